@@ -6,7 +6,8 @@
 #include <string>
 
 #include "hosts/script/script_host.h"
-#include "tools/sample_file.h"
+#include "sample/sample_file.h"
+#include "testkit/memory_file_system.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ double cpuSeconds() {
 
 int main() {
   constexpr int kKeys = 10000;
-  platform::MemoryFileSystem fs;
-  auto sample = tools::makeSampleTarget(tools::makeSampleFonts());
+  testkit::MemoryFileSystem fs;
+  auto sample = sample::makeSampleTarget(sample::makeSampleFonts());
   if (!sample.ok()) return 1;
   fs.put("SAMPLE.DAT", *sample);
 

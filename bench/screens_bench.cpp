@@ -11,8 +11,8 @@
 #include "display/frame.h"
 #include "display/text.h"
 #include "fontstore/font_store.h"
-#include "platform/memory_platform.h"
-#include "platform/test_shapes.h"
+#include "testkit/memory_machine.h"
+#include "testkit/test_shapes.h"
 #include "screens/glyph_editor.h"
 #include "screens/glyph_picker.h"
 
@@ -49,8 +49,8 @@ void fillFont(fontstore::Font& font) {
 }  // namespace
 
 int main() {
-  const std::array<uint8_t, 4096> shapes = platform::testShapes();
-  platform::MemoryPlatform machine(shapes, platform::kGraphicsMode);
+  const std::array<uint8_t, 4096> shapes = testkit::testShapes();
+  testkit::MemoryMachine machine(shapes, pc::kGraphicsMode);
   auto frame = std::make_unique<display::FrameBuffer>();
   auto systemFont = std::make_unique<display::SystemFont>();
   for (int c = 0; c < 256; ++c) {
@@ -61,8 +61,8 @@ int main() {
   fontstore::allocateGlyphArrays(fonts);
   fillFont(fonts[0]);
   uint8_t lastKey = 0;
-  screens::ScreenContext ctx{machine.platform(), *frame, *systemFont, fonts, lastKey};
-  platform::Platform& pc = machine.platform();
+  screens::ScreenContext ctx{machine.machine(), *frame, *systemFont, fonts, lastKey};
+  pc::Machine& pc = machine.machine();
 
   const double editorMs = cpuMsPerCall([&] {
     screens::drawGlyphEditor(ctx, 0, 400);
@@ -70,13 +70,13 @@ int main() {
   });
   const double editorDrawMs = cpuMsPerCall([&] { screens::drawGlyphEditor(ctx, 0, 400); });
 
-  const screens::ChartLayout layout = screens::layoutChart(fonts[0]);
+  const fontstore::ChartLayout layout = fontstore::layoutChart(fonts[0]);
   uint16_t selected = 0;
   int scrollTop = 0;
   // Each pass moves the highlight, so the chart scrolls now and then as in real use.
   const double pickerMs = cpuMsPerCall([&] {
     selected = static_cast<uint16_t>((selected + 21) % fontstore::kMaxGlyphs);
-    const int top = screens::scrollToShow(layout, selected, scrollTop);
+    const int top = fontstore::scrollToShow(layout, selected, scrollTop, display::kFrameHeight);
     if (top != scrollTop) display::clearFrame(*frame);
     scrollTop = top;
     screens::drawGlyphChart(*frame, fonts[0], layout, selected, scrollTop);
@@ -84,7 +84,7 @@ int main() {
   });
   const double pickerDrawMs =
       cpuMsPerCall([&] { screens::drawGlyphChart(*frame, fonts[0], layout, 400, 73); });
-  const double layoutMs = cpuMsPerCall([&] { (void)screens::layoutChart(fonts[0]); });
+  const double layoutMs = cpuMsPerCall([&] { (void)fontstore::layoutChart(fonts[0]); });
   const double presentMs = cpuMsPerCall([&] { display::presentFrame(pc, *frame); });
 
   std::printf(

@@ -6,13 +6,13 @@
 
 namespace codec {
 
-using platform::Status;
+using io::Status;
 
-platform::Result<BlockInfo> readBlockInfo(platform::FileSystem& files, const std::string& targetName,
+io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& targetName,
                                           const BlockPositions& positions) {
   auto opened = files.openExisting(targetName);
   if (!opened.ok()) return opened.status().at("readBlockInfo: open " + targetName);
-  platform::File& file = **opened;
+  io::File& file = **opened;
   BlockInfo info;
   uint8_t field[2];
   Status s = file.seek(int64_t{positions.blockStart} + kLengthFieldOffset);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "codec/locate.h"
-#include "platform/files.h"
-#include "platform/status.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace codec {
 
@@ -20,7 +20,7 @@ struct BlockInfo {
 };
 
 // Reads the block at positions.blockStart of `targetName`.
-platform::Result<BlockInfo> readBlockInfo(platform::FileSystem& files, const std::string& targetName,
+io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& targetName,
                                           const BlockPositions& positions);
 
 }  // namespace codec

@@ -6,7 +6,7 @@
 
 namespace codec {
 
-using platform::Status;
+using io::Status;
 
 namespace {
 
@@ -18,7 +18,7 @@ struct GlyphLocation {
   uint8_t heightCode;
 };
 
-Status decode(platform::File& file, const std::string& name, int64_t start, fontstore::FontTable& fonts,
+Status decode(io::File& file, const std::string& name, int64_t start, fontstore::FontTable& fonts,
               fontstore::RunTableTrailer& trailer) {
   const auto& heights = fontstore::heightTable();
 
@@ -109,11 +109,11 @@ Status decode(platform::File& file, const std::string& name, int64_t start, font
 
 }  // namespace
 
-Status loadFonts(platform::FileSystem& files, const std::string& targetName, int32_t blockStart,
+Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                  fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer) {
   auto opened = files.openExisting(targetName);
   if (!opened.ok()) return opened.status().at("loadFonts: open " + targetName);
-  platform::File& file = **opened;
+  io::File& file = **opened;
 
   // Decode into a copy so that a refusal or a failed read leaves the store as it was.
   fontstore::FontTable staged = fonts;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fontstore/font_store.h"
-#include "platform/files.h"
-#include "platform/status.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace codec {
 
@@ -18,7 +18,7 @@ namespace codec {
 // Refuses, with the store unchanged, a width code of 12 to 15 (no bitmap section) and
 // a font whose runs give more than 800 glyphs. A run of more than 256 codes is read
 // whole. File failures (a block cut short is kShortRead) also leave the store unchanged.
-platform::Status loadFonts(platform::FileSystem& files, const std::string& targetName, int32_t blockStart,
+io::Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                            fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 
 }  // namespace codec

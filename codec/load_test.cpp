@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codec/test_block_writer.h"
+#include "testkit/memory_file_system.h"
 
 namespace codec {
 namespace {
@@ -15,13 +16,13 @@ using testing::FixtureRun;
 using testing::TargetFixture;
 
 struct Loaded {
-  platform::Status status;
+  io::Status status;
   FontTable fonts;
   fontstore::RunTableTrailer trailer{};
 };
 
 Loaded load(const std::vector<uint8_t>& bytes, size_t blockStart, const FontTable* before = nullptr) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("T.DAT", bytes);
   Loaded l;
   if (before) {
@@ -178,7 +179,7 @@ TEST(Load, RefusalsAndShortReadsLeaveStoreUnchanged) {
     ASSERT_FALSE(l.status.ok());
     EXPECT_EQ(l.status.isRefused(), c.refused) << l.status.report();
     if (!c.refused) {
-      EXPECT_EQ(l.status.code(), platform::kShortRead);
+      EXPECT_EQ(l.status.code(), io::kShortRead);
     }
     EXPECT_EQ(l.fonts[0].name.str(), "kept");
     EXPECT_EQ(l.fonts[0].glyphCount, 0);

@@ -11,8 +11,8 @@
 
 namespace codec {
 
-using platform::Result;
-using platform::Status;
+using io::Result;
+using io::Status;
 
 bool feedSignatureByte(int& state, uint8_t byte) {
   if (byte == kSignature[static_cast<size_t>(state)]) {
@@ -147,7 +147,7 @@ int64_t firstNonFF(const uint8_t* data, size_t n) {
   return -1;
 }
 
-Result<BlockPositions> search(platform::File& file, const std::string& name, std::span<uint8_t> chunk,
+Result<BlockPositions> search(io::File& file, const std::string& name, std::span<uint8_t> chunk,
                               fontstore::RunTableTrailer& header, HeaderPastEnd pastEnd) {
   const size_t chunkSize = std::min(chunk.size(), kChunkSize);
   BlockPositions pos;
@@ -221,7 +221,7 @@ Result<BlockPositions> search(platform::File& file, const std::string& name, std
 
 }  // namespace
 
-Result<BlockPositions> locateFontBlock(platform::File& file, const std::string& targetName,
+Result<BlockPositions> locateFontBlock(io::File& file, const std::string& targetName,
                                        std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& headerBuffer,
                                        HeaderPastEnd pastEnd) {
   Result<BlockPositions> r = search(file, targetName, chunkBuffer, headerBuffer, pastEnd);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fontstore/font_store.h"
-#include "platform/files.h"
-#include "platform/status.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace codec {
 
@@ -35,7 +35,7 @@ enum class HeaderPastEnd { kShortRead, kRefuse };
 // of 0), a 0xFF run that reaches the end of the file, and a file of 2 GiB or more.
 // A header beyond the end of the file is a short read (kShortRead). tailStart may lie
 // past the end of the file; the rebuild refuses such a block.
-platform::Result<BlockPositions> locateFontBlock(platform::File& file, const std::string& targetName,
+io::Result<BlockPositions> locateFontBlock(io::File& file, const std::string& targetName,
                                                  std::span<uint8_t> chunkBuffer,
                                                  fontstore::RunTableTrailer& headerBuffer,
                                                  HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead);

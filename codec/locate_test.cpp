@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "codec/test_block_writer.h"
+#include "testkit/memory_file_system.h"
 
 namespace codec {
 namespace {
@@ -13,12 +14,12 @@ using testing::putBe24;
 using testing::TargetFixture;
 
 struct Located {
-  platform::Result<BlockPositions> result;
+  io::Result<BlockPositions> result;
   std::vector<std::string> log;
 };
 
 Located locate(const std::vector<uint8_t>& bytes) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("T.DAT", bytes);
   auto file = fs.openExisting("T.DAT");
   std::vector<uint8_t> chunk(64000);
@@ -219,12 +220,12 @@ TEST(Locate, RefusesBrokenFiles) {
   {
     std::vector<uint8_t> f = minimalFile(0);
     putBe24(f, 592 + 21, 5000);
-    cases.push_back({"header past the end", f, false, platform::kShortRead});
+    cases.push_back({"header past the end", f, false, io::kShortRead});
   }
   {
     std::vector<uint8_t> f = minimalFile(0, 1500);
     putBe24(f, 592 + 21, 1500 - 592 - 20);
-    cases.push_back({"header partly past the end", f, false, platform::kShortRead});
+    cases.push_back({"header partly past the end", f, false, io::kShortRead});
   }
   {
     std::vector<uint8_t> f = minimalFile(0, 1000);

@@ -6,15 +6,15 @@
 
 #include "codec/block_format.h"
 #include "codec/rebuild_check.h"
-#include "platform/derived_name.h"
-#include "platform/replacing_file.h"
+#include "io/derived_name.h"
+#include "io/replacing_file.h"
 
 namespace codec {
 
 using fontstore::FontTable;
 using fontstore::Glyph;
-using platform::Result;
-using platform::Status;
+using io::Result;
+using io::Status;
 
 namespace {
 
@@ -167,7 +167,7 @@ struct Plan {
 };
 
 // Everything that can be refused, before anything is written.
-Result<Plan> prepare(platform::File& target, const std::string& targetName, const BlockPositions& pos,
+Result<Plan> prepare(io::File& target, const std::string& targetName, const BlockPositions& pos,
                      FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
   const int64_t s = pos.blockStart, c = pos.chainEnd, t = pos.tailStart;
   auto size = target.size();
@@ -207,7 +207,7 @@ Result<Plan> prepare(platform::File& target, const std::string& targetName, cons
   return plan;
 }
 
-Status writeFiller(platform::File& out, int64_t count) {
+Status writeFiller(io::File& out, int64_t count) {
   std::vector<uint8_t> ff(static_cast<size_t>(std::min<int64_t>(count, kFillerPiece)), 0xFF);
   while (count > 0) {
     size_t piece = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(ff.size())));
@@ -217,7 +217,7 @@ Status writeFiller(platform::File& out, int64_t count) {
   return Status();
 }
 
-Status copyAll(platform::File& target, platform::File& out, const BlockPositions& pos, const Plan& plan,
+Status copyAll(io::File& target, io::File& out, const BlockPositions& pos, const Plan& plan,
                std::span<uint8_t> frame) {
   const int64_t s = pos.blockStart, l = plan.oldLength, c = pos.chainEnd, t = pos.tailStart;
   const int64_t n = static_cast<int64_t>(plan.block.size());
@@ -239,7 +239,7 @@ Status copyAll(platform::File& target, platform::File& out, const BlockPositions
 
 // Writes the rebuilt file to a temporary file and checks it; the caller renames it.
 // A refusal is the check's finding.
-Status writeAndCheck(platform::FileSystem& files, platform::File& target, platform::ReplacingFile& out,
+Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile& out,
                      const BlockPositions& pos, const Plan& plan, const FontTable& written,
                      std::span<uint8_t> copyBuffer) {
   FB_RETURN_IF_ERROR(copyAll(target, out.file(), pos, plan, copyBuffer), "");
@@ -252,16 +252,16 @@ Status writeAndCheck(platform::FileSystem& files, platform::File& target, platfo
 
 }  // namespace
 
-Result<std::string> writeRebuiltFile(platform::FileSystem& files, const std::string& targetName,
+Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
                                      const BlockPositions& positions, FontTable& fonts,
                                      const fontstore::RunTableTrailer& trailer, std::span<uint8_t> copyBuffer) {
-  const std::string outName = platform::derivedName(targetName, "new");
+  const std::string outName = io::derivedName(targetName, "new");
   if (files.sameFile(outName, targetName)) {
     return Status::refused("The rebuilt file's name " + outName + " denotes the target file itself; nothing written");
   }
   auto opened = files.openExisting(targetName);
   if (!opened.ok()) return opened.status().at("writeRebuiltFile: open " + targetName);
-  platform::File& target = **opened;
+  io::File& target = **opened;
   // Whatever happens below, the target is closed once (its destructor would close it
   // without a test of the outcome).
   auto fail = [&](const Status& s) {
@@ -281,7 +281,7 @@ Result<std::string> writeRebuiltFile(platform::FileSystem& files, const std::str
   std::string finding;
   std::optional<int> mended;
   for (;;) {
-    auto out = platform::ReplacingFile::begin(files, outName);
+    auto out = io::ReplacingFile::begin(files, outName);
     if (!out.ok()) return fail(out.status().at("writeRebuiltFile"));
     Status s = writeAndCheck(files, target, *out, positions, *plan, staged, copyBuffer);
     if (s.isFileError()) return fail(s);

@@ -10,8 +10,8 @@
 
 #include "codec/locate.h"
 #include "fontstore/font_store.h"
-#include "platform/files.h"
-#include "platform/status.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace codec {
 
@@ -23,7 +23,7 @@ namespace codec {
 // Runs end where the width or the height code changes, where codes stop being
 // consecutive, and after 256 codes.
 // Requires: oldBlock.size() >= 1276.
-platform::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock,
+io::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock,
                                                        fontstore::FontTable& fonts,
                                                        const fontstore::RunTableTrailer& trailer);
 
@@ -42,7 +42,7 @@ platform::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> 
 // end of the file), an output name that denotes the target file itself, and output that
 // fails its check (the message names what broke). A file failure also leaves any
 // previous output as it was and no temporary file behind.
-platform::Result<std::string> writeRebuiltFile(platform::FileSystem& files, const std::string& targetName,
+io::Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
                                                const BlockPositions& positions, fontstore::FontTable& fonts,
                                                const fontstore::RunTableTrailer& trailer,
                                                std::span<uint8_t> copyBuffer);

@@ -9,8 +9,8 @@ namespace codec {
 
 using fontstore::FontTable;
 using fontstore::Glyph;
-using platform::Result;
-using platform::Status;
+using io::Result;
+using io::Status;
 
 namespace {
 
@@ -34,7 +34,7 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
 }
 
 // True when bytes [from, to) of `name` are all 0xFF.
-Result<bool> allFiller(platform::FileSystem& files, const std::string& name, int64_t from,
+Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from,
                        int64_t to) {
   auto opened = files.openExisting(name);
   if (!opened.ok()) return opened.status().at("open " + name);
@@ -66,7 +66,7 @@ bool linkFieldCarried(int headerOffset) {
 
 }  // namespace
 
-Status checkRebuiltFile(platform::FileSystem& files, const std::string& name,
+Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
                         const RebuildLayout& layout, const FontTable& written,
                         std::span<uint8_t> chunkBuffer) {
   const int64_t s = layout.target.blockStart, c = layout.target.chainEnd,
@@ -116,7 +116,7 @@ Status checkRebuiltFile(platform::FileSystem& files, const std::string& name,
   return compareGlyphs(written, loaded);
 }
 
-Result<std::optional<int>> findLinkToMend(platform::File& target, const RebuildLayout& layout) {
+Result<std::optional<int>> findLinkToMend(io::File& target, const RebuildLayout& layout) {
   const int64_t s = layout.target.blockStart, oldEnd = s + layout.oldLength;
   const int64_t delta = layout.newLength - layout.oldLength;
   if (delta == 0) return std::optional<int>();

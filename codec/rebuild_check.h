@@ -12,8 +12,8 @@
 
 #include "codec/locate.h"
 #include "fontstore/font_store.h"
-#include "platform/files.h"
-#include "platform/status.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace codec {
 
@@ -31,7 +31,7 @@ struct RebuildLayout {
 // codes and the pixels inside each glyph's width and height). A mismatch or a file that does not
 // locate or load is a refusal naming what broke; file failures are returned as they are.
 // `chunkBuffer` is the locate's read buffer.
-platform::Status checkRebuiltFile(platform::FileSystem& files, const std::string& name,
+io::Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
                                   const RebuildLayout& layout, const fontstore::FontTable& written,
                                   std::span<uint8_t> chunkBuffer);
 
@@ -39,7 +39,7 @@ platform::Status checkRebuiltFile(platform::FileSystem& files, const std::string
 // header inside the block's first 1260 bytes whose link leads to a header at or behind
 // the old block's end, when there is one whose link field the new block carries
 // unchanged and which can move by N - L; nothing otherwise. `target` is open.
-platform::Result<std::optional<int>> findLinkToMend(platform::File& target,
+io::Result<std::optional<int>> findLinkToMend(io::File& target,
                                                     const RebuildLayout& layout);
 
 // Adds N - L to the link of the header at `headerOffset` in `block`, recomputing the

@@ -8,6 +8,7 @@
 #include "codec/load.h"
 #include "codec/rebuild_check.h"
 #include "codec/test_block_writer.h"
+#include "testkit/memory_file_system.h"
 
 namespace codec {
 namespace {
@@ -18,7 +19,7 @@ using testing::TargetFixture;
 
 // A target file in memory with its store loaded, as the editor has it after start-up.
 struct Session {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   std::string name = "T.DAT";
   BlockPositions pos;
   FontTable fonts;
@@ -34,7 +35,7 @@ struct Session {
     fontstore::allocateGlyphArrays(fonts);
     EXPECT_TRUE(loadFonts(fs, name, pos.blockStart, fonts, trailer).ok());
   }
-  platform::Result<std::string> rebuild() { return writeRebuiltFile(fs, name, pos, fonts, trailer, frame); }
+  io::Result<std::string> rebuild() { return writeRebuiltFile(fs, name, pos, fonts, trailer, frame); }
 };
 
 bool sameGlyphs(const FontTable& a, const FontTable& b) {
@@ -365,7 +366,7 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
     // Without the mend the link would have gone stale: the header it names is not there.
     std::vector<uint8_t> stale = rebuilt;
     writeBe24(stale.data() + b + 592 + 21, oldLink);
-    platform::MemoryFileSystem fs;
+    testkit::MemoryFileSystem fs;
     fs.put("S.DAT", stale);
     std::vector<uint8_t> chunk(64000);
     fontstore::RunTableTrailer header{};

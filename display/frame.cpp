@@ -48,26 +48,26 @@ void drawFrameRect(FrameBuffer& frame, uint16_t x1, uint16_t y1, uint16_t x2, ui
   }
 }
 
-void copyFrame(platform::Platform& pc, const FrameBuffer& frame) {
-  pc.video.copyToVideo(platform::kGraphicsSegment, 0, frame);
+void copyFrame(pc::Machine& pc, const FrameBuffer& frame) {
+  pc.video.copyToVideo(pc::kGraphicsSegment, 0, frame);
 }
 
-void presentFrame(platform::Platform& pc, const FrameBuffer& frame) {
+void presentFrame(pc::Machine& pc, const FrameBuffer& frame) {
   mouseHide(pc);
   copyFrame(pc, frame);
   mouseShow(pc);
 }
 
-void setPaletteEntry(platform::Platform& pc, uint8_t index, uint8_t red, uint8_t green,
+void setPaletteEntry(pc::Machine& pc, uint8_t index, uint8_t red, uint8_t green,
                      uint8_t blue) {
-  pc.video.outb(platform::kDacWriteIndex, index);
-  pc.video.outb(platform::kDacData, red);
-  pc.video.outb(platform::kDacData, green);
-  pc.video.outb(platform::kDacData, blue);
+  pc.video.outb(pc::kDacWriteIndex, index);
+  pc.video.outb(pc::kDacData, red);
+  pc.video.outb(pc::kDacData, green);
+  pc.video.outb(pc::kDacData, blue);
 }
 
-void setGraphicsMode(platform::Platform& pc) { pc.video.setMode(platform::kGraphicsMode); }
+void setGraphicsMode(pc::Machine& pc) { pc.video.setMode(pc::kGraphicsMode); }
 
-void setTextMode(platform::Platform& pc) { pc.video.setMode(platform::kTextMode); }
+void setTextMode(pc::Machine& pc) { pc.video.setMode(pc::kTextMode); }
 
 }  // namespace display

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "pc/machine.h"
 
 namespace display {
 
@@ -38,19 +38,19 @@ void drawFrameRect(FrameBuffer& frame, uint16_t x1, uint16_t y1, uint16_t x2, ui
                    uint8_t colour);
 
 // Copies the 64000 bytes to video memory at 0xA000:0 in one block.
-void copyFrame(platform::Platform& pc, const FrameBuffer& frame);
+void copyFrame(pc::Machine& pc, const FrameBuffer& frame);
 
 // mouseHide, copyFrame, mouseShow: the cursor is visible afterwards only if it was before.
-void presentFrame(platform::Platform& pc, const FrameBuffer& frame);
+void presentFrame(pc::Machine& pc, const FrameBuffer& frame);
 
 // Programs DAC entry `index`: index to port 0x3C8, then red, green, blue to 0x3C9.
-void setPaletteEntry(platform::Platform& pc, uint8_t index, uint8_t red, uint8_t green,
+void setPaletteEntry(pc::Machine& pc, uint8_t index, uint8_t red, uint8_t green,
                      uint8_t blue);
 
 // Video mode 0x13 (320 x 200, 256 colours); clears the screen, loads the default palette.
-void setGraphicsMode(platform::Platform& pc);
+void setGraphicsMode(pc::Machine& pc);
 
 // Video mode 0x03 (80 x 25 colour text); clears the screen, cursor to the top left.
-void setTextMode(platform::Platform& pc);
+void setTextMode(pc::Machine& pc);
 
 }  // namespace display

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "display/mouse.h"
-#include "platform/display_image.h"
-#include "platform/memory_platform.h"
-#include "platform/test_shapes.h"
+#include "hosts/picture/display_image.h"
+#include "testkit/memory_machine.h"
+#include "testkit/test_shapes.h"
 
 namespace display {
 namespace {
@@ -119,21 +119,21 @@ TEST(Frame, BadCoordinatesNeverWritePastTheBuffer) {
 
 class FramePlatform : public ::testing::Test {
  protected:
-  std::array<uint8_t, 4096> shapes_ = platform::testShapes();
-  platform::MemoryPlatform pc_{shapes_};
+  std::array<uint8_t, 4096> shapes_ = testkit::testShapes();
+  testkit::MemoryMachine pc_{shapes_};
   std::unique_ptr<FrameBuffer> frame_ = std::make_unique<FrameBuffer>();
 };
 
 TEST_F(FramePlatform, ClearedFrameShowsPaletteEntryZeroAsSet) {
-  setGraphicsMode(pc_.platform());
-  mouseReset(pc_.platform());
-  setPaletteEntry(pc_.platform(), 0, 15, 20, 15);
-  setPaletteEntry(pc_.platform(), 1, 0, 0, 0);
+  setGraphicsMode(pc_.machine());
+  mouseReset(pc_.machine());
+  setPaletteEntry(pc_.machine(), 0, 15, 20, 15);
+  setPaletteEntry(pc_.machine(), 1, 0, 0, 0);
   frame_->fill(9);
   clearFrame(*frame_);
-  copyFrame(pc_.platform(), *frame_);
+  copyFrame(pc_.machine(), *frame_);
 
-  using platform::PortWrite;
+  using pc::PortWrite;
   EXPECT_EQ(pc_.video.portWrites(), (std::vector<PortWrite>{{0x3C8, 0, false},
                                                             {0x3C9, 15, false},
                                                             {0x3C9, 20, false},
@@ -142,22 +142,22 @@ TEST_F(FramePlatform, ClearedFrameShowsPaletteEntryZeroAsSet) {
                                                             {0x3C9, 0, false},
                                                             {0x3C9, 0, false},
                                                             {0x3C9, 0, false}}));
-  EXPECT_EQ(pc_.video.palette()[0], (platform::PaletteEntry{15, 20, 15}));
-  EXPECT_EQ(pc_.video.palette()[1], (platform::PaletteEntry{0, 0, 0}));
-  EXPECT_EQ(pc_.video.palette()[2], (platform::PaletteEntry{0, 42, 0}));  // the mode's own
+  EXPECT_EQ(pc_.video.palette()[0], (pc::PaletteEntry{15, 20, 15}));
+  EXPECT_EQ(pc_.video.palette()[1], (pc::PaletteEntry{0, 0, 0}));
+  EXPECT_EQ(pc_.video.palette()[2], (pc::PaletteEntry{0, 42, 0}));  // the mode's own
   std::vector<uint32_t> image(kFrameBytes);
-  platform::composePicture(pc_.video, std::span<uint32_t, kFrameBytes>(image));
-  for (uint32_t p : image) ASSERT_EQ(p, platform::toRgb32({15, 20, 15}));
+  hosts::composePicture(pc_.video, std::span<uint32_t, kFrameBytes>(image));
+  for (uint32_t p : image) ASSERT_EQ(p, hosts::toRgb32({15, 20, 15}));
   EXPECT_EQ(pc_.video.framesPresented(), 1);
   EXPECT_EQ(pc_.mouse.callCount(2), 0);  // copyFrame alone leaves the cursor alone
   EXPECT_EQ(pc_.video.modeSwitches(), std::vector<uint8_t>{0x13});
 }
 
 TEST_F(FramePlatform, TextModeSwitchClearsTheScreen) {
-  setGraphicsMode(pc_.platform());
+  setGraphicsMode(pc_.machine());
   frame_->fill(9);
-  copyFrame(pc_.platform(), *frame_);
-  setTextMode(pc_.platform());
+  copyFrame(pc_.machine(), *frame_);
+  setTextMode(pc_.machine());
   EXPECT_EQ(pc_.video.mode(), 0x03);
   EXPECT_EQ(pc_.console.screenText(), "");
   EXPECT_EQ(pc_.video.modeSwitches(), (std::vector<uint8_t>{0x13, 0x03}));
@@ -175,14 +175,14 @@ TEST_F(FramePlatform, PresentFrameKeepsTheCursorAsItWas) {
       {"shown twice", 2, 0, true},
       {"hidden twice, shown once", 1, 1, false},
   };
-  setGraphicsMode(pc_.platform());
+  setGraphicsMode(pc_.machine());
   for (const Case& c : cases) {
-    mouseReset(pc_.platform());
-    for (int i = 0; i < c.hidesAfterReset; ++i) mouseHide(pc_.platform());
-    for (int i = 0; i < c.showsAfterReset; ++i) mouseShow(pc_.platform());
+    mouseReset(pc_.machine());
+    for (int i = 0; i < c.hidesAfterReset; ++i) mouseHide(pc_.machine());
+    for (int i = 0; i < c.showsAfterReset; ++i) mouseShow(pc_.machine());
     ASSERT_EQ(pc_.mouse.cursorVisible(), c.visible) << c.name;
     const int frames = pc_.video.framesPresented();
-    presentFrame(pc_.platform(), *frame_);
+    presentFrame(pc_.machine(), *frame_);
     EXPECT_EQ(pc_.mouse.cursorVisible(), c.visible) << c.name;
     EXPECT_EQ(pc_.video.framesPresented(), frames + 1) << c.name;
   }

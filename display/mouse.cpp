@@ -2,22 +2,22 @@
 
 namespace display {
 
-bool mouseReset(platform::Platform& pc) { return pc.mouse.reset() != 0; }
+bool mouseReset(pc::Machine& pc) { return pc.mouse.reset() != 0; }
 
-void mouseShow(platform::Platform& pc) { pc.mouse.show(); }
+void mouseShow(pc::Machine& pc) { pc.mouse.show(); }
 
-void mouseHide(platform::Platform& pc) { pc.mouse.hide(); }
+void mouseHide(pc::Machine& pc) { pc.mouse.hide(); }
 
-bool mouseLeftDown(platform::Platform& pc) {
-  return (pc.mouse.query().buttons & platform::kLeftButton) != 0;
+bool mouseLeftDown(pc::Machine& pc) {
+  return (pc.mouse.query().buttons & pc::kLeftButton) != 0;
 }
 
-bool mouseRightDown(platform::Platform& pc) {
-  return (pc.mouse.query().buttons & platform::kRightButton) != 0;
+bool mouseRightDown(pc::Machine& pc) {
+  return (pc.mouse.query().buttons & pc::kRightButton) != 0;
 }
 
-uint16_t mouseX(platform::Platform& pc) { return pc.mouse.query().x; }
+uint16_t mouseX(pc::Machine& pc) { return pc.mouse.query().x; }
 
-uint16_t mouseY(platform::Platform& pc) { return pc.mouse.query().y; }
+uint16_t mouseY(pc::Machine& pc) { return pc.mouse.query().y; }
 
 }  // namespace display

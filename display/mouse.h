@@ -6,21 +6,21 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "pc/machine.h"
 
 namespace display {
 
 // Driver function 0. The cursor is hidden afterwards. Returns the driver-present flag
 // (true when the reset status says a driver is installed); nothing needs it.
-bool mouseReset(platform::Platform& pc);
+bool mouseReset(pc::Machine& pc);
 // Driver function 1: one level nearer to visible.
-void mouseShow(platform::Platform& pc);
+void mouseShow(pc::Machine& pc);
 // Driver function 2: one level further from visible.
-void mouseHide(platform::Platform& pc);
+void mouseHide(pc::Machine& pc);
 // Driver function 3 each: bit 0 / bit 1 of the button word, the x / y position.
-bool mouseLeftDown(platform::Platform& pc);
-bool mouseRightDown(platform::Platform& pc);
-uint16_t mouseX(platform::Platform& pc);
-uint16_t mouseY(platform::Platform& pc);
+bool mouseLeftDown(pc::Machine& pc);
+bool mouseRightDown(pc::Machine& pc);
+uint16_t mouseX(pc::Machine& pc);
+uint16_t mouseY(pc::Machine& pc);
 
 }  // namespace display

@@ -4,32 +4,32 @@
 
 #include <functional>
 
-#include "platform/memory_platform.h"
-#include "platform/test_shapes.h"
+#include "testkit/memory_machine.h"
+#include "testkit/test_shapes.h"
 
 namespace display {
 namespace {
 
 class MouseTest : public ::testing::Test {
  protected:
-  std::array<uint8_t, 4096> shapes_ = platform::testShapes();
-  platform::MemoryPlatform pc_{shapes_};
-  platform::Platform& p_ = pc_.platform();
+  std::array<uint8_t, 4096> shapes_ = testkit::testShapes();
+  testkit::MemoryMachine pc_{shapes_};
+  pc::Machine& p_ = pc_.machine();
 };
 
 TEST_F(MouseTest, EachOperationIsExactlyOneDriverCall) {
   struct Case {
     const char* name;
-    std::function<void(platform::Platform&)> call;
+    std::function<void(pc::Machine&)> call;
     int function;
   } cases[] = {
-      {"mouseReset", [](platform::Platform& p) { mouseReset(p); }, 0},
-      {"mouseShow", [](platform::Platform& p) { mouseShow(p); }, 1},
-      {"mouseHide", [](platform::Platform& p) { mouseHide(p); }, 2},
-      {"mouseLeftDown", [](platform::Platform& p) { mouseLeftDown(p); }, 3},
-      {"mouseRightDown", [](platform::Platform& p) { mouseRightDown(p); }, 3},
-      {"mouseX", [](platform::Platform& p) { mouseX(p); }, 3},
-      {"mouseY", [](platform::Platform& p) { mouseY(p); }, 3},
+      {"mouseReset", [](pc::Machine& p) { mouseReset(p); }, 0},
+      {"mouseShow", [](pc::Machine& p) { mouseShow(p); }, 1},
+      {"mouseHide", [](pc::Machine& p) { mouseHide(p); }, 2},
+      {"mouseLeftDown", [](pc::Machine& p) { mouseLeftDown(p); }, 3},
+      {"mouseRightDown", [](pc::Machine& p) { mouseRightDown(p); }, 3},
+      {"mouseX", [](pc::Machine& p) { mouseX(p); }, 3},
+      {"mouseY", [](pc::Machine& p) { mouseY(p); }, 3},
   };
   for (const Case& c : cases) {
     int before[4], after[4];
@@ -69,17 +69,15 @@ TEST_F(MouseTest, RightEdgeIsTheDriversLargestValue) {
 }
 
 TEST(MouseWithoutDriver, ShowHasNoEffectAndNoButtonIsDown) {
-  auto shapes = platform::testShapes();
-  platform::MemoryFileSystem files;
-  platform::Video video(shapes);
-  platform::MouseDriver mouse(false);
-  platform::Console console(video);
-  struct NoInput : platform::InputSource {
+  auto shapes = testkit::testShapes();
+  testkit::MemoryFileSystem files;
+  struct NoInput : pc::InputSource {
     void waitForInput() override {}
     void poll() override {}
   } input;
-  platform::Keyboard keyboard(console, input);
-  platform::Platform p{files, video, mouse, keyboard, console, {}};
+  pc::Machine p(files, input, shapes, {});
+  p.mouse = pc::MouseDriver(false);
+  pc::MouseDriver& mouse = p.mouse;
   EXPECT_FALSE(mouseReset(p));
   mouseShow(p);
   EXPECT_FALSE(mouse.cursorVisible());

@@ -14,23 +14,23 @@ struct RegisterWrite {
 // Plane 2 linear at 0xA000: 64 KB window without odd/even chaining, writes to plane 2,
 // sequential addressing, reads from plane 2.
 constexpr RegisterWrite kOpenPlane2[] = {
-    {platform::kGraphicsIndex, platform::kGcMisc, 0x04},
-    {platform::kSequencerIndex, platform::kSeqMapMask, 0x04},
-    {platform::kSequencerIndex, platform::kSeqMemoryMode, 0x07},
-    {platform::kGraphicsIndex, platform::kGcReadMapSelect, 0x02},
+    {pc::kGraphicsIndex, pc::kGcMisc, 0x04},
+    {pc::kSequencerIndex, pc::kSeqMapMask, 0x04},
+    {pc::kSequencerIndex, pc::kSeqMemoryMode, 0x07},
+    {pc::kGraphicsIndex, pc::kGcReadMapSelect, 0x02},
 };
 
 // The colour text mode's values again: 32 KB window at 0xB800 with odd/even chaining,
 // reads from plane 0, writes to planes 0 and 1, odd/even addressing.
 constexpr RegisterWrite kRestoreText[] = {
-    {platform::kGraphicsIndex, platform::kGcMisc, 0x0E},
-    {platform::kGraphicsIndex, platform::kGcReadMapSelect, 0x00},
-    {platform::kSequencerIndex, platform::kSeqMapMask, 0x03},
-    {platform::kSequencerIndex, platform::kSeqMemoryMode, 0x03},
+    {pc::kGraphicsIndex, pc::kGcMisc, 0x0E},
+    {pc::kGraphicsIndex, pc::kGcReadMapSelect, 0x00},
+    {pc::kSequencerIndex, pc::kSeqMapMask, 0x03},
+    {pc::kSequencerIndex, pc::kSeqMemoryMode, 0x03},
 };
 
 template <size_t N>
-void writeRegisters(platform::Video& video, const RegisterWrite (&writes)[N]) {
+void writeRegisters(pc::Video& video, const RegisterWrite (&writes)[N]) {
   for (const RegisterWrite& w : writes) {
     video.outw(w.indexPort, static_cast<uint16_t>(w.value << 8 | w.index));
   }
@@ -38,9 +38,9 @@ void writeRegisters(platform::Video& video, const RegisterWrite (&writes)[N]) {
 
 }  // namespace
 
-void captureSystemFont(platform::Platform& pc, SystemFont& font) {
+void captureSystemFont(pc::Machine& pc, SystemFont& font) {
   writeRegisters(pc.video, kOpenPlane2);
-  pc.video.copyFromVideo(platform::kGraphicsSegment, 0, font);
+  pc.video.copyFromVideo(pc::kGraphicsSegment, 0, font);
   writeRegisters(pc.video, kRestoreText);
 }
 

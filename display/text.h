@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "display/frame.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
 
 namespace display {
 
@@ -28,7 +28,7 @@ inline constexpr size_t kMaxTextLength = 255;
 // Makes plane 2 readable at 0xA000, copies its first 8192 bytes into `font`, and puts
 // the colour text mode's addressing back; the text screen is left as it was.
 // Requires: the display in a colour text mode.
-void captureSystemFont(platform::Platform& pc, SystemFont& font);
+void captureSystemFont(pc::Machine& pc, SystemFont& font);
 
 // Draws `text` (cut to 255 characters) in `colour` with the first cell's top left at
 // (x, y), one cell every 8 pixels to the right: only the set bits of each shape are

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/memory_platform.h"
-#include "platform/test_shapes.h"
+#include "testkit/memory_machine.h"
+#include "testkit/test_shapes.h"
 
 namespace display {
 namespace {
@@ -107,16 +107,16 @@ TEST(HexByte, TwoUpperCaseDigitsHighFirst) {
 
 class CaptureTest : public ::testing::Test {
  protected:
-  std::array<uint8_t, 4096> shapes_ = platform::testShapes();
-  platform::MemoryPlatform pc_{shapes_};
+  std::array<uint8_t, 4096> shapes_ = testkit::testShapes();
+  testkit::MemoryMachine pc_{shapes_};
 };
 
 TEST_F(CaptureTest, CopiesTheCharacterGeneratorAndLeavesTheTextScreen) {
   pc_.console.write("hello");
-  const platform::TextScreen before = pc_.video.textScreen();
+  const pc::TextScreen before = pc_.video.textScreen();
   SystemFont font;
   font.fill(0xEE);
-  captureSystemFont(pc_.platform(), font);
+  captureSystemFont(pc_.machine(), font);
 
   for (size_t c = 0; c < 256; ++c) {
     for (size_t r = 0; r < 32; ++r) {
@@ -124,7 +124,7 @@ TEST_F(CaptureTest, CopiesTheCharacterGeneratorAndLeavesTheTextScreen) {
     }
   }
   EXPECT_EQ(pc_.video.textScreen(), before);
-  using platform::PortWrite;
+  using pc::PortWrite;
   EXPECT_EQ(pc_.video.portWrites(), (std::vector<PortWrite>{{0x3CE, 0x0406, true},
                                                             {0x3C4, 0x0402, true},
                                                             {0x3C4, 0x0704, true},
@@ -140,10 +140,10 @@ TEST_F(CaptureTest, CopiesTheCharacterGeneratorAndLeavesTheTextScreen) {
 }
 
 TEST_F(CaptureTest, FontCapturedAfterAModeSwitchBackToText) {
-  display::setGraphicsMode(pc_.platform());
-  display::setTextMode(pc_.platform());
+  display::setGraphicsMode(pc_.machine());
+  display::setTextMode(pc_.machine());
   SystemFont font{};
-  captureSystemFont(pc_.platform(), font);
+  captureSystemFont(pc_.machine(), font);
   EXPECT_EQ(font[32 * 'A' + 3], shapes_[16 * 'A' + 3]);
   EXPECT_EQ(font[32 * 'A' + 16], 0);
 }

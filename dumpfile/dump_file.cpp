@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "platform/derived_name.h"
-#include "platform/replacing_file.h"
+#include "io/derived_name.h"
+#include "io/replacing_file.h"
 
 namespace dumpfile {
 
-using platform::Result;
-using platform::Status;
+using io::Result;
+using io::Status;
 
 namespace {
 
@@ -82,14 +82,14 @@ Status decodeDump(std::span<const uint8_t> bytes, const std::string& name, fonts
   return Status();
 }
 
-Status writeDumpFile(platform::FileSystem& files, const std::string& dumpName, const fontstore::FontTable& fonts,
+Status writeDumpFile(io::FileSystem& files, const std::string& dumpName, const fontstore::FontTable& fonts,
                      const fontstore::RunTableTrailer& trailer) {
   const std::vector<uint8_t> bytes = encodeDump(fonts, trailer);
   // The previous dump stays as it is until the new one is whole; a failure removes the
   // temporary file (ReplacingFile's destructor).
-  auto created = platform::ReplacingFile::begin(files, dumpName);
+  auto created = io::ReplacingFile::begin(files, dumpName);
   if (!created.ok()) return created.status().at("saveDump");
-  platform::File& out = created->file();
+  io::File& out = created->file();
   std::span<const uint8_t> all(bytes);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     FB_RETURN_IF_ERROR(out.write(all.subspan(f * kFontDumpSize, kHeadSize)), "saveDump: write font header");
@@ -102,11 +102,11 @@ Status writeDumpFile(platform::FileSystem& files, const std::string& dumpName, c
   return Status();
 }
 
-Status readDumpFile(platform::FileSystem& files, const std::string& dumpName, fontstore::FontTable& fonts,
+Status readDumpFile(io::FileSystem& files, const std::string& dumpName, fontstore::FontTable& fonts,
                     fontstore::RunTableTrailer& trailer) {
   auto opened = files.openExisting(dumpName);
   if (!opened.ok()) return opened.status().at("loadDump: open " + dumpName);
-  platform::File& in = **opened;
+  io::File& in = **opened;
   std::vector<uint8_t> bytes(kDumpFileSize);
   std::span<uint8_t> all(bytes);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
@@ -118,9 +118,9 @@ Status readDumpFile(platform::FileSystem& files, const std::string& dumpName, fo
   return decodeDump(bytes, dumpName, fonts, trailer);
 }
 
-Result<std::string> saveDump(platform::FileSystem& files, const std::string& targetName,
+Result<std::string> saveDump(io::FileSystem& files, const std::string& targetName,
                              const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
-  const std::string dumpName = platform::derivedName(targetName, "ppm");
+  const std::string dumpName = io::derivedName(targetName, "ppm");
   if (files.sameFile(dumpName, targetName)) {
     return Status::refused("The dump file's name " + dumpName + " denotes the target file itself; nothing written");
   }
@@ -128,9 +128,9 @@ Result<std::string> saveDump(platform::FileSystem& files, const std::string& tar
   return dumpName;
 }
 
-Result<std::string> loadDump(platform::FileSystem& files, const std::string& targetName, fontstore::FontTable& fonts,
+Result<std::string> loadDump(io::FileSystem& files, const std::string& targetName, fontstore::FontTable& fonts,
                              fontstore::RunTableTrailer& trailer) {
-  const std::string dumpName = platform::derivedName(targetName, "ppm");
+  const std::string dumpName = io::derivedName(targetName, "ppm");
   FB_RETURN_IF_ERROR(readDumpFile(files, dumpName, fonts, trailer), "");
   return dumpName;
 }

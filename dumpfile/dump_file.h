@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fontstore/font_store.h"
-#include "platform/files.h"
-#include "platform/status.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace dumpfile {
 
@@ -26,25 +26,25 @@ std::vector<uint8_t> encodeDump(const fontstore::FontTable& fonts, const fontsto
 // Reads the first kDumpFileSize bytes of `bytes` over the store, after checking them:
 // refuses, with the store unchanged, a name length above 16 or a glyphCount above 800.
 // `name` is used in messages. Requires: bytes.size() >= kDumpFileSize.
-platform::Status decodeDump(std::span<const uint8_t> bytes, const std::string& name, fontstore::FontTable& fonts,
+io::Status decodeDump(std::span<const uint8_t> bytes, const std::string& name, fontstore::FontTable& fonts,
                             fontstore::RunTableTrailer& trailer);
 
 // Writes the dump file `dumpName` in nine writes to a temporary file beside it, which
 // replaces `dumpName` only once it is whole and flushed; on failure the temporary file
 // is removed and a previous dump file is left as it was.
-platform::Status writeDumpFile(platform::FileSystem& files, const std::string& dumpName,
+io::Status writeDumpFile(io::FileSystem& files, const std::string& dumpName,
                                const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer);
 // Reads the dump file `dumpName` over the store, in nine reads; bytes past 102508 are not
 // read. A missing file is code 2, a short one kShortRead; both leave the store unchanged.
-platform::Status readDumpFile(platform::FileSystem& files, const std::string& dumpName,
+io::Status readDumpFile(io::FileSystem& files, const std::string& dumpName,
                               fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 
 // saveDump and loadDump as the menu calls them: on derivedName(targetName, "ppm").
 // saveDump refuses, writing nothing, when that name denotes the target file itself.
 // Both return the dump name they used.
-platform::Result<std::string> saveDump(platform::FileSystem& files, const std::string& targetName,
+io::Result<std::string> saveDump(io::FileSystem& files, const std::string& targetName,
                                        const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer);
-platform::Result<std::string> loadDump(platform::FileSystem& files, const std::string& targetName,
+io::Result<std::string> loadDump(io::FileSystem& files, const std::string& targetName,
                                        fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 
 }  // namespace dumpfile

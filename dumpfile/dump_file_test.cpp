@@ -1,4 +1,5 @@
 #include "dumpfile/dump_file.h"
+#include "testkit/memory_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ fontstore::RunTableTrailer someTrailer() {
 }
 
 TEST(DumpFile, SaveLoadRoundTripIsExact) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("FONTS.DAT", {1, 2, 3});
   const FontTable fonts = filledStore();
   auto saved = saveDump(fs, "FONTS.DAT", fonts, someTrailer());
@@ -91,8 +92,8 @@ TEST(DumpFile, LoadFailuresLeaveStoreUnchanged) {
   };
   std::vector<Case> cases = {
       {"missing", {}, false, ENOENT},
-      {"empty", {}, true, platform::kShortRead},
-      {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), true, platform::kShortRead},
+      {"empty", {}, true, io::kShortRead},
+      {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), true, io::kShortRead},
   };
   {
     std::vector<uint8_t> b = good;
@@ -107,7 +108,7 @@ TEST(DumpFile, LoadFailuresLeaveStoreUnchanged) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::MemoryFileSystem fs;
+    testkit::MemoryFileSystem fs;
     if (c.present) fs.put("F.ppm", c.bytes);
     FontTable fonts;
     fontstore::allocateGlyphArrays(fonts);
@@ -125,7 +126,7 @@ TEST(DumpFile, LoadFailuresLeaveStoreUnchanged) {
 TEST(DumpFile, LongerFileLoads) {
   std::vector<uint8_t> b = encodeDump(filledStore(), someTrailer());
   b.resize(b.size() + 100, 0xEE);
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("ppm", b);
   FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
@@ -137,7 +138,7 @@ TEST(DumpFile, LongerFileLoads) {
 }
 
 TEST(DumpFile, SaveRefusesToReplaceTheTarget) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   const std::vector<uint8_t> target = {9, 8, 7};
   fs.put("x.ppm", target);
   auto r = saveDump(fs, "x.ppm", filledStore(), someTrailer());

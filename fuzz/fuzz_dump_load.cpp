@@ -2,10 +2,11 @@
 // refused or short and the store is left as it was.
 #include "dumpfile/dump_file.h"
 #include "fuzz/fuzz_common.h"
-#include "platform/files.h"
+#include "io/files.h"
+#include "testkit/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("F.ppm", std::vector<uint8_t>(data, data + size));
   fontstore::FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> before = dumpfile::encodeDump(fonts, trailer);
   auto loaded = dumpfile::loadDump(fs, "F.DAT", fonts, trailer);
   if (!loaded.ok()) {
-    FUZZ_REQUIRE(loaded.status().isRefused() || loaded.status().code() == platform::kShortRead);
+    FUZZ_REQUIRE(loaded.status().isRefused() || loaded.status().code() == io::kShortRead);
     FUZZ_REQUIRE(dumpfile::encodeDump(fonts, trailer) == before);
     return 0;
   }

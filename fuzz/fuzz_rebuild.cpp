@@ -10,7 +10,8 @@
 #include "codec/locate.h"
 #include "codec/rebuild.h"
 #include "fuzz/fuzz_common.h"
-#include "platform/files.h"
+#include "io/files.h"
+#include "testkit/memory_file_system.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Loaded {
   fontstore::RunTableTrailer trailer{};
 };
 
-bool load(platform::MemoryFileSystem& fs, const std::string& name, Loaded& out,
+bool load(testkit::MemoryFileSystem& fs, const std::string& name, Loaded& out,
           std::vector<uint8_t>& chunk) {
   auto file = fs.openExisting(name);
   auto located = codec::locateFontBlock(**file, name, chunk, out.trailer);
@@ -59,7 +60,7 @@ bool load(platform::MemoryFileSystem& fs, const std::string& name, Loaded& out,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const std::vector<uint8_t> target(data + 2, data + size);
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("T.DAT", target);
   static std::vector<uint8_t> chunk(64000);
   Loaded t;

@@ -10,9 +10,10 @@
 #include "codec/locate.h"
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
-#include "platform/files.h"
-#include "tools/sample_file.h"
-#include "tools/sample_fonts.h"
+#include "io/files.h"
+#include "testkit/memory_file_system.h"
+#include "sample/sample_file.h"
+#include "sample/sample_fonts.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void save(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> dumpOf(const std::vector<uint8_t>& target) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("T.DAT", target);
   std::vector<uint8_t> chunk(64000);
   fontstore::FontTable fonts;
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<std::pair<std::string, std::vector<uint8_t>>> targets;
-  auto sample = tools::makeSampleTarget(tools::makeSampleFonts());
+  auto sample = sample::makeSampleTarget(sample::makeSampleFonts());
   if (sample.ok()) targets.emplace_back("sample", *sample);
   using codec::testing::TargetFixture;
   TargetFixture typical = TargetFixture::typical();

@@ -5,17 +5,18 @@
 #include "codec/load.h"
 #include "codec/locate.h"
 #include "fuzz/fuzz_common.h"
-#include "platform/files.h"
+#include "io/files.h"
+#include "testkit/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   fs.put("T.DAT", std::vector<uint8_t>(data, data + size));
   static std::vector<uint8_t> chunk(64000);
   fontstore::RunTableTrailer trailer{};
   auto file = fs.openExisting("T.DAT");
   auto located = codec::locateFontBlock(**file, "T.DAT", chunk, trailer);
   if (!located.ok()) {
-    FUZZ_REQUIRE(located.status().isRefused() || located.status().code() == platform::kShortRead);
+    FUZZ_REQUIRE(located.status().isRefused() || located.status().code() == io::kShortRead);
     return 0;
   }
   const codec::BlockPositions pos = *located;
@@ -27,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fontstore::FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
   const fontstore::FontTable before = fonts;
-  platform::Status s = codec::loadFonts(fs, "T.DAT", pos.blockStart, fonts, trailer);
+  io::Status s = codec::loadFonts(fs, "T.DAT", pos.blockStart, fonts, trailer);
   if (s.ok()) {
     fuzz::requireLoadedStore(fonts);
   } else {
-    FUZZ_REQUIRE(s.isRefused() || s.code() == platform::kShortRead);
+    FUZZ_REQUIRE(s.isRefused() || s.code() == io::kShortRead);
     FUZZ_REQUIRE(fuzz::sameVisibleStore(fonts, before));
   }
   FUZZ_REQUIRE(fs.bytes("T.DAT") == std::vector<uint8_t>(data, data + size));

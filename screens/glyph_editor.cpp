@@ -137,7 +137,7 @@ uint16_t clampGlyphIndex(uint16_t glyphIndex, const Font& font) {
 
 // One painting step while a button is held: the cell under the pointer is set (left)
 // and then cleared (right), each button asked again. Returns whether the row changed.
-bool paint(platform::Platform& pc, Glyph& g) {
+bool paint(pc::Machine& pc, Glyph& g) {
   const int width = g.width;
   const int height = fontstore::glyphHeight(g);
   const int px = display::mouseX(pc) / 2;  // two driver units per pixel column
@@ -173,7 +173,7 @@ void drawGlyphEditor(ScreenContext& ctx, uint8_t fontIndex, uint16_t glyphIndex)
 }
 
 void glyphEditor(ScreenContext& ctx) {
-  platform::Platform& pc = ctx.pc;
+  pc::Machine& pc = ctx.pc;
   uint8_t fontIndex = 0;
   uint16_t glyphIndex = 0;
   drawGlyphEditor(ctx, fontIndex, glyphIndex);

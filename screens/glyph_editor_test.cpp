@@ -12,8 +12,8 @@ namespace screens {
 namespace {
 
 using fontstore::Glyph;
-using platform::kLeftButton;
-using platform::kRightButton;
+using pc::kLeftButton;
+using pc::kRightButton;
 using testing::kHeight13;
 using testing::kHeight8;
 using testing::kNoHeight;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint8_t kInk = 1;
 constexpr uint8_t kHighlight = 2;
-constexpr int kLastPlacedColumn = 318;  // a glyph ending further right starts a new line
 constexpr int kStep = 20;               // Up and Down move by 20 glyphs, not by a line
 
 // Up stops above 20 and Down never reaches the last glyph: both limits are the
@@ -33,42 +32,10 @@ int applyKey(uint8_t key, int selected, int glyphCount) {
 
 }  // namespace
 
-ChartLayout layoutChart(const fontstore::Font& font) {
-  ChartLayout layout;
-  layout.places.reserve(font.glyphCount);
-  int x = 0;
-  int y = 0;
-  for (int i = 0; i < font.glyphCount; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
-    const int h = fontstore::glyphHeight(g);
-    if (i == 0) {
-      layout.lines.push_back({0, 0});
-    } else if (x + g.width > kLastPlacedColumn + 1) {
-      x = 0;
-      y += h;
-      layout.lines.push_back({y, y});
-    }
-    ChartLayout::Line& line = layout.lines.back();
-    line.bottom = std::max(line.bottom, y + h);
-    layout.places.push_back({x, y, static_cast<int>(layout.lines.size()) - 1});
-    x += g.width;
-  }
-  return layout;
-}
-
-int scrollToShow(const ChartLayout& layout, uint16_t selectedIndex, int scrollTop) {
-  const ChartLayout::Line& line =
-      layout.lines[static_cast<size_t>(layout.places[selectedIndex].line)];
-  if (line.bottom > scrollTop + display::kFrameHeight)
-    scrollTop = line.bottom - display::kFrameHeight;
-  if (line.top < scrollTop) scrollTop = line.top;
-  return scrollTop;
-}
-
 void drawGlyphChart(display::FrameBuffer& frame, const fontstore::Font& font,
-                    const ChartLayout& layout, uint16_t selectedIndex, int scrollTop) {
+                    const fontstore::ChartLayout& layout, uint16_t selectedIndex, int scrollTop) {
   for (size_t i = 0; i < layout.places.size(); ++i) {
-    const ChartLayout::Place& place = layout.places[i];
+    const fontstore::ChartLayout::Place& place = layout.places[i];
     const int y = place.y - scrollTop;
     if (y >= display::kFrameHeight) break;  // places only go down
     const fontstore::Glyph& g = font.glyphs[i];
@@ -79,7 +46,7 @@ void drawGlyphChart(display::FrameBuffer& frame, const fontstore::Font& font,
 
 uint16_t pickGlyph(ScreenContext& ctx, uint8_t fontIndex) {
   const fontstore::Font& font = ctx.fontTable[fontIndex];
-  const ChartLayout layout = layoutChart(font);
+  const fontstore::ChartLayout layout = fontstore::layoutChart(font);
   int selected = 0;
   int scrollTop = 0;
   // Cleared once: every pass rewrites every glyph cell, so the old highlight is
@@ -87,7 +54,7 @@ uint16_t pickGlyph(ScreenContext& ctx, uint8_t fontIndex) {
   display::clearFrame(ctx.frame);
   while (true) {
     if (font.glyphCount > 0) {
-      const int top = scrollToShow(layout, static_cast<uint16_t>(selected), scrollTop);
+      const int top = fontstore::scrollToShow(layout, static_cast<uint16_t>(selected), scrollTop, display::kFrameHeight);
       if (top != scrollTop) display::clearFrame(ctx.frame);
       scrollTop = top;
       drawGlyphChart(ctx.frame, font, layout, static_cast<uint16_t>(selected), scrollTop);

@@ -109,7 +109,7 @@ TEST(GlyphPicker, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
   glyphs[39] = makeGlyph(0x1039, 1, kHeight6, 0);
   TestScreen s;
   s.setFont(0, "F", glyphs);
-  const ChartLayout layout = layoutChart(s.fonts[0]);
+  const fontstore::ChartLayout layout = fontstore::layoutChart(s.fonts[0]);
   EXPECT_EQ(layout.places[38].x, 304);
   EXPECT_EQ(layout.places[38].y, 0);
   EXPECT_EQ(layout.places[39].x, 0);

@@ -8,12 +8,12 @@
 #include "display/frame.h"
 #include "display/text.h"
 #include "fontstore/font_store.h"
-#include "platform/platform.h"
+#include "pc/machine.h"
 
 namespace screens {
 
 struct ScreenContext {
-  platform::Platform& pc;
+  pc::Machine& pc;
   display::FrameBuffer& frame;
   const display::SystemFont& systemFont;
   fontstore::FontTable& fontTable;

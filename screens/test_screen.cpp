@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/test_shapes.h"
+#include "testkit/test_shapes.h"
 
 namespace screens::testing {
 
 namespace {
 
 const std::array<uint8_t, 4096>& shapes() {
-  static const std::array<uint8_t, 4096> s = platform::testShapes();
+  static const std::array<uint8_t, 4096> s = testkit::testShapes();
   return s;
 }
 
 }  // namespace
 
 TestScreen::TestScreen()
-    : machine(shapes(), platform::kGraphicsMode),
-      ctx{machine.platform(), fenced.frame, systemFont, fonts, lastKey} {
+    : machine(shapes(), pc::kGraphicsMode),
+      ctx{machine.machine(), fenced.frame, systemFont, fonts, lastKey} {
   fenced.before.fill(kGuard);
   fenced.after.fill(kGuard);
   fenced.frame.fill(0);

@@ -12,7 +12,7 @@
 #include "display/frame.h"
 #include "display/text.h"
 #include "fontstore/font_store.h"
-#include "platform/memory_platform.h"
+#include "testkit/memory_machine.h"
 #include "screens/screen_context.h"
 
 namespace screens::testing {
@@ -36,7 +36,7 @@ inline fontstore::Glyph makeGlyph(uint16_t code, uint8_t width, uint8_t heightCo
 // A screen's world. The frame has 1 KB of guard bytes on either side, so that a write
 // outside it shows as a changed guard.
 struct TestScreen {
-  platform::MemoryPlatform machine;
+  testkit::MemoryMachine machine;
   struct Fenced {
     std::array<uint8_t, 1024> before;
     display::FrameBuffer frame;

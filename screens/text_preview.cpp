@@ -49,7 +49,7 @@ void drawTextPreview(ScreenContext& ctx, const PreviewText& text, uint8_t fontIn
 }
 
 void textPreview(ScreenContext& ctx) {
-  platform::Platform& pc = ctx.pc;
+  pc::Machine& pc = ctx.pc;
   // Every visit starts empty, so the text lives only as long as the visit.
   PreviewText text{};
   uint8_t fontIndex = 0;

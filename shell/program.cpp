@@ -13,15 +13,15 @@
 #include "display/text.h"
 #include "dumpfile/dump_file.h"
 #include "fontstore/font_store.h"
-#include "platform/program_exit.h"
+#include "pc/program_exit.h"
 #include "screens/screens.h"
 
 namespace shell {
 
 namespace {
 
-using platform::ProgramExit;
-using platform::Status;
+using pc::ProgramExit;
+using io::Status;
 
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kTextColour = 2;
@@ -44,7 +44,7 @@ enum MenuKey : uint8_t {
 
 // The program's globals: they live from start-up to the end of the run.
 struct Program {
-  platform::Platform& pc;
+  pc::Machine& pc;
   fontstore::FontTable fontTable;
   fontstore::RunTableTrailer runTableTrailer{};
   display::SystemFont systemFont{};
@@ -73,10 +73,10 @@ std::string cut(std::string s, size_t max = kMaxTargetName) {
   throw ProgramExit{kExitFatalMessage};
 }
 
-void clearTextScreen(platform::Platform& pc) {
-  for (uint16_t cell = 0; cell < platform::kTextColumns * platform::kTextRows; ++cell) {
-    pc.video.writeByte(platform::kTextSegment, static_cast<uint16_t>(2 * cell), ' ');
-    pc.video.writeByte(platform::kTextSegment, static_cast<uint16_t>(2 * cell + 1), 0x07);
+void clearTextScreen(pc::Machine& pc) {
+  for (uint16_t cell = 0; cell < pc::kTextColumns * pc::kTextRows; ++cell) {
+    pc.video.writeByte(pc::kTextSegment, static_cast<uint16_t>(2 * cell), ' ');
+    pc.video.writeByte(pc::kTextSegment, static_cast<uint16_t>(2 * cell + 1), 0x07);
   }
   pc.video.setCursor({0, 0});
 }
@@ -115,7 +115,7 @@ void handle(Program& p, const Status& s) {
 }
 
 void startUp(Program& p, const std::vector<std::string>& args) {
-  platform::Platform& pc = p.pc;
+  pc::Machine& pc = p.pc;
   if (!isTextMode(pc.video.mode())) display::setTextMode(pc);
   clearTextScreen(pc);
   (void)fontstore::heightTable();
@@ -190,7 +190,7 @@ void mainMenu(Program& p) {
 
 }  // namespace
 
-int runProgram(platform::Platform& pc, const std::vector<std::string>& args) {
+int runProgram(pc::Machine& pc, const std::vector<std::string>& args) {
   Program p{pc, {}, {}, {}, nullptr, {}, {}, 0};
   try {
     startUp(p, args);
@@ -201,8 +201,8 @@ int runProgram(platform::Platform& pc, const std::vector<std::string>& args) {
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::bad_alloc&) {
-    pc.standardOutput("Out of memory (error " + std::to_string(platform::kOutOfMemory) + ")\n");
-    return platform::kOutOfMemory;
+    pc.standardOutput("Out of memory (error " + std::to_string(io::kOutOfMemory) + ")\n");
+    return io::kOutOfMemory;
   }
 }
 

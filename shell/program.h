@@ -1,11 +1,11 @@
 // The program: start-up in text mode, the main menu in mode 0x13, shutdown. A host
-// builds the machine (platform::Platform) and calls runProgram with the command line.
+// builds the machine (pc::Machine) and calls runProgram with the command line.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "pc/machine.h"
 
 namespace shell {
 
@@ -17,7 +17,7 @@ inline constexpr size_t kMaxTargetName = 255;
 // further ones are ignored) and returns its exit status: 0 after Escape in the menu, 1
 // after a start-up message, a file failure's code, 203 after an unmet memory request,
 // 255 after Ctrl+Break. Exceptions a host throws from its input source, other than
-// platform::ProgramExit, pass through.
-int runProgram(platform::Platform& pc, const std::vector<std::string>& args);
+// pc::ProgramExit, pass through.
+int runProgram(pc::Machine& pc, const std::vector<std::string>& args);
 
 }  // namespace shell

@@ -2,11 +2,13 @@
 #include <iostream>
 
 #include "tools/interchange.h"
-#include "tools/store_diff.h"
+#include "interchange/store_diff.h"
 
 namespace tools {
 
-int runDiff(platform::FileSystem& files, const std::string& a, const std::string& b) {
+using namespace interchange;  // NOLINT(google-build-using-namespace)
+
+int runDiff(io::FileSystem& files, const std::string& a, const std::string& b) {
   auto storeA = loadStore(files, a);
   auto storeB = loadStore(files, b);
   for (const auto* store : {&storeA, &storeB}) {

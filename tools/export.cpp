@@ -4,21 +4,23 @@
 #include <iostream>
 #include <vector>
 
-#include "tools/bdf.h"
+#include "interchange/bdf.h"
 #include "tools/interchange.h"
-#include "tools/png_chart.h"
-#include "tools/target_session.h"
+#include "interchange/png_chart.h"
+#include "interchange/target_session.h"
 
 namespace tools {
 
+using namespace interchange;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
-int fail(const platform::Status& s) {
+int fail(const io::Status& s) {
   std::cerr << "fontblock-tool: " << s.report() << "\n";
   return exitStatusFor(s);
 }
 
-platform::Status writeText(platform::FileSystem& files, const std::string& name,
+io::Status writeText(io::FileSystem& files, const std::string& name,
                            const std::string& text) {
   auto file = files.create(name);
   if (!file.ok()) return file.status().at("export: create " + name);
@@ -26,25 +28,25 @@ platform::Status writeText(platform::FileSystem& files, const std::string& name,
   FB_RETURN_IF_ERROR((*file)->write(std::span<const uint8_t>(bytes, text.size())),
                      "export: write " + name);
   FB_RETURN_IF_ERROR((*file)->close(), "export: close " + name);
-  return platform::Status();
+  return io::Status();
 }
 
-platform::Status writePicture(const std::string& name, const ChartImage& image) {
+io::Status writePicture(const std::string& name, const ChartImage& image) {
   const std::string error = writeChartPng(name, image);
-  if (!error.empty()) return platform::Status::refused("export: " + name + ": " + error);
-  return platform::Status();
+  if (!error.empty()) return io::Status::refused("export: " + name + ": " + error);
+  return io::Status();
 }
 
 }  // namespace
 
-int runExport(platform::FileSystem& files, const ExportOptions& options) {
+int runExport(io::FileSystem& files, const ExportOptions& options) {
   auto t = openTarget(files, options.target);
   if (!t.ok()) return fail(t.status());
   std::error_code ec;
   std::filesystem::create_directories(options.outDir, ec);
   if (ec)
     return fail(
-        platform::Status::fileError(ec.value(), "export: create directory " + options.outDir));
+        io::Status::fileError(ec.value(), "export: create directory " + options.outDir));
   const std::filesystem::path dir(options.outDir);
 
   std::vector<int> fonts;
@@ -55,7 +57,7 @@ int runExport(platform::FileSystem& files, const ExportOptions& options) {
   for (int f : fonts) {
     const fontstore::Font& font = t->fonts[f];
     std::string name;
-    platform::Status s;
+    io::Status s;
     if (options.format == "bdf") {
       name = (dir / ("font" + std::to_string(f) + ".bdf")).string();
       auto text = writeBdf(font, f, options.target);
@@ -82,7 +84,7 @@ int runExport(platform::FileSystem& files, const ExportOptions& options) {
   if (written == 0) {
     char code[8];
     std::snprintf(code, sizeof code, "0x%04X", options.glyph.value_or(0));
-    return fail(platform::Status::refused(std::string("No font") +
+    return fail(io::Status::refused(std::string("No font") +
                                           (options.font ? " of those asked for" : "") +
                                           " has a glyph " + code + "; nothing written"));
   }

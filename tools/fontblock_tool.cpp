@@ -11,23 +11,23 @@
 #include "codec/rebuild.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
-#include "platform/interrupt.h"
+#include "io/signals.h"
 #include "tools/info.h"
 #include "tools/interchange.h"
-#include "tools/sample_file.h"
-#include "tools/sample_fonts.h"
-#include "tools/target_session.h"
+#include "sample/sample_file.h"
+#include "sample/sample_fonts.h"
+#include "interchange/target_session.h"
 
 namespace {
 
-using platform::Status;
+using io::Status;
 
 int fail(const Status& s) {
   std::cerr << "fontblock-tool: " << s.report() << "\n";
-  return tools::exitStatusFor(s);
+  return interchange::exitStatusFor(s);
 }
 
-int runInfo(platform::FileSystem& fs, const std::string& target, const std::string& dump, bool json) {
+int runInfo(io::FileSystem& fs, const std::string& target, const std::string& dump, bool json) {
   if (!dump.empty()) {
     fontstore::FontTable fonts;
     fontstore::allocateGlyphArrays(fonts);
@@ -37,7 +37,7 @@ int runInfo(platform::FileSystem& fs, const std::string& target, const std::stri
     std::cout << tools::storeJson(fonts, trailer, nullptr, true).dump(json ? 1 : -1) << "\n";
     return 0;
   }
-  auto t = tools::openTarget(fs, target);
+  auto t = interchange::openTarget(fs, target);
   if (!t.ok()) return fail(t.status());
   if (json) {
     std::cout << tools::storeJson(t->fonts, t->trailer, &t->positions, false).dump(1) << "\n";
@@ -49,8 +49,8 @@ int runInfo(platform::FileSystem& fs, const std::string& target, const std::stri
   return 0;
 }
 
-int runRebuild(platform::FileSystem& fs, const std::string& target) {
-  auto t = tools::openTarget(fs, target);
+int runRebuild(io::FileSystem& fs, const std::string& target) {
+  auto t = interchange::openTarget(fs, target);
   if (!t.ok()) return fail(t.status());
   std::vector<uint8_t> frame(64000);
   auto out = codec::writeRebuiltFile(fs, target, t->positions, t->fonts, t->trailer, frame);
@@ -59,8 +59,8 @@ int runRebuild(platform::FileSystem& fs, const std::string& target) {
   return 0;
 }
 
-int runDump(platform::FileSystem& fs, const std::string& target) {
-  auto t = tools::openTarget(fs, target);
+int runDump(io::FileSystem& fs, const std::string& target) {
+  auto t = interchange::openTarget(fs, target);
   if (!t.ok()) return fail(t.status());
   auto out = dumpfile::saveDump(fs, target, t->fonts, t->trailer);
   if (!out.ok()) return fail(out.status());
@@ -68,8 +68,8 @@ int runDump(platform::FileSystem& fs, const std::string& target) {
   return 0;
 }
 
-int runSample(platform::FileSystem& fs, const std::string& out) {
-  auto bytes = tools::makeSampleTarget(tools::makeSampleFonts());
+int runSample(io::FileSystem& fs, const std::string& out) {
+  auto bytes = sample::makeSampleTarget(sample::makeSampleFonts());
   if (!bytes.ok()) return fail(bytes.status());
   auto file = fs.create(out);
   if (!file.ok()) return fail(file.status().at("sample: create " + out));
@@ -80,7 +80,7 @@ int runSample(platform::FileSystem& fs, const std::string& out) {
 }
 
 // Runs the editor headless on TARGET, driven by the events of SCRIPT.
-int runPlay(platform::FileSystem& fs, const std::string& target, const std::string& scriptFile) {
+int runPlay(io::FileSystem& fs, const std::string& target, const std::string& scriptFile) {
   std::ifstream in(scriptFile, std::ios::binary);
   if (!in) {
     std::cerr << "fontblock-tool: cannot read script " << scriptFile << "\n";
@@ -104,7 +104,7 @@ int runPlay(platform::FileSystem& fs, const std::string& target, const std::stri
 int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP end every command as Ctrl+Break ends the editor: status
   // 255, with no temporary file of a rebuild or dump left behind.
-  platform::endOnInterruptSignals();
+  io::endOnInterruptSignals();
   CLI::App app{"fontblock-tool: inspect and convert the font block of a target file"};
   app.require_subcommand(1);
   std::string target, dump, out;
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
   diffCmd->add_option("B", diffB, "target or dump file")->required();
 
   CLI11_PARSE(app, argc, argv);
-  platform::PosixFileSystem fs;
+  io::PosixFileSystem fs;
   if (*exportCmd) {
     if (exportOptions.format != "png" && (*scaleOption || *glyphOption)) {
       std::cerr << "fontblock-tool: --scale and --glyph go with --format png\n";

@@ -4,23 +4,25 @@
 #include <iostream>
 #include <sstream>
 
-#include "tools/bdf.h"
-#include "tools/bdf_import.h"
-#include "tools/glyph_edit.h"
+#include "interchange/bdf.h"
+#include "interchange/bdf_import.h"
+#include "interchange/glyph_edit.h"
 #include "tools/interchange.h"
 #include "tools/rebuilt_output.h"
-#include "tools/target_session.h"
+#include "interchange/target_session.h"
 
 namespace tools {
 
+using namespace interchange;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
-int fail(const platform::Status& s) {
+int fail(const io::Status& s) {
   std::cerr << "fontblock-tool: " << s.report() << "\n";
   return exitStatusFor(s);
 }
 
-int rebuild(platform::FileSystem& files, const std::string& target, LoadedTarget& loaded,
+int rebuild(io::FileSystem& files, const std::string& target, LoadedTarget& loaded,
             const std::string& out) {
   auto written = writeRebuiltTo(files, target, loaded, out);
   if (!written.ok()) return fail(written.status());
@@ -45,7 +47,7 @@ std::optional<uint16_t> parseCode(const std::string& text) {
   return static_cast<uint16_t>(v);
 }
 
-int runImport(platform::FileSystem& files, const ImportOptions& options) {
+int runImport(io::FileSystem& files, const ImportOptions& options) {
   auto loaded = openTarget(files, options.target);
   if (!loaded.ok()) return fail(loaded.status());
   std::ifstream in(options.bdfFile, std::ios::binary);
@@ -64,11 +66,11 @@ int runImport(platform::FileSystem& files, const ImportOptions& options) {
   return rebuild(files, options.target, *loaded, options.out);
 }
 
-int runGlyph(platform::FileSystem& files, const GlyphOptions& options) {
+int runGlyph(io::FileSystem& files, const GlyphOptions& options) {
   auto loaded = openTarget(files, options.target);
   if (!loaded.ok()) return fail(loaded.status());
   fontstore::Font& font = loaded->fonts[options.font];
-  platform::Status s;
+  io::Status s;
   if (options.action == "add") {
     s = addGlyph(font, options.code, options.width, options.height);
   } else if (options.action == "remove") {

@@ -5,6 +5,8 @@
 
 namespace tools {
 
+using namespace interchange;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
 std::string latin1ToUtf8(const uint8_t* bytes, size_t n) {

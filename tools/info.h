@@ -5,13 +5,13 @@
 #include <string>
 
 #include "codec/block_info.h"
-#include "tools/target_session.h"
+#include "interchange/target_session.h"
 
 namespace tools {
 
 // The summary text: positions, block length, checksums, room to grow, and per font its
 // name, glyph and run counts, widths and heights used.
-std::string infoText(const std::string& name, const LoadedTarget& target, const codec::BlockInfo& block);
+std::string infoText(const std::string& name, const interchange::LoadedTarget& target, const codec::BlockInfo& block);
 
 // {"blockStart","chainEnd","tailStart","fonts":[{"name","glyphs":[{"code","width",
 // "heightCode","rows"}]}],"trailer"}. Name bytes become the characters of the same code

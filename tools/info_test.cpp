@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace tools {
+
+using namespace interchange;  // NOLINT(google-build-using-namespace)
 namespace {
 
 TEST(Info, StoreJsonKeepsEveryNameByteAndAllRows) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
+#include "io/files.h"
 
 namespace tools {
 
@@ -25,7 +25,7 @@ struct ExportOptions {
 };
 // BDF: font0.bdf .. font3.bdf. PNG: font0.png .. font3.png, or with a glyph code
 // font<N>-<code in hex>.png for each font that has it (refused when none has).
-int runExport(platform::FileSystem& files, const ExportOptions& options);
+int runExport(io::FileSystem& files, const ExportOptions& options);
 
 struct ImportOptions {
   std::string target;
@@ -34,7 +34,7 @@ struct ImportOptions {
   std::string out;  // the rebuilt file's name; derivedName(target, "new") when empty
   bool fit = false;
 };
-int runImport(platform::FileSystem& files, const ImportOptions& options);
+int runImport(io::FileSystem& files, const ImportOptions& options);
 
 struct GlyphOptions {
   std::string target;
@@ -46,9 +46,9 @@ struct GlyphOptions {
   int height = 0;        // add
   std::string out;
 };
-int runGlyph(platform::FileSystem& files, const GlyphOptions& options);
+int runGlyph(io::FileSystem& files, const GlyphOptions& options);
 
 // 0 when the stores are the same, 1 when they differ, 2 when a file cannot be read.
-int runDiff(platform::FileSystem& files, const std::string& a, const std::string& b);
+int runDiff(io::FileSystem& files, const std::string& a, const std::string& b);
 
 }  // namespace tools

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "codec/rebuild.h"
-#include "platform/derived_name.h"
+#include "io/derived_name.h"
 
 namespace tools {
+
+using namespace interchange;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -18,7 +20,7 @@ const std::string kOutputStandIn = "<target>.new";
 
 }  // namespace
 
-platform::Status RenamingFileSystem::realNames(const platform::Status& status) const {
+io::Status RenamingFileSystem::realNames(const io::Status& status) const {
   if (status.ok()) return status;
   std::string text = status.text();
   for (const auto& [from, to] : names_) {
@@ -27,11 +29,11 @@ platform::Status RenamingFileSystem::realNames(const platform::Status& status) c
       text.replace(at, from.size(), to);
     }
   }
-  return status.isFileError() ? platform::Status::fileError(status.code(), text)
-                              : platform::Status::refused(text);
+  return status.isFileError() ? io::Status::fileError(status.code(), text)
+                              : io::Status::refused(text);
 }
 
-platform::Result<std::string> writeRebuiltTo(platform::FileSystem& files, const std::string& target,
+io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
                                              LoadedTarget& loaded, const std::string& out) {
   std::vector<uint8_t> frame(64000);
   if (out.empty()) {

@@ -9,52 +9,52 @@
 #include <memory>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/status.h"
-#include "tools/target_session.h"
+#include "io/files.h"
+#include "io/status.h"
+#include "interchange/target_session.h"
 
 namespace tools {
 
 // A FileSystem that forwards every operation to `base`, with each name found in
 // `names` replaced by the name it maps to (and the other names as they are).
-class RenamingFileSystem : public platform::FileSystem {
+class RenamingFileSystem : public io::FileSystem {
  public:
-  RenamingFileSystem(platform::FileSystem& base, std::map<std::string, std::string> names)
+  RenamingFileSystem(io::FileSystem& base, std::map<std::string, std::string> names)
       : base_(base), names_(std::move(names)) {}
 
-  platform::Result<std::unique_ptr<platform::File>> openExisting(const std::string& name) override {
+  io::Result<std::unique_ptr<io::File>> openExisting(const std::string& name) override {
     return base_.openExisting(map(name));
   }
-  platform::Result<std::unique_ptr<platform::File>> create(const std::string& name) override {
+  io::Result<std::unique_ptr<io::File>> create(const std::string& name) override {
     return base_.create(map(name));
   }
   bool sameFile(const std::string& a, const std::string& b) override {
     return base_.sameFile(map(a), map(b));
   }
-  platform::Result<Temporary> createTemporary(const std::string& finalName) override {
+  io::Result<Temporary> createTemporary(const std::string& finalName) override {
     return base_.createTemporary(map(finalName));
   }
-  platform::Status rename(const std::string& from, const std::string& to) override {
+  io::Status rename(const std::string& from, const std::string& to) override {
     return base_.rename(map(from), map(to));
   }
-  platform::Status remove(const std::string& name) override { return base_.remove(map(name)); }
+  io::Status remove(const std::string& name) override { return base_.remove(map(name)); }
 
   const std::string& map(const std::string& name) const {
     auto it = names_.find(name);
     return it == names_.end() ? name : it->second;
   }
   // `status` with every stand-in name in its text replaced by the real one.
-  platform::Status realNames(const platform::Status& status) const;
+  io::Status realNames(const io::Status& status) const;
 
  private:
-  platform::FileSystem& base_;
+  io::FileSystem& base_;
   std::map<std::string, std::string> names_;
 };
 
 // Rebuilds `target` (loaded as `loaded`, its store changed) into `out`, or into
 // derivedName(target, "new") when `out` is empty. Returns the name written. Refuses what
 // the rebuild refuses, among them an output that denotes the target file.
-platform::Result<std::string> writeRebuiltTo(platform::FileSystem& files, const std::string& target,
-                                             LoadedTarget& loaded, const std::string& out);
+io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
+                                             interchange::LoadedTarget& loaded, const std::string& out);
 
 }  // namespace tools

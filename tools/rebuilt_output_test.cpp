@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "codec/test_block_writer.h"
-#include "tools/glyph_edit.h"
+#include "interchange/glyph_edit.h"
+#include "testkit/memory_file_system.h"
 
 namespace tools {
+
+using namespace interchange;  // NOLINT(google-build-using-namespace)
 namespace {
 
 struct Fixture {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   std::vector<uint8_t> bytes = codec::testing::TargetFixture::typical().build();
 
   // Loads `name` (put there first) and adds a glyph to font 1, so the block changes.

@@ -10,6 +10,7 @@
 
 #include "codec/test_block_writer.h"
 #include "hosts/script/script_host.h"
+#include "testkit/memory_file_system.h"
 
 namespace hosts {
 namespace {
@@ -30,7 +31,7 @@ struct Played {
   std::string out, err;
 };
 
-Played play(platform::MemoryFileSystem& fs) {
+Played play(testkit::MemoryFileSystem& fs) {
   auto events = parseScript(kScript);
   Played r{};
   ScriptHost host(
@@ -41,7 +42,7 @@ Played play(platform::MemoryFileSystem& fs) {
   return r;
 }
 
-void putFiles(platform::MemoryFileSystem& fs, const std::vector<uint8_t>& target) {
+void putFiles(testkit::MemoryFileSystem& fs, const std::vector<uint8_t>& target) {
   fs.put("T.DAT", target);
   fs.put("T.new", kOldRebuilt);
   fs.put("T.ppm", kOldDump);
@@ -72,7 +73,7 @@ TEST(FaultInjection, EveryOperationFailsCleanly) {
   t.headerGaps = {40, 8};
   const std::vector<uint8_t> target = t.build();
 
-  platform::MemoryFileSystem clean;
+  testkit::MemoryFileSystem clean;
   putFiles(clean, target);
   const int64_t setUp = clean.operationCount();
   clean.clearLog();
@@ -90,7 +91,7 @@ TEST(FaultInjection, EveryOperationFailsCleanly) {
       if (shortCount && !transfer) continue;
       SCOPED_TRACE("operation " + std::to_string(i + 1) + " (" + log[i] + ")" +
                    (shortCount ? " short" : ""));
-      platform::MemoryFileSystem fs;
+      testkit::MemoryFileSystem fs;
       putFiles(fs, target);
       const int64_t n = setUp + static_cast<int64_t>(i) + 1;
       if (shortCount) {
@@ -106,8 +107,8 @@ TEST(FaultInjection, EveryOperationFailsCleanly) {
         EXPECT_EQ(r.err.rfind("File doesn't exist:T.DAT\r\n", 0), 0u) << r.err;
       } else {
         const int code = !shortCount        ? EIO
-                         : log[i][0] == 'r' ? platform::kShortRead
-                                            : platform::kShortWrite;
+                         : log[i][0] == 'r' ? io::kShortRead
+                                            : io::kShortWrite;
         EXPECT_EQ(r.status, code) << r.out << r.err;
         EXPECT_EQ(r.out.rfind("File error " + std::to_string(code) + " at " + kPlaces[step], 0), 0u)
             << r.out;

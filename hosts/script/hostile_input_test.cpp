@@ -14,6 +14,7 @@
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
+#include "testkit/memory_file_system.h"
 
 namespace hosts {
 namespace {
@@ -31,7 +32,7 @@ enum class Step { kNowhere, kStartUp, kRebuild, kSecondRebuild, kLoadDump };
 
 // The files of one case and the store edit made before the rebuild, if any.
 struct Files {
-  platform::MemoryFileSystem fs;
+  testkit::MemoryFileSystem fs;
   size_t blockStart = 0;
   std::function<void(FontTable&)> edit;
 };
@@ -96,8 +97,8 @@ std::vector<Case> cases() {
                  b.insert(b.end(), {'P', 'P', 'M', 0, 'V'});
                  f.fs.put("T.DAT", b);
                },
-               Step::kStartUp, platform::kShortRead, "locateFontBlock: read header",
-               platform::kShortRead});
+               Step::kStartUp, io::kShortRead, "locateFontBlock: read header",
+               io::kShortRead});
   c.push_back(
       {"first header links to itself (0)",
        target(typical(), [](std::vector<uint8_t>& b, size_t s) { putBe24(b, s + 592 + 21, 0); }),
@@ -114,7 +115,7 @@ std::vector<Case> cases() {
       {"header chain points past the end of the file",
        target(typical(),
               [](std::vector<uint8_t>& b, size_t s) { putBe24(b, s + 592 + 21, 0xFFFF00); }),
-       Step::kStartUp, platform::kShortRead, "locateFontBlock: read header", platform::kShortRead});
+       Step::kStartUp, io::kShortRead, "locateFontBlock: read header", io::kShortRead});
   {
     TargetFixture t = typical();
     t.tailLength = 3;  // the first non-0xFF byte 3 bytes before the end, rounded past it
@@ -128,23 +129,23 @@ std::vector<Case> cases() {
     c.push_back(
         {"0xFF run to the end of the file", target(t), Step::kStartUp, 0, "reaches the end", 1});
   }
-  c.push_back({"block cut in the font headers", cutAt(1100), Step::kStartUp, platform::kShortRead,
-               "loadFonts: read font header", platform::kShortRead});
-  c.push_back({"block cut in the run records", cutAt(1270), Step::kStartUp, platform::kShortRead,
-               "loadFonts: read run record", platform::kShortRead});
+  c.push_back({"block cut in the font headers", cutAt(1100), Step::kStartUp, io::kShortRead,
+               "loadFonts: read font header", io::kShortRead});
+  c.push_back({"block cut in the run records", cutAt(1270), Step::kStartUp, io::kShortRead,
+               "loadFonts: read run record", io::kShortRead});
   c.push_back({"block cut in the trailer", cutAt(kTrailerAt + 10), Step::kStartUp,
-               platform::kShortRead, "loadFonts: read run table trailer", platform::kShortRead});
+               io::kShortRead, "loadFonts: read run table trailer", io::kShortRead});
   c.push_back({"block cut in the width records", cutAt(kWidthRecordsAt + 50), Step::kStartUp,
-               platform::kShortRead, "loadFonts: read width record", platform::kShortRead});
+               io::kShortRead, "loadFonts: read width record", io::kShortRead});
   c.push_back({"block cut in the sections", cutAt(kSectionsAt + 10), Step::kStartUp,
-               platform::kShortRead, "loadFonts: read bitmap", platform::kShortRead});
+               io::kShortRead, "loadFonts: read bitmap", io::kShortRead});
   c.push_back({"sectionDistance points past the end of the file",
                target(typical(),
                       [](std::vector<uint8_t>& b, size_t s) {
                         putBe16(b, s + kWidthRecordsAt + 12 * (7 - 2) + 2, 0xFFFF);
                       }),
-               Step::kStartUp, platform::kShortRead, "loadFonts: read bitmap",
-               platform::kShortRead});
+               Step::kStartUp, io::kShortRead, "loadFonts: read bitmap",
+               io::kShortRead});
   {
     // Font 0's first run (width 7) starts 100 rows into its section's neighbours: what
     // the file holds there is loaded, as the format trusts start rows.
@@ -159,8 +160,8 @@ std::vector<Case> cases() {
                         uint8_t* v = b.data() + s + 1260 + 8 * 7 + 4;  // font 3's run: row 65535
                         codec::writeBe24(v, 0x3FFFF << 6 | (codec::readBe24(v) & 0x3F));
                       }),
-               Step::kStartUp, platform::kShortRead, "loadFonts: read bitmap",
-               platform::kShortRead});
+               Step::kStartUp, io::kShortRead, "loadFonts: read bitmap",
+               io::kShortRead});
   {
     TargetFixture t = typical();
     t.fonts[2].runs = {
@@ -227,10 +228,10 @@ std::vector<Case> cases() {
                  Step::kSecondRebuild, 0, "-16 bytes of 0xFF filler", 0});
   }
   c.push_back({"dump file one byte short", dump([](std::vector<uint8_t>& b) { b.pop_back(); }),
-               Step::kLoadDump, platform::kShortRead, "loadDump: read trailer",
-               platform::kShortRead});
+               Step::kLoadDump, io::kShortRead, "loadDump: read trailer",
+               io::kShortRead});
   c.push_back({"empty dump file", dump([](std::vector<uint8_t>& b) { b.clear(); }), Step::kLoadDump,
-               platform::kShortRead, "loadDump: read font header", platform::kShortRead});
+               io::kShortRead, "loadDump: read font header", io::kShortRead});
   c.push_back({"dump file longer than 102508 bytes loads",
                dump([](std::vector<uint8_t>& b) { b.resize(b.size() + 1000, 0xEE); }),
                Step::kNowhere, 0, "", 0});
@@ -246,7 +247,7 @@ std::vector<Case> cases() {
 
 struct Outcome {
   Step failedAt = Step::kNowhere;
-  platform::Status status;
+  io::Status status;
 };
 
 // What the menu does, step by step, through the library calls.
@@ -259,7 +260,7 @@ Outcome runSteps(Files& f, bool dumpCase) {
   auto located = codec::locateFontBlock(**opened, "T.DAT", chunk, trailer);
   if (!located.ok()) return {Step::kStartUp, located.status()};
   fontstore::allocateGlyphArrays(fonts);
-  platform::Status s = codec::loadFonts(f.fs, "T.DAT", located->blockStart, fonts, trailer);
+  io::Status s = codec::loadFonts(f.fs, "T.DAT", located->blockStart, fonts, trailer);
   if (!s.ok()) return {Step::kStartUp, s};
   if (dumpCase) {
     auto d = dumpfile::loadDump(f.fs, "T.DAT", fonts, trailer);
@@ -273,7 +274,7 @@ Outcome runSteps(Files& f, bool dumpCase) {
   if (!out.ok()) return {Step::kRebuild, out.status()};
 
   const std::vector<uint8_t> rebuilt = f.fs.bytes("T.new");
-  platform::MemoryFileSystem again;
+  testkit::MemoryFileSystem again;
   again.put("U.DAT", rebuilt);
   auto rebuiltFile = again.openExisting("U.DAT");
   auto relocated = codec::locateFontBlock(**rebuiltFile, "U.DAT", chunk, trailer);

@@ -7,7 +7,8 @@
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
-#include "platform/display_image.h"
+#include "hosts/picture/display_image.h"
+#include "testkit/memory_file_system.h"
 
 namespace hosts {
 namespace {
@@ -19,7 +20,7 @@ struct Outcome {
   std::string out, err;
   std::string screenText;
   uint8_t mode;
-  platform::Palette palette;
+  pc::Palette palette;
   std::vector<uint8_t> picture;
 };
 
@@ -47,7 +48,7 @@ class Program : public ::testing::Test {
 
   // What the codec writes for the unedited target, as a reference.
   std::vector<uint8_t> referenceRebuild() {
-    platform::MemoryFileSystem fs;
+    testkit::MemoryFileSystem fs;
     fs.put("R.DAT", target_);
     auto file = fs.openExisting("R.DAT");
     std::vector<uint8_t> frame(64000);
@@ -66,7 +67,7 @@ class Program : public ::testing::Test {
   TargetFixture fixture_;
   std::vector<uint8_t> target_;
   std::vector<uint8_t> referenceDump_;
-  platform::MemoryFileSystem fs_;
+  testkit::MemoryFileSystem fs_;
 };
 
 TEST_F(Program, StartUpMessagesAndExitStatuses) {
@@ -93,7 +94,7 @@ TEST_F(Program, StartUpMessagesAndExitStatuses) {
     EXPECT_EQ(r.err, c.console);
     if (c.status != 255) {
       // Shown on a cleared text screen, from its top left corner.
-      EXPECT_EQ(r.mode, platform::kTextMode);
+      EXPECT_EQ(r.mode, pc::kTextMode);
       EXPECT_EQ(r.screenText, c.console.empty() ? "" : c.console.substr(0, c.console.size() - 2) + "\n");
     }
   }
@@ -118,10 +119,10 @@ TEST_F(Program, MenuPictureAndPalette) {
   // Stop the script while the menu waits, to see the menu.
   Outcome menu = play("");
   EXPECT_EQ(menu.status, kScriptRanOut);
-  EXPECT_EQ(menu.mode, platform::kGraphicsMode);
-  EXPECT_EQ(menu.palette[0], (platform::PaletteEntry{15, 20, 15}));
-  EXPECT_EQ(menu.palette[1], (platform::PaletteEntry{0, 0, 0}));
-  EXPECT_EQ(menu.palette[2], (platform::PaletteEntry{0, 42, 0}));
+  EXPECT_EQ(menu.mode, pc::kGraphicsMode);
+  EXPECT_EQ(menu.palette[0], (pc::PaletteEntry{15, 20, 15}));
+  EXPECT_EQ(menu.palette[1], (pc::PaletteEntry{0, 0, 0}));
+  EXPECT_EQ(menu.palette[2], (pc::PaletteEntry{0, 42, 0}));
   // Label pixels are colour 2, on rows 20.., 52.., ... 180..; nothing else is drawn.
   for (int i = 0; i < 6; ++i) {
     int y0 = 20 + 32 * i, set = 0;
@@ -223,7 +224,7 @@ TEST_F(Program, FileFailureEndsWithCodeAndReport) {
   Outcome r = play("key V\n");  // no dump file
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "File error 2 at loadDump: open T.ppm\n");
-  EXPECT_EQ(r.mode, platform::kGraphicsMode);  // the display is left as it is
+  EXPECT_EQ(r.mode, pc::kGraphicsMode);  // the display is left as it is
 }
 
 TEST_F(Program, ScriptExpectations) {

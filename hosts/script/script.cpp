@@ -70,7 +70,7 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   return std::nullopt;
 }
 
-platform::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
+io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
   std::vector<ScriptEvent> events;
   std::istringstream in{std::string(text)};
   std::string raw;
@@ -85,7 +85,7 @@ platform::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
     const std::string word = lower(line.substr(0, space));
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     auto bad = [&](const std::string& why) {
-      return platform::Status::refused("script line " + std::to_string(lineNo) + ": " + why + ": " + line);
+      return io::Status::refused("script line " + std::to_string(lineNo) + ": " + why + ": " + line);
     };
     ScriptEvent e;
     e.line = lineNo;

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/status.h"
+#include "io/status.h"
 
 namespace hosts {
 
@@ -35,6 +35,6 @@ struct ScriptEvent {
 std::optional<std::vector<uint8_t>> keyBytes(std::string_view name);
 
 // Parses a whole script; refuses the first bad line, naming it.
-platform::Result<std::vector<ScriptEvent>> parseScript(std::string_view text);
+io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text);
 
 }  // namespace hosts

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "hosts/png/png_file.h"
-#include "platform/charset/builtin_charset.h"
-#include "platform/display_image.h"
+#include "image/png_file.h"
+#include "charset/builtin_charset.h"
+#include "hosts/picture/display_image.h"
 #include "shell/program.h"
 
 namespace hosts {
@@ -19,15 +19,12 @@ std::string describe(const ScriptEvent& e) { return "line " + std::to_string(e.l
 
 }  // namespace
 
-ScriptHost::ScriptHost(platform::FileSystem& files, std::vector<ScriptEvent> script, Sink out, Sink err)
+ScriptHost::ScriptHost(io::FileSystem& files, std::vector<ScriptEvent> script, Sink out, Sink err)
     : script_(std::move(script)),
       out_(std::move(out)),
       err_(std::move(err)),
-      video_(platform::builtinCharset()),
-      console_(video_),
-      keyboard_(console_, *this),
-      platform_{files, video_, mouse_, keyboard_, console_, [this](std::string_view s) { out_(s); }} {
-  console_.setMirror([this](std::string_view s) { err_(s); });
+      machine_(files, *this, charset::builtinCharset(), [this](std::string_view s) { out_(s); }) {
+  machine_.console.setMirror([this](std::string_view s) { err_(s); });
 }
 
 void ScriptHost::stop(int status, const std::string& message) {
@@ -37,15 +34,15 @@ void ScriptHost::stop(int status, const std::string& message) {
 
 void ScriptHost::snap(const ScriptEvent& e) {
   std::string why;
-  if (video_.mode() == platform::kGraphicsMode) {
-    std::vector<uint32_t> pixels(platform::kPictureBytes);
-    platform::composePicture(video_, std::span<uint32_t, platform::kPictureBytes>(pixels));
-    why = writePng(e.file, platform::kPictureWidth, platform::kPictureHeight, pixels);
+  if (machine_.video.mode() == pc::kGraphicsMode) {
+    std::vector<uint32_t> pixels(pc::kPictureBytes);
+    hosts::composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(pixels));
+    why = image::writePng(e.file, pc::kPictureWidth, pc::kPictureHeight, pixels);
   } else {
-    std::vector<uint32_t> pixels(platform::kTextImageWidth * platform::kTextImageHeight);
-    platform::composeTextScreen(video_,
-                                std::span<uint32_t, platform::kTextImageWidth * platform::kTextImageHeight>(pixels));
-    why = writePng(e.file, platform::kTextImageWidth, platform::kTextImageHeight, pixels);
+    std::vector<uint32_t> pixels(hosts::kTextImageWidth * hosts::kTextImageHeight);
+    hosts::composeTextScreen(machine_.video,
+                                std::span<uint32_t, hosts::kTextImageWidth * hosts::kTextImageHeight>(pixels));
+    why = image::writePng(e.file, hosts::kTextImageWidth, hosts::kTextImageHeight, pixels);
   }
   if (!why.empty()) stop(kExpectationFailed, describe(e) + ": " + why);
   snaps_.push_back(e.file);
@@ -67,16 +64,16 @@ void ScriptHost::deliverNext() {
         stop(kExpectationFailed, describe(e) + ": expected exit status " + std::to_string(e.status) +
                                      ", but the program is still running");
       case ScriptEvent::Kind::kKeys:
-        for (uint8_t b : e.bytes) keyboard_.pushByte(b);
+        for (uint8_t b : e.bytes) machine_.keyboard.pushByte(b);
         break;
       case ScriptEvent::Kind::kMouse:
         mouseX_ = e.x;
         mouseY_ = e.y;
         mouseButtons_ = e.buttons;
-        mouse_.setState(mouseX_, mouseY_, mouseButtons_);
+        machine_.mouse.setState(mouseX_, mouseY_, mouseButtons_);
         break;
       case ScriptEvent::Kind::kBreak:
-        keyboard_.pressBreak();
+        machine_.keyboard.pressBreak();
         break;
     }
     pollsSinceDelivery_ = 0;
@@ -85,21 +82,21 @@ void ScriptHost::deliverNext() {
 }
 
 void ScriptHost::waitForInput() {
-  mouse_.setState(mouseX_, mouseY_, mouseButtons_);
+  machine_.mouse.setState(mouseX_, mouseY_, mouseButtons_);
   deliverNext();
 }
 
 void ScriptHost::poll() {
   // The driver's own moves (a reset centres the pointer) do not outlast the script's state.
-  mouse_.setState(mouseX_, mouseY_, mouseButtons_);
-  if (keyboard_.queued() > 0) return;
+  machine_.mouse.setState(mouseX_, mouseY_, mouseButtons_);
+  if (machine_.keyboard.queued() > 0) return;
   if (++pollsSinceDelivery_ < kPollsPerFullPass) return;
   deliverNext();
 }
 
 int ScriptHost::run(const std::vector<std::string>& args) {
   try {
-    programStatus_ = shell::runProgram(platform_, args);
+    programStatus_ = shell::runProgram(machine_, args);
   } catch (const Stop& s) {
     return s.status;
   }

@@ -13,32 +13,32 @@
 #include <vector>
 
 #include "hosts/script/script.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/platform.h"
-#include "platform/video.h"
+#include "pc/console.h"
+#include "io/files.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/machine.h"
+#include "pc/video.h"
 
 namespace hosts {
 
 inline constexpr int kScriptRanOut = 3;     // the script ended while the program waits
 inline constexpr int kExpectationFailed = 4;
 
-class ScriptHost : private platform::InputSource {
+class ScriptHost : private pc::InputSource {
  public:
   using Sink = std::function<void(std::string_view)>;
   // `out` receives the program's standard output, `err` the console's text and the
   // host's own messages.
-  ScriptHost(platform::FileSystem& files, std::vector<ScriptEvent> script, Sink out, Sink err);
+  ScriptHost(io::FileSystem& files, std::vector<ScriptEvent> script, Sink out, Sink err);
 
   // Runs the program with `args` (args[0] its name). Returns the program's exit status,
   // kScriptRanOut, or kExpectationFailed.
   int run(const std::vector<std::string>& args);
 
-  platform::Video& video() { return video_; }
-  platform::MouseDriver& mouse() { return mouse_; }
-  platform::Console& console() { return console_; }
+  pc::Video& video() { return machine_.video; }
+  pc::MouseDriver& mouse() { return machine_.mouse; }
+  pc::Console& console() { return machine_.console; }
   // The program's exit status, or -1 while it has not ended.
   int programStatus() const { return programStatus_; }
   const std::vector<std::string>& snapsWritten() const { return snaps_; }
@@ -61,11 +61,7 @@ class ScriptHost : private platform::InputSource {
   int programStatus_ = -1;
   std::vector<std::string> snaps_;
   Sink out_, err_;
-  platform::Video video_;
-  platform::MouseDriver mouse_;
-  platform::Console console_;
-  platform::Keyboard keyboard_;
-  platform::Platform platform_;
+  pc::Machine machine_;
 };
 
 }  // namespace hosts

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/charset/cp437.h"
+#include "charset/cp437.h"
 
 namespace hosts {
 
@@ -75,7 +75,7 @@ int cp437Code(char32_t c) {
   if (c < 0xA0) return -1;
   // Codes 0x80..0xFE; 0xFF, the no-break space, would look like a plain space.
   for (size_t i = 0x80; i < 0xFF; ++i) {
-    if (platform::kCp437Unicode[i] == c) return static_cast<int>(i);
+    if (charset::kCp437Unicode[i] == c) return static_cast<int>(i);
   }
   return -1;
 }

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 
-#include "platform/video.h"
+#include "pc/video.h"
 
 namespace hosts {
 
 namespace {
 
-int logicalHeight(bool aspect) { return aspect ? kAspectHeight : platform::kPictureHeight; }
+int logicalHeight(bool aspect) { return aspect ? kAspectHeight : pc::kPictureHeight; }
 
 }  // namespace
 
 Rect naturalSize(int scale, bool aspect) {
-  return {0, 0, platform::kPictureWidth * scale, logicalHeight(aspect) * scale};
+  return {0, 0, pc::kPictureWidth * scale, logicalHeight(aspect) * scale};
 }
 
 int wholeScale(int width, int height, bool aspect) {
-  return std::min(width / platform::kPictureWidth, height / logicalHeight(aspect));
+  return std::min(width / pc::kPictureWidth, height / logicalHeight(aspect));
 }
 
 Rect pictureRect(int width, int height, bool aspect) {
-  const int logicalW = platform::kPictureWidth;
+  const int logicalW = pc::kPictureWidth;
   const int logicalH = logicalHeight(aspect);
   Rect r;
   if (int scale = wholeScale(width, height, aspect); scale >= 1) {
@@ -50,8 +50,8 @@ DriverPoint toDriver(const Rect& picture, int wx, int wy) {
     if (offset < 0 || extent <= 0) return 0;
     return std::min(pixels - 1, static_cast<int>(static_cast<long long>(offset) * pixels / extent));
   };
-  p.x = 2 * pixel(dx, picture.w, platform::kPictureWidth);
-  p.y = pixel(dy, picture.h, platform::kPictureHeight);
+  p.x = 2 * pixel(dx, picture.w, pc::kPictureWidth);
+  p.y = pixel(dy, picture.h, pc::kPictureHeight);
   return p;
 }
 

@@ -10,12 +10,12 @@
 #include <span>
 #include <string_view>
 
-#include "hosts/png/png_file.h"
+#include "image/png_file.h"
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/letterbox.h"
-#include "platform/charset/builtin_charset.h"
-#include "platform/display_image.h"
-#include "platform/program_exit.h"
+#include "charset/builtin_charset.h"
+#include "hosts/picture/display_image.h"
+#include "pc/program_exit.h"
 #include "shell/program.h"
 
 namespace hosts {
@@ -43,7 +43,7 @@ constexpr int kWaitSliceMs = 100;
 // alone cost some 4% of a core under Xvfb.)
 constexpr int kPollWaitMs = 10;
 
-constexpr int kTextPixels = platform::kTextImageWidth * platform::kTextImageHeight;
+constexpr int kTextPixels = hosts::kTextImageWidth * hosts::kTextImageHeight;
 
 void writeStderr(std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), stderr);
@@ -88,14 +88,11 @@ std::string windowMessage(const char* what) { return std::string(what) + ": " + 
 
 SdlHost::SdlHost(std::string title)
     : title_(std::move(title)),
-      video_(platform::builtinCharset()),
-      console_(video_),
-      keyboard_(console_, *this),
-      platform_{files_, video_, mouse_, keyboard_, console_, [](std::string_view s) {
+      machine_(files_, *this, charset::builtinCharset(), [](std::string_view s) {
                   std::fwrite(s.data(), 1, s.size(), stdout);
                   std::fflush(stdout);
-                }} {
-  console_.setMirror(writeStderr);
+                }) {
+  machine_.console.setMirror(writeStderr);
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
@@ -118,7 +115,7 @@ SdlHost::~SdlHost() {
 }
 
 int SdlHost::run(const std::vector<std::string>& args) {
-  const int status = shell::runProgram(platform_, args);
+  const int status = shell::runProgram(machine_, args);
   // Show the program's last screen (text mode after Escape) before the window goes.
   presentIfNeeded();
   return status;
@@ -126,7 +123,7 @@ int SdlHost::run(const std::vector<std::string>& args) {
 
 bool SdlHost::ensureWindow() {
   if (window_) return true;
-  if (video_.mode() != platform::kGraphicsMode) return false;
+  if (machine_.video.mode() != pc::kGraphicsMode) return false;
   openWindow();
   return true;
 }
@@ -158,15 +155,15 @@ void SdlHost::openWindow() {
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                              size.h, SDL_WINDOW_RESIZABLE);
   if (!window_) throw WindowError{windowMessage("cannot open the window")};
-  SDL_SetWindowMinimumSize(window_, platform::kPictureWidth, platform::kPictureHeight);
+  SDL_SetWindowMinimumSize(window_, pc::kPictureWidth, pc::kPictureHeight);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw WindowError{windowMessage("cannot draw in the window")};
   pictureTexture_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                        platform::kPictureWidth, platform::kPictureHeight);
+                        pc::kPictureWidth, pc::kPictureHeight);
   textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   platform::kTextImageWidth, platform::kTextImageHeight);
+                                   hosts::kTextImageWidth, hosts::kTextImageHeight);
   if (!pictureTexture_ || !textTexture_)
     throw WindowError{windowMessage("cannot make the picture")};
   SDL_StartTextInput();
@@ -174,47 +171,47 @@ void SdlHost::openWindow() {
 }
 
 bool SdlHost::displayChanged() {
-  const int mode = video_.mode();
+  const int mode = machine_.video.mode();
   bool changed = dirty_ || mode != shown_.mode;
-  if (mode == platform::kGraphicsMode) {
+  if (mode == pc::kGraphicsMode) {
     // A frame the program presented again unchanged (a painting loop does) costs no redraw.
-    if (video_.framesPresented() != shown_.frames) {
-      shown_.frames = video_.framesPresented();
-      auto picture = video_.memory13();
+    if (machine_.video.framesPresented() != shown_.frames) {
+      shown_.frames = machine_.video.framesPresented();
+      auto picture = machine_.video.memory13();
       changed = changed || !std::equal(picture.begin(), picture.end(), shown_.picture.begin(),
                                        shown_.picture.end());
     }
-    changed = changed || video_.palette() != shown_.palette;
-    const bool cursor = mouse_.cursorVisible();
-    const platform::MouseState at = mouse_.state();
+    changed = changed || machine_.video.palette() != shown_.palette;
+    const bool cursor = machine_.mouse.cursorVisible();
+    const pc::MouseState at = machine_.mouse.state();
     changed = changed || cursor != shown_.cursor ||
               (cursor && (at.x != shown_.cursorX || at.y != shown_.cursorY));
   } else {
-    changed = changed || video_.textScreen() != shown_.text;
+    changed = changed || machine_.video.textScreen() != shown_.text;
   }
   return changed;
 }
 
 void SdlHost::presentIfNeeded() {
   if (!window_ || !displayChanged()) return;
-  const bool graphics = video_.mode() == platform::kGraphicsMode;
-  shown_.mode = video_.mode();
+  const bool graphics = machine_.video.mode() == pc::kGraphicsMode;
+  shown_.mode = machine_.video.mode();
   SDL_Texture* texture = graphics ? pictureTexture_ : textTexture_;
-  int width = platform::kPictureWidth;
+  int width = pc::kPictureWidth;
   if (graphics) {
-    pixels_.resize(platform::kPictureBytes);
-    platform::composeDisplay(video_, mouse_, std::span<uint32_t, platform::kPictureBytes>(pixels_));
-    auto picture = video_.memory13();
+    pixels_.resize(pc::kPictureBytes);
+    hosts::composeDisplay(machine_.video, machine_.mouse, std::span<uint32_t, pc::kPictureBytes>(pixels_));
+    auto picture = machine_.video.memory13();
     shown_.picture.assign(picture.begin(), picture.end());
-    shown_.palette = video_.palette();
-    shown_.cursor = mouse_.cursorVisible();
-    shown_.cursorX = mouse_.state().x;
-    shown_.cursorY = mouse_.state().y;
+    shown_.palette = machine_.video.palette();
+    shown_.cursor = machine_.mouse.cursorVisible();
+    shown_.cursorX = machine_.mouse.state().x;
+    shown_.cursorY = machine_.mouse.state().y;
   } else {
     pixels_.resize(kTextPixels);
-    platform::composeTextScreen(video_, std::span<uint32_t, kTextPixels>(pixels_));
-    shown_.text = video_.textScreen();
-    width = platform::kTextImageWidth;
+    hosts::composeTextScreen(machine_.video, std::span<uint32_t, kTextPixels>(pixels_));
+    shown_.text = machine_.video.textScreen();
+    width = hosts::kTextImageWidth;
   }
   SDL_UpdateTexture(texture, nullptr, pixels_.data(), width * static_cast<int>(sizeof(uint32_t)));
 
@@ -231,9 +228,9 @@ void SdlHost::presentIfNeeded() {
 }
 
 bool SdlHost::takeBreakSignal() {
-  if (gTerminated.load()) throw platform::ProgramExit{platform::kBreakExitStatus};
+  if (gTerminated.load()) throw pc::ProgramExit{pc::kBreakExitStatus};
   if (!gInterrupted.exchange(false)) return false;
-  keyboard_.pressBreak();
+  machine_.keyboard.pressBreak();
   return true;
 }
 
@@ -245,7 +242,7 @@ void SdlHost::waitForInput() {
       if (takeBreakSignal()) return;
       continue;
     }
-    if (havePointer_) mouse_.setState(pointerX_, pointerY_, buttons_);
+    if (havePointer_) machine_.mouse.setState(pointerX_, pointerY_, buttons_);
     presentIfNeeded();
     if (takeEvents(kWaitSliceMs)) return;
   }
@@ -256,10 +253,10 @@ void SdlHost::poll() {
     takeBreakSignal();
     return;
   }
-  if (havePointer_) mouse_.setState(pointerX_, pointerY_, buttons_);
+  if (havePointer_) machine_.mouse.setState(pointerX_, pointerY_, buttons_);
   presentIfNeeded();
   // Bytes still queued (the second byte of an extended key) are read at once.
-  takeEvents(keyboard_.queued() > 0 ? 0 : kPollWaitMs);
+  takeEvents(machine_.keyboard.queued() > 0 ? 0 : kPollWaitMs);
 }
 
 bool SdlHost::takeEvents(int waitMs) {
@@ -278,10 +275,10 @@ bool SdlHost::takeEvents(int waitMs) {
 
 bool SdlHost::handle(const SDL_Event& e, bool& buttonsChanged) {
   switch (e.type) {
-    case SDL_QUIT: throw platform::ProgramExit{0};
+    case SDL_QUIT: throw pc::ProgramExit{0};
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: throw platform::ProgramExit{0};
+        case SDL_WINDOWEVENT_CLOSE: throw pc::ProgramExit{0};
         case SDL_WINDOWEVENT_LEAVE:
           if (!osCursorShown_) SDL_ShowCursor(SDL_ENABLE);
           osCursorShown_ = true;
@@ -300,14 +297,14 @@ bool SdlHost::handle(const SDL_Event& e, bool& buttonsChanged) {
       const SDL_Keymod mod = SDL_GetModState();
       if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT)) return false;
       const std::vector<uint8_t> bytes = textBytes(e.text.text);
-      for (uint8_t b : bytes) keyboard_.pushByte(b);
+      for (uint8_t b : bytes) machine_.keyboard.pushByte(b);
       return !bytes.empty();
     }
     case SDL_MOUSEMOTION: return movePointer(e.motion.x, e.motion.y, buttons_, buttonsChanged);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? platform::kLeftButton
-                     : e.button.button == SDL_BUTTON_RIGHT ? platform::kRightButton
+      uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? pc::kLeftButton
+                     : e.button.button == SDL_BUTTON_RIGHT ? pc::kRightButton
                                                            : 0;
       uint16_t buttons = e.type == SDL_MOUSEBUTTONDOWN ? static_cast<uint16_t>(buttons_ | bit)
                                                        : static_cast<uint16_t>(buttons_ & ~bit);
@@ -330,9 +327,9 @@ bool SdlHost::handleKey(const SDL_KeyboardEvent& key) {
   const KeyAction action = mapKey(press);
   switch (action.kind) {
     case KeyAction::Kind::kNone: return false;
-    case KeyAction::Kind::kByte: keyboard_.pushByte(action.code); return true;
-    case KeyAction::Kind::kExtended: keyboard_.pushExtended(action.code); return true;
-    case KeyAction::Kind::kBreak: keyboard_.pressBreak(); return true;
+    case KeyAction::Kind::kByte: machine_.keyboard.pushByte(action.code); return true;
+    case KeyAction::Kind::kExtended: machine_.keyboard.pushExtended(action.code); return true;
+    case KeyAction::Kind::kBreak: machine_.keyboard.pressBreak(); return true;
     case KeyAction::Kind::kToggleFullscreen: toggleFullscreen(); return false;
     case KeyAction::Kind::kScreenshot: saveScreenshot(); return false;
     case KeyAction::Kind::kToggleAspect: toggleAspect(); return false;
@@ -356,7 +353,7 @@ bool SdlHost::movePointer(int wx, int wy, uint16_t buttons, bool& buttonsChanged
   pointerX_ = p.x;
   pointerY_ = p.y;
   buttons_ = buttons;
-  if (changed) mouse_.setState(pointerX_, pointerY_, buttons_);
+  if (changed) machine_.mouse.setState(pointerX_, pointerY_, buttons_);
   return changed;
 }
 
@@ -394,14 +391,14 @@ void SdlHost::saveScreenshot() {
     return;
   }
   std::string why;
-  if (video_.mode() == platform::kGraphicsMode) {
-    std::vector<uint32_t> picture(platform::kPictureBytes);
-    platform::composePicture(video_, std::span<uint32_t, platform::kPictureBytes>(picture));
-    why = writePng(name, platform::kPictureWidth, platform::kPictureHeight, picture);
+  if (machine_.video.mode() == pc::kGraphicsMode) {
+    std::vector<uint32_t> picture(pc::kPictureBytes);
+    hosts::composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(picture));
+    why = image::writePng(name, pc::kPictureWidth, pc::kPictureHeight, picture);
   } else {
     std::vector<uint32_t> text(kTextPixels);
-    platform::composeTextScreen(video_, std::span<uint32_t, kTextPixels>(text));
-    why = writePng(name, platform::kTextImageWidth, platform::kTextImageHeight, text);
+    hosts::composeTextScreen(machine_.video, std::span<uint32_t, kTextPixels>(text));
+    why = image::writePng(name, hosts::kTextImageWidth, hosts::kTextImageHeight, text);
   }
   writeStderr(why.empty() ? "fontblock: screenshot " + name + "\n"
                           : "fontblock: screenshot " + name + " not saved: " + why + "\n");

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/platform.h"
-#include "platform/video.h"
+#include "pc/console.h"
+#include "io/files.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/machine.h"
+#include "pc/video.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -38,7 +38,7 @@ struct WindowError {
   std::string message;
 };
 
-class SdlHost : private platform::InputSource {
+class SdlHost : private pc::InputSource {
  public:
   // `title` names the window. Installs the SIGINT handler; SDL starts only with the
   // window.
@@ -57,10 +57,10 @@ class SdlHost : private platform::InputSource {
     int mode = -1;
     int frames = -1;
     std::vector<uint8_t> picture;
-    platform::Palette palette{};
+    pc::Palette palette{};
     bool cursor = false;
     uint16_t cursorX = 0, cursorY = 0;
-    platform::TextScreen text{};
+    pc::TextScreen text{};
   };
 
   void waitForInput() override;
@@ -86,12 +86,8 @@ class SdlHost : private platform::InputSource {
   void saveScreenshot();
 
   std::string title_;
-  platform::PosixFileSystem files_;
-  platform::Video video_;
-  platform::MouseDriver mouse_;
-  platform::Console console_;
-  platform::Keyboard keyboard_;
-  platform::Platform platform_;
+  io::PosixFileSystem files_;
+  pc::Machine machine_;
 
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/png/png_file.h"
+#include "image/png_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto read = [](const char* path, int& w, int& h, std::vector<uint32_t>& pixels) {
-    const std::string why = hosts::readPng(path, w, h, pixels);
+    const std::string why = image::readPng(path, w, h, pixels);
     if (!why.empty()) std::fprintf(stderr, "window_compare: %s: %s\n", path, why.c_str());
     return why.empty();
   };

@@ -1,0 +1,346 @@
+#include "interchange/bdf.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace interchange {
+
+using io::Result;
+using io::Status;
+
+namespace {
+
+// Exported fonts are 72 dpi, so a font of H rows is H points and 1000 units of SWIDTH
+// are H pixels.
+constexpr int kResolution = 72;
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The font's name as printable ASCII without trailing spaces, usable inside an XLFD
+// name (which reserves '-', '*', '?', ',' and '"').
+std::string familyName(const fontstore::Font& font, int fontIndex) {
+  std::string name = font.name.str();
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '-' || c == '*' || c == '?' || c == ',' || c == '"') c = '_';
+  }
+  return name.empty() ? "font" + std::to_string(fontIndex) : name;
+}
+
+std::string hexRow(uint16_t bits, int width) {
+  std::string out;
+  for (int byte = 0; byte < (width + 7) / 8; ++byte) {
+    unsigned v = 0;
+    for (int j = 0; j < 8; ++j) {
+      const int column = 8 * byte + j;
+      if (column < width && column < 16 && ((bits >> column) & 1)) v |= 0x80u >> j;
+    }
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", v);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
+                             const std::string& source) {
+  const auto& heights = fontstore::heightTable();
+  const int count = std::min<int>(font.glyphCount, fontstore::kMaxGlyphs);
+  int fontHeight = 0;
+  int maxWidth = 0;
+  long widthSum = 0;
+  for (int i = 0; i < count; ++i) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    fontHeight = std::max<int>(fontHeight, heights[g.heightCode]);
+    maxWidth = std::max<int>(maxWidth, g.width);
+    widthSum += g.width;
+  }
+  if (fontHeight == 0) {
+    return Status::refused(
+        "Font " + std::to_string(fontIndex) +
+        " has no glyph with rows (heights 6, 8 or 13); a BDF font needs a height");
+  }
+  // The height code most of the full-height glyphs use (the lowest on a tie).
+  std::array<int, 256> uses{};
+  for (int i = 0; i < count; ++i) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    if (heights[g.heightCode] == fontHeight) ++uses[g.heightCode];
+  }
+  const int fontCode = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+
+  const std::string family = familyName(font, fontIndex);
+  const std::string h = std::to_string(fontHeight);
+  const long averageWidth = (widthSum * 10 + count / 2) / std::max(count, 1);
+  std::string out;
+  out += "STARTFONT 2.1\n";
+  out += "COMMENT Font " + std::to_string(fontIndex) + " of " + source +
+         ", exported by fontblock-tool\n";
+  out += "FONT -fontblock-" + family + "-Medium-R-Normal--" + h + "-" +
+         std::to_string(fontHeight * 10) + "-72-72-P-" + std::to_string(averageWidth) +
+         "-ISO10646-1\n";
+  out += "SIZE " + h + " 72 72\n";
+  out += "FONTBOUNDINGBOX " + std::to_string(maxWidth) + " " + h + " 0 0\n";
+  const std::vector<std::pair<std::string, std::string>> properties = {
+      {"FOUNDRY", quoted("fontblock")},
+      {"FAMILY_NAME", quoted(family)},
+      {"WEIGHT_NAME", quoted("Medium")},
+      {"SLANT", quoted("R")},
+      {"SETWIDTH_NAME", quoted("Normal")},
+      {"ADD_STYLE_NAME", quoted("")},
+      {"PIXEL_SIZE", h},
+      {"POINT_SIZE", std::to_string(fontHeight * 10)},  // tenths of a point
+      {"RESOLUTION_X", std::to_string(kResolution)},
+      {"RESOLUTION_Y", std::to_string(kResolution)},
+      {"SPACING", quoted("P")},
+      {"AVERAGE_WIDTH", std::to_string(averageWidth)},
+      {"CHARSET_REGISTRY", quoted("ISO10646")},
+      {"CHARSET_ENCODING", quoted("1")},
+      {"FONT_ASCENT", h},
+      {"FONT_DESCENT", "0"},
+      {std::string(kHeightCodeProperty), std::to_string(fontCode)},
+  };
+  out += "STARTPROPERTIES " + std::to_string(properties.size()) + "\n";
+  for (const auto& [key, value] : properties) out += key + " " + value + "\n";
+  out += "ENDPROPERTIES\n";
+  out += "CHARS " + std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    const int height = heights[g.heightCode];
+    char name[16];
+    std::snprintf(name, sizeof name, "uni%04X", g.code);
+    out += "STARTCHAR " + std::string(name) + "\n";
+    if (g.heightCode != fontCode) {
+      out +=
+          "COMMENT " + std::string(kHeightCodeComment) + " " + std::to_string(g.heightCode) + "\n";
+    }
+    out += "ENCODING " + std::to_string(g.code) + "\n";
+    out += "SWIDTH " + std::to_string((g.width * 1000 + fontHeight / 2) / fontHeight) + " 0\n";
+    out += "DWIDTH " + std::to_string(g.width) + " 0\n";
+    // An empty box has no rows; a glyph lower than the font keeps its top at the top.
+    const bool empty = g.width == 0 || height == 0;
+    out += empty ? std::string("BBX 0 0 0 0\n")
+                 : "BBX " + std::to_string(g.width) + " " + std::to_string(height) + " 0 " +
+                       std::to_string(fontHeight - height) + "\n";
+    out += "BITMAP\n";
+    for (int r = 0; !empty && r < height; ++r) out += hexRow(g.rows[r], g.width) + "\n";
+    out += "ENDCHAR\n";
+  }
+  out += "ENDFONT\n";
+  return out;
+}
+
+bool BdfGlyph::pixel(int column, int row) const {
+  if (column < 0 || row < 0 || column >= bbxWidth || row >= static_cast<int>(rows.size()))
+    return false;
+  const std::vector<uint8_t>& bytes = rows[static_cast<size_t>(row)];
+  const size_t byte = static_cast<size_t>(column / 8);
+  return byte < bytes.size() && ((bytes[byte] >> (7 - column % 8)) & 1) != 0;
+}
+
+namespace {
+
+// Splits a line into whitespace-separated words.
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::optional<int64_t> number(std::string_view s) {
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Two digits a byte; an odd last digit is the byte's high nibble.
+std::optional<std::vector<uint8_t>> hexBytes(std::string_view s) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < s.size(); i += 2) {
+    const int high = hexDigit(s[i]);
+    const int low = i + 1 < s.size() ? hexDigit(s[i + 1]) : 0;
+    if (high < 0 || low < 0) return std::nullopt;
+    out.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  return out;
+}
+
+// A property's value: a quoted string with "" for a quote, or the first word.
+std::string propertyValue(std::string_view rest) {
+  size_t i = rest.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return "";
+  if (rest[i] != '"') {
+    auto w = words(rest.substr(i));
+    return std::string(w.empty() ? std::string_view() : w[0]);
+  }
+  std::string out;
+  for (++i; i < rest.size(); ++i) {
+    if (rest[i] == '"') {
+      if (i + 1 < rest.size() && rest[i + 1] == '"') {
+        out += '"';
+        ++i;
+      } else {
+        break;
+      }
+    } else {
+      out += rest[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<int64_t> BdfFont::intProperty(const std::string& key) const {
+  auto it = properties.find(key);
+  if (it == properties.end()) return std::nullopt;
+  return number(it->second);
+}
+
+Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
+  BdfFont font;
+  enum class State { kStart, kHeader, kProperties, kGlyph, kBitmap, kEnd } state = State::kStart;
+  BdfGlyph glyph;
+  bool haveBbx = false;
+  int lineNumber = 0;
+  auto refuse = [&](const std::string& what) {
+    return Status::refused(fileName + " line " + std::to_string(lineNumber) + ": " + what);
+  };
+  size_t pos = 0;
+  while (pos < text.size() && state != State::kEnd) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> w = words(line);
+    if (w.empty()) continue;
+    const std::string_view key = w[0];
+    const std::string_view rest =
+        line.substr(static_cast<size_t>(key.data() - line.data()) + key.size());
+    auto intAt = [&](size_t k) { return k < w.size() ? number(w[k]) : std::nullopt; };
+
+    switch (state) {
+      case State::kStart:
+        if (key == "COMMENT") break;
+        if (key != "STARTFONT") return refuse("not a BDF file (it does not begin with STARTFONT)");
+        state = State::kHeader;
+        break;
+      case State::kHeader:
+        if (key == "STARTPROPERTIES") {
+          state = State::kProperties;
+        } else if (key == "FONTBOUNDINGBOX") {
+          auto a = intAt(1), b = intAt(2), c = intAt(3), d = intAt(4);
+          if (!a || !b || !c || !d) return refuse("FONTBOUNDINGBOX needs four numbers");
+          font.boxWidth = static_cast<int>(*a), font.boxHeight = static_cast<int>(*b);
+          font.boxX = static_cast<int>(*c), font.boxY = static_cast<int>(*d);
+        } else if (key == "DWIDTH") {
+          if (auto x = intAt(1)) font.dwidth = static_cast<int>(*x);
+        } else if (key == "STARTCHAR") {
+          glyph = BdfGlyph();
+          glyph.name = w.size() > 1 ? std::string(rest.substr(rest.find_first_not_of(" \t"))) : "";
+          glyph.line = lineNumber;
+          haveBbx = false;
+          state = State::kGlyph;
+        } else if (key == "ENDFONT") {
+          state = State::kEnd;
+        }
+        break;
+      case State::kProperties:
+        if (key == "ENDPROPERTIES") {
+          state = State::kHeader;
+          break;
+        }
+        font.properties[std::string(key)] = propertyValue(rest);
+        if (key == "FONT_ASCENT" || key == "FONT_DESCENT") {
+          auto v = intAt(1);
+          if (!v) return refuse(std::string(key) + " needs a number");
+          (key == "FONT_ASCENT" ? font.fontAscent : font.fontDescent) = static_cast<int>(*v);
+        }
+        break;
+      case State::kGlyph:
+        if (key == "ENCODING") {
+          auto code = intAt(1);
+          if (!code) return refuse("ENCODING needs a number");
+          glyph.encoding = *code;
+          if (*code == -1) glyph.encoding = intAt(2);
+        } else if (key == "DWIDTH") {
+          auto x = intAt(1);
+          if (!x) return refuse("DWIDTH needs a number");
+          glyph.dwidth = static_cast<int>(*x);
+        } else if (key == "BBX") {
+          auto a = intAt(1), b = intAt(2), c = intAt(3), d = intAt(4);
+          if (!a || !b || !c || !d || *a < 0 || *b < 0)
+            return refuse("BBX needs a width, a height and two offsets");
+          glyph.bbxWidth = static_cast<int>(*a), glyph.bbxHeight = static_cast<int>(*b);
+          glyph.bbxX = static_cast<int>(*c), glyph.bbxY = static_cast<int>(*d);
+          haveBbx = true;
+        } else if (key == "COMMENT") {
+          // "COMMENT fontblock heightCode N": words 1 and 2 name it, word 3 is N.
+          if (w.size() >= 3 && std::string(w[1]) + " " + std::string(w[2]) == kHeightCodeComment) {
+            auto code = intAt(3);
+            if (!code || *code < 0 || *code > 255)
+              return refuse("a heightCode comment needs a number from 0 to 255");
+            glyph.heightCode = static_cast<int>(*code);
+          }
+        } else if (key == "BITMAP") {
+          if (!haveBbx) return refuse("glyph \"" + glyph.name + "\" has a BITMAP before its BBX");
+          state = State::kBitmap;
+        } else if (key == "ENDCHAR") {
+          return refuse("glyph \"" + glyph.name + "\" has no BITMAP");
+        }
+        break;
+      case State::kBitmap:
+        if (key == "ENDCHAR") {
+          const size_t rowBytes = static_cast<size_t>((glyph.bbxWidth + 7) / 8);
+          glyph.rows.resize(static_cast<size_t>(glyph.bbxHeight));
+          for (auto& row : glyph.rows) row.resize(rowBytes, 0);
+          font.glyphs.push_back(std::move(glyph));
+          state = State::kHeader;
+          break;
+        }
+        if (static_cast<int>(glyph.rows.size()) < glyph.bbxHeight) {
+          auto bytes = hexBytes(key);
+          if (!bytes)
+            return refuse("glyph \"" + glyph.name +
+                          "\" has a bitmap row that is not hex: " + std::string(key));
+          glyph.rows.push_back(std::move(*bytes));
+        }
+        break;
+      case State::kEnd:
+        break;
+    }
+  }
+  if (state == State::kStart) return refuse("not a BDF file (no STARTFONT)");
+  if (state == State::kGlyph || state == State::kBitmap) {
+    return Status::refused(fileName + ": the file ends inside glyph \"" + glyph.name +
+                           "\" (no ENDCHAR)");
+  }
+  return font;
+}
+
+}  // namespace interchange

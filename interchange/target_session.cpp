@@ -1,0 +1,28 @@
+#include "interchange/target_session.h"
+
+#include <vector>
+
+#include "codec/load.h"
+
+namespace interchange {
+
+io::Result<LoadedTarget> openTarget(io::FileSystem& files, const std::string& name) {
+  auto opened = files.openExisting(name);
+  if (!opened.ok()) return io::Status::refused("File doesn't exist:" + name);
+  LoadedTarget t;
+  std::vector<uint8_t> chunk(64000);
+  auto located = codec::locateFontBlock(**opened, name, chunk, t.trailer);
+  if (!located.ok()) return located.status();
+  t.positions = *located;
+  fontstore::allocateGlyphArrays(t.fonts);
+  io::Status s = codec::loadFonts(files, name, t.positions.blockStart, t.fonts, t.trailer);
+  if (!s.ok()) return s;
+  return t;
+}
+
+int exitStatusFor(const io::Status& status) {
+  if (status.isFileError()) return status.code();
+  return status.ok() ? 0 : 1;
+}
+
+}  // namespace interchange

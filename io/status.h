@@ -1,0 +1,99 @@
+// Status and Result: how failures travel below the shell.
+//
+// A Status is either ok, a file error (the operating system's code, or 100 for a
+// short read and 101 for a short write, plus the place where it happened), or a
+// refusal (a named outcome with a message the user can act on, such as a block that
+// would not fit). Only the shell and the tools turn a failure into a report and an
+// exit status; library code returns it.
+#pragma once
+
+#include <cassert>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace io {
+
+// The file layer's own codes for incomplete transfers.
+inline constexpr int kShortRead = 100;
+inline constexpr int kShortWrite = 101;
+// Exit status after a memory request that cannot be met.
+inline constexpr int kOutOfMemory = 203;
+
+class Status {
+ public:
+  enum class Kind { kOk, kFileError, kRefused };
+
+  Status() = default;
+  static Status fileError(int code, std::string place) {
+    return Status(Kind::kFileError, code, std::move(place));
+  }
+  static Status refused(std::string message) {
+    return Status(Kind::kRefused, 0, std::move(message));
+  }
+
+  bool ok() const { return kind_ == Kind::kOk; }
+  bool isFileError() const { return kind_ == Kind::kFileError; }
+  bool isRefused() const { return kind_ == Kind::kRefused; }
+  Kind kind() const { return kind_; }
+  // The file error's code; 0 for other kinds.
+  int code() const { return code_; }
+  // For a file error: where it happened; for a refusal: the message.
+  const std::string& text() const { return text_; }
+
+  // Returns this status with its place prefixed by `where` ("loadFonts: read runs").
+  Status at(const std::string& where) const {
+    if (ok() || where.empty()) return *this;
+    Status s = *this;
+    s.text_ = text_.empty() ? where : where + ": " + text_;
+    return s;
+  }
+
+  // One line for the user: "File error 2 at loadDump: open FONTS.ppm", or the refusal.
+  std::string report() const {
+    switch (kind_) {
+      case Kind::kOk: return "ok";
+      case Kind::kFileError: return "File error " + std::to_string(code_) + " at " + text_;
+      case Kind::kRefused: return text_;
+    }
+    return text_;
+  }
+
+ private:
+  Status(Kind kind, int code, std::string text) : kind_(kind), code_(code), text_(std::move(text)) {}
+  Kind kind_ = Kind::kOk;
+  int code_ = 0;
+  std::string text_;
+};
+
+// A value or the Status that explains why there is none.
+template <class T>
+class Result {
+ public:
+  Result(T value) : v_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(Status status) : v_(std::move(status)) {  // NOLINT(google-explicit-constructor)
+    assert(!std::get<Status>(v_).ok());
+  }
+  bool ok() const { return std::holds_alternative<T>(v_); }
+  const Status& status() const {
+    static const Status kOk;
+    return ok() ? kOk : std::get<Status>(v_);
+  }
+  T& value() { return std::get<T>(v_); }
+  const T& value() const { return std::get<T>(v_); }
+  T& operator*() { return value(); }
+  T* operator->() { return &value(); }
+
+ private:
+  std::variant<T, Status> v_;
+};
+
+}  // namespace io
+
+// Returns early from the enclosing function when `expr` yields a failed Status,
+// with `where` prefixed to its place.
+#define FB_RETURN_IF_ERROR(expr, where)              \
+  do {                                               \
+    io::Status fb_status_ = (expr);          \
+    if (!fb_status_.ok()) return fb_status_.at(where); \
+  } while (0)

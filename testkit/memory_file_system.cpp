@@ -1,0 +1,175 @@
+#include "testkit/memory_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace testkit {
+
+using io::kShortRead;
+using io::kShortWrite;
+
+// In-memory files. Each open file shares the bytes with the file system, so what one
+// handle writes the next open sees.
+class MemoryFile : public File {
+ public:
+  MemoryFile(MemoryFileSystem& fs, std::shared_ptr<MemoryFileSystem::Contents> data)
+      : fs_(fs), data_(std::move(data)) {}
+
+  Result<int64_t> size() override {
+    if (fs_.record("size") != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
+    return std::max(static_cast<int64_t>(data_->bytes.size()), data_->apparentSize);
+  }
+  Status seek(int64_t offset) override {
+    if (fs_.record("seek " + std::to_string(offset)) != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
+    if (offset < 0) return Status::fileError(EINVAL, "");
+    pos_ = offset;
+    return Status();
+  }
+  Status read(std::span<uint8_t> buffer) override {
+    MemoryFileSystem::Fault fault = fs_.record("read " + std::to_string(buffer.size()));
+    if (fault == MemoryFileSystem::Fault::kFail) return fs_.faultStatus();
+    const int64_t end = std::max(static_cast<int64_t>(data_->bytes.size()), data_->apparentSize);
+    size_t n = static_cast<size_t>(std::clamp<int64_t>(end - pos_, 0, static_cast<int64_t>(buffer.size())));
+    if (fault == MemoryFileSystem::Fault::kShort) n = std::min(n, buffer.size() / 2);
+    const size_t held = data_->bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = static_cast<size_t>(pos_) + i;
+      buffer[i] = at < held ? data_->bytes[at] : 0;  // past the held bytes: a sparse file's zeros
+    }
+    pos_ += static_cast<int64_t>(n);
+    if (n < buffer.size() || fault == MemoryFileSystem::Fault::kShort) return Status::fileError(kShortRead, "");
+    return Status();
+  }
+  Status write(std::span<const uint8_t> data) override {
+    MemoryFileSystem::Fault fault = fs_.record("write " + std::to_string(data.size()));
+    if (fault == MemoryFileSystem::Fault::kFail) return fs_.faultStatus();
+    const size_t n = fault == MemoryFileSystem::Fault::kShort ? data.size() / 2 : data.size();
+    const size_t at = static_cast<size_t>(pos_);
+    if (at + n > data_->bytes.size()) data_->bytes.resize(at + n);
+    if (n > 0) std::memcpy(data_->bytes.data() + at, data.data(), n);
+    pos_ += static_cast<int64_t>(n);
+    if (n < data.size() || fault == MemoryFileSystem::Fault::kShort) return Status::fileError(kShortWrite, "");
+    return Status();
+  }
+  Status sync() override {
+    if (fs_.record("sync") != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
+    return Status();
+  }
+  Status close() override {
+    if (fs_.record("close") != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
+    return Status();
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::shared_ptr<MemoryFileSystem::Contents> data_;
+  int64_t pos_ = 0;
+};
+
+std::string MemoryFileSystem::key(const std::string& name) {
+  return std::filesystem::path(name).lexically_normal().string();
+}
+
+MemoryFileSystem::Fault MemoryFileSystem::record(std::string entry) {
+  log_.push_back(std::move(entry));
+  if (++operations_ != faultAt_) return Fault::kNone;
+  return faultShort_ ? Fault::kShort : Fault::kFail;
+}
+
+Status MemoryFileSystem::faultStatus() const { return Status::fileError(faultShort_ ? EIO : faultCode_, ""); }
+
+void MemoryFileSystem::failOperation(int64_t n, int code) {
+  faultAt_ = n;
+  faultCode_ = code;
+  faultShort_ = false;
+}
+
+void MemoryFileSystem::shortenOperation(int64_t n) {
+  faultAt_ = n;
+  faultShort_ = true;
+}
+
+Result<std::unique_ptr<File>> MemoryFileSystem::openExisting(const std::string& name) {
+  if (record("open " + name) != Fault::kNone) return faultStatus();
+  auto it = files_.find(key(name));
+  if (it == files_.end()) return Status::fileError(ENOENT, "");
+  if (it->second.readOnly) return Status::fileError(EACCES, "");
+  return std::unique_ptr<File>(new MemoryFile(*this, it->second.data));
+}
+
+Result<std::unique_ptr<File>> MemoryFileSystem::create(const std::string& name) {
+  if (record("create " + name) != Fault::kNone) return faultStatus();
+  Entry& e = files_[key(name)];
+  if (e.readOnly) return Status::fileError(EACCES, "");
+  if (e.data) {
+    e.data->bytes.clear();
+    e.data->apparentSize = 0;
+  } else {
+    e.data = std::make_shared<Contents>();
+  }
+  return std::unique_ptr<File>(new MemoryFile(*this, e.data));
+}
+
+Result<FileSystem::Temporary> MemoryFileSystem::createTemporary(const std::string& finalName) {
+  int n = 1;
+  while (exists(finalName + ".~fb" + std::to_string(n))) ++n;
+  const std::string name = finalName + ".~fb" + std::to_string(n);
+  if (record("createTemporary " + name) != Fault::kNone) return faultStatus();
+  auto it = files_.find(key(finalName));
+  if (it != files_.end() && it->second.readOnly) return Status::fileError(EACCES, "");
+  Entry& e = files_[key(name)];
+  e.data = std::make_shared<Contents>();
+  return Temporary{name, std::unique_ptr<File>(new MemoryFile(*this, e.data))};
+}
+
+Status MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  if (record("rename " + from + " " + to) != Fault::kNone) return faultStatus();
+  auto it = files_.find(key(from));
+  if (it == files_.end()) return Status::fileError(ENOENT, "");
+  Entry moved = it->second;
+  files_.erase(it);
+  files_[key(to)] = moved;
+  return Status();
+}
+
+Status MemoryFileSystem::remove(const std::string& name) {
+  if (record("remove " + name) != Fault::kNone) return faultStatus();
+  if (files_.erase(key(name)) == 0) return Status::fileError(ENOENT, "");
+  return Status();
+}
+
+bool MemoryFileSystem::sameFile(const std::string& a, const std::string& b) {
+  return key(a) == key(b) && exists(a);
+}
+
+void MemoryFileSystem::put(const std::string& name, std::vector<uint8_t> bytes) {
+  putSparse(name, std::move(bytes), 0);
+}
+
+void MemoryFileSystem::putSparse(const std::string& name, std::vector<uint8_t> bytes, int64_t apparentSize) {
+  files_[key(name)].data = std::make_shared<Contents>(Contents{std::move(bytes), apparentSize});
+}
+
+bool MemoryFileSystem::exists(const std::string& name) const { return files_.count(key(name)) > 0; }
+
+std::vector<std::string> MemoryFileSystem::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : files_) out.push_back(name);
+  return out;
+}
+
+const std::vector<uint8_t>& MemoryFileSystem::bytes(const std::string& name) const {
+  return files_.at(key(name)).data->bytes;
+}
+
+std::vector<uint8_t>& MemoryFileSystem::mutableBytes(const std::string& name) {
+  return files_.at(key(name)).data->bytes;
+}
+
+void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
+  files_.at(key(name)).readOnly = readOnly;
+}
+
+}  // namespace testkit
