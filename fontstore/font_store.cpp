@@ -18,6 +18,19 @@ const HeightTable& heightTable() {
   return table;
 }
 
+uint8_t defaultHeightCode(int height) {
+  switch (height) {
+    case 13:
+      return 169;
+    case 8:
+      return 6;
+    case 6:
+      return 197;
+    default:
+      return 0;
+  }
+}
+
 bool sameVisiblePixels(const Glyph& a, const Glyph& b) {
   const int h = glyphHeight(a) < kGlyphRows ? glyphHeight(a) : kGlyphRows;
   const uint32_t mask = a.width >= 16 ? 0xFFFFu : (1u << a.width) - 1;

@@ -71,6 +71,29 @@ const HeightTable& heightTable();
 
 inline uint8_t glyphHeight(const Glyph& g) { return heightTable()[g.heightCode]; }
 
+// What is true of every glyph the font block can hold: a width of 2 to 13 columns and
+// a height of 13, 8 or 6 rows.
+inline constexpr int kMinGlyphWidth = 2;
+inline constexpr int kMaxGlyphWidth = 13;
+inline constexpr std::array<int, 3> kGlyphHeights = {13, 8, 6};
+inline constexpr bool isGlyphWidth(int width) { return width >= kMinGlyphWidth && width <= kMaxGlyphWidth; }
+inline constexpr bool isGlyphHeight(int height) {
+  return height == kGlyphHeights[0] || height == kGlyphHeights[1] || height == kGlyphHeights[2];
+}
+// The height code new glyphs of `height` rows get: 13 -> 169, 8 -> 6, 6 -> 197; 0 (no
+// height) for any other height.
+uint8_t defaultHeightCode(int height);
+
+// Pixel (x, y) of the 16-bit rows: bit x of rows[y]. Columns from 16 on read as clear
+// and ignore writes; width and height are the caller's to check.
+// Requires: 0 <= y < kGlyphRows, x >= 0.
+inline bool pixel(const Glyph& g, int x, int y) { return x < 16 && ((g.rows[y] >> x) & 1) != 0; }
+inline void setPixel(Glyph& g, int x, int y, bool set) {
+  if (x >= 16) return;
+  const auto bit = static_cast<uint16_t>(1u << x);
+  g.rows[y] = static_cast<uint16_t>(set ? (g.rows[y] | bit) : (g.rows[y] & ~bit));
+}
+
 // True when both glyphs show the same pixels: rows below a's height, columns below a's
 // width (a row holds 16). Bits a narrowed width hides do not count.
 bool sameVisiblePixels(const Glyph& a, const Glyph& b);

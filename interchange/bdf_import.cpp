@@ -48,19 +48,6 @@ struct Placed {
 
 }  // namespace
 
-uint8_t defaultHeightCode(int height) {
-  switch (height) {
-    case 13:
-      return 169;
-    case 8:
-      return 6;
-    case 6:
-      return 197;
-    default:
-      return 0;
-  }
-}
-
 Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& fileName, bool fit) {
   const auto& heights = fontstore::heightTable();
   ImportedGlyphs out;
@@ -97,7 +84,7 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
                           (cellHeight < givenHeight ? " by cutting rows at the bottom"
                                                     : " by adding blank rows at the bottom"));
   }
-  uint8_t fontCode = defaultHeightCode(cellHeight);
+  uint8_t fontCode = fontstore::defaultHeightCode(cellHeight);
   if (auto p = font.intProperty(std::string(kHeightCodeProperty));
       p && *p >= 0 && *p <= 255 && heights[*p] == cellHeight) {
     fontCode = static_cast<uint8_t>(*p);

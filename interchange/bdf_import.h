@@ -14,10 +14,6 @@
 
 namespace interchange {
 
-// The height code a glyph of `height` rows gets when nothing says otherwise:
-// 13 -> 169, 8 -> 6, 6 -> 197; 0 for any other height.
-uint8_t defaultHeightCode(int height);
-
 struct ImportedGlyphs {
   std::vector<fontstore::Glyph> glyphs;  // in code order, rowOffset 0
   std::vector<std::string> changes;      // what `fit` changed, one line each

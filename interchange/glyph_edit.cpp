@@ -50,7 +50,7 @@ uint8_t heightCodeFor(const fontstore::Font& font, int height) {
     if (fontstore::glyphHeight(g) == height) ++uses[g.heightCode];
   }
   auto most = std::max_element(uses.begin(), uses.end());
-  if (*most == 0) return defaultHeightCode(height);
+  if (*most == 0) return fontstore::defaultHeightCode(height);
   return static_cast<uint8_t>(most - uses.begin());
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 int countOf(const Font& font) { return std::min<int>(font.glyphCount, fontstore::kMaxGlyphs); }
 
-bool pixel(const Glyph& g, int x, int y) {
-  return x < g.width && x < 16 && y < fontstore::glyphHeight(g) && ((g.rows[y] >> x) & 1) != 0;
+bool visiblePixel(const Glyph& g, int x, int y) {
+  return x < g.width && y < fontstore::glyphHeight(g) && fontstore::pixel(g, x, y);
 }
 
 std::string sizeText(const Glyph& g) {
@@ -34,7 +34,7 @@ std::string glyphChange(const Glyph& a, const Glyph& b) {
   for (int y = 0; y < h; ++y) {
     picture += "      ";
     for (int x = 0; x < w; ++x) {
-      const bool inA = pixel(a, x, y), inB = pixel(b, x, y);
+      const bool inA = visiblePixel(a, x, y), inB = visiblePixel(b, x, y);
       changedPixels += inA != inB;
       picture += inA ? (inB ? '#' : '-') : (inB ? '+' : '.');
     }

@@ -22,13 +22,13 @@ class Machine {
 
   // The devices start as a PC's do after power-on: the display in `initialMode`, the
   // character generator holding `shapes`, the mouse driver installed, no key waiting.
-  Machine(io::FileSystem& files, InputSource& input, CharShapes shapes, Sink standardOutput,
+  Machine(io::FileSystem& fileSystem, InputSource& input, CharShapes shapes, Sink output,
           uint8_t initialMode = kTextMode)
-      : files(files),
+      : files(fileSystem),
         video(shapes, initialMode),
         console(video),
         keyboard(console, input),
-        standardOutput(std::move(standardOutput)) {}
+        standardOutput(std::move(output)) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
