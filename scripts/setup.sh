@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   clang libclang-rt-14-dev  # clang and its libFuzzer runtime, for scripts/fuzz.sh
+  clang-format clang-tidy   # scripts/lint.sh
   libgtest-dev googletest
   libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
   console-setup-linux bc python3
