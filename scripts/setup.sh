@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need, skipping what is present.
+# Installs the Debian packages fontblock needs, skipping what is present and never
+# removing a package: where two packages serve the same purpose and conflict (FontForge
+# with or without its graphical interface), whichever is installed is accepted.
+#   scripts/setup.sh          what building and running the editor needs
+#   scripts/setup.sh --test   that, plus what the tests, the linters and the fuzzers need
 set -euo pipefail
 
+# Building and running: compiler, CMake, the libraries, and the console font the
+# built-in character set is converted from.
 packages=(
   cmake g++ make pkg-config
-  clang libclang-rt-14-dev  # clang and its libFuzzer runtime, for scripts/fuzz.sh
-  clang-format clang-tidy   # scripts/lint.sh
-  libgtest-dev googletest
   libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
-  console-setup-linux bc python3
-  xvfb xdotool x11-apps imagemagick
-  fontforge-nox xfonts-base xfonts-utils pcf2bdf
+  console-setup-linux
 )
+if [ "${1:-}" = --test ]; then
+  packages+=(
+    libgtest-dev googletest
+    clang libclang-rt-14-dev  # clang and its libFuzzer runtime, for scripts/fuzz.sh
+    clang-format clang-tidy   # scripts/lint.sh
+    bc python3
+    xvfb xdotool x11-apps imagemagick
+    'fontforge-nox|fontforge' xfonts-base xfonts-utils pcf2bdf
+  )
+fi
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+for entry in "${packages[@]}"; do
+  IFS='|' read -r -a choices <<<"$entry"
+  have=false
+  for p in "${choices[@]}"; do
+    if installed "$p"; then have=true; break; fi
+  done
+  # None of the choices is there: the first one is installed.
+  $have || missing+=("${choices[0]}")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
@@ -26,5 +45,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  # --no-remove: apt stops with an error rather than take away a package the user has.
+  $sudo apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}" >&2
 fi

@@ -18,7 +18,7 @@ fail() {
 
 for cmd in Xvfb xdotool xwd xwininfo convert; do
   command -v "$cmd" >/dev/null ||
-    fail "$cmd is missing (scripts/setup.sh installs xvfb, xdotool, x11-apps and imagemagick)"
+    fail "$cmd is missing (scripts/setup.sh --test installs xvfb, xdotool, x11-apps and imagemagick)"
 done
 
 . "$(dirname "$0")/xvfb.sh"
