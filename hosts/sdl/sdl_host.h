@@ -38,7 +38,7 @@ struct WindowError {
   std::string message;
 };
 
-class SdlHost : private pc::InputSource {
+class SdlHost : private pc::Host {
  public:
   // `title` names the window. Installs the SIGINT handler; SDL starts only with the
   // window.
