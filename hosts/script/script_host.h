@@ -57,8 +57,6 @@ class ScriptHost : private pc::Host {
   std::vector<ScriptEvent> script_;
   size_t next_ = 0;
   int pollsSinceDelivery_ = 0;
-  int mouseX_ = 0, mouseY_ = 0;
-  uint16_t mouseButtons_ = 0;
   int programStatus_ = -1;
   std::vector<std::string> snaps_;
   Sink out_, err_;

@@ -242,7 +242,6 @@ void SdlHost::waitForInput() {
       if (takeBreakSignal()) return;
       continue;
     }
-    if (havePointer_) machine_.mouse.setState(pointerX_, pointerY_, buttons_);
     presentIfNeeded();
     if (takeEvents(kWaitSliceMs)) return;
   }
@@ -253,7 +252,6 @@ void SdlHost::poll() {
     takeBreakSignal();
     return;
   }
-  if (havePointer_) machine_.mouse.setState(pointerX_, pointerY_, buttons_);
   presentIfNeeded();
   // Bytes still queued (the second byte of an extended key) are read at once.
   takeEvents(machine_.keyboard.queued() > 0 ? 0 : kPollWaitMs);

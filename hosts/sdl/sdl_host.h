@@ -99,8 +99,7 @@ class SdlHost : private pc::Host {
   bool dirty_ = true;  // the window needs drawing whatever the display holds
   Shown shown_;
 
-  // The pointer as last given to the driver; the driver's own reset moves it, so it is
-  // given again before the program looks.
+  // The pointer as last given to the driver, which keeps it until the next change.
   bool havePointer_ = false;
   int pointerX_ = 0, pointerY_ = 0;
   uint16_t buttons_ = 0;
