@@ -23,8 +23,9 @@
 //   exception of its own, which shell::runProgram lets pass to the host.
 //
 // A host must:
-// - from waitForInput, return only once it has given something or has nothing more to
-//   wait for; a return with nothing given costs one more call, at once;
+// - from waitForInput, give something before it returns, or end the program when
+//   nothing can come any more (a script that ran out); a return with nothing given is
+//   followed by another call at once;
 // - from poll, return soon without waiting for input: the program's pass goes on (a
 //   short sleep, to keep an idle polling loop from spinning, is fine);
 // - leave the program's side of the devices alone: no key read or key test, no call

@@ -1,7 +1,7 @@
 // The machine as the program sees it: the one object through which every part of the
 // program reaches files, video, mouse, keyboard, console and standard output. A host
-// builds one from its file system, itself (the program's yield points, pc/host.h) and
-// its standard output, and hands it to the shell, which passes it by reference to
+// builds one from its file system, its Host (the program's two yield points, pc/host.h)
+// and its standard output, and hands it to the shell, which passes it by reference to
 // whatever needs the machine.
 #pragma once
 

@@ -53,7 +53,8 @@ TEST_F(BreakSignalsTest, TerminateAndHangUpEndTheProgramWith255) {
 }
 
 TEST_F(BreakSignalsTest, AnIgnoredHangUpStaysIgnored) {
-  struct sigaction ignore {}, before {}, after {};
+  struct sigaction ignore {
+  }, before{}, after{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGHUP, &ignore, &before);

@@ -18,25 +18,43 @@ Key keyOf(const SDL_Keysym& k) {
   }
   if (k.scancode == SDL_SCANCODE_PAUSE) return Key::kPause;
   switch (k.sym) {
-    case SDLK_ESCAPE: return Key::kEscape;
+    case SDLK_ESCAPE:
+      return Key::kEscape;
     case SDLK_RETURN:
-    case SDLK_RETURN2: return Key::kEnter;
-    case SDLK_KP_ENTER: return Key::kPadEnter;
-    case SDLK_BACKSPACE: return Key::kBackspace;
-    case SDLK_TAB: return Key::kTab;
-    case SDLK_UP: return Key::kUp;
-    case SDLK_DOWN: return Key::kDown;
-    case SDLK_LEFT: return Key::kLeft;
-    case SDLK_RIGHT: return Key::kRight;
-    case SDLK_HOME: return Key::kHome;
-    case SDLK_END: return Key::kEnd;
-    case SDLK_PAGEUP: return Key::kPageUp;
-    case SDLK_PAGEDOWN: return Key::kPageDown;
-    case SDLK_INSERT: return Key::kInsert;
-    case SDLK_DELETE: return Key::kDelete;
-    case SDLK_KP_0: return Key::kPad0;
-    case SDLK_KP_PERIOD: return Key::kPadPeriod;
-    default: return Key::kOther;
+    case SDLK_RETURN2:
+      return Key::kEnter;
+    case SDLK_KP_ENTER:
+      return Key::kPadEnter;
+    case SDLK_BACKSPACE:
+      return Key::kBackspace;
+    case SDLK_TAB:
+      return Key::kTab;
+    case SDLK_UP:
+      return Key::kUp;
+    case SDLK_DOWN:
+      return Key::kDown;
+    case SDLK_LEFT:
+      return Key::kLeft;
+    case SDLK_RIGHT:
+      return Key::kRight;
+    case SDLK_HOME:
+      return Key::kHome;
+    case SDLK_END:
+      return Key::kEnd;
+    case SDLK_PAGEUP:
+      return Key::kPageUp;
+    case SDLK_PAGEDOWN:
+      return Key::kPageDown;
+    case SDLK_INSERT:
+      return Key::kInsert;
+    case SDLK_DELETE:
+      return Key::kDelete;
+    case SDLK_KP_0:
+      return Key::kPad0;
+    case SDLK_KP_PERIOD:
+      return Key::kPadPeriod;
+    default:
+      return Key::kOther;
   }
 }
 
@@ -61,18 +79,27 @@ uint16_t buttonBit(uint8_t button) {
 
 Kind windowEventKind(uint8_t event) {
   switch (event) {
-    case SDL_WINDOWEVENT_CLOSE: return Kind::kClose;
-    case SDL_WINDOWEVENT_LEAVE: return Kind::kPointerLeft;
-    default: return Kind::kRedraw;  // exposed, resized, restored: draw again
+    case SDL_WINDOWEVENT_CLOSE:
+      return Kind::kClose;
+    case SDL_WINDOWEVENT_LEAVE:
+      return Kind::kPointerLeft;
+    default:
+      return Kind::kRedraw;  // exposed, resized, restored: draw again
   }
 }
 
 WindowEvent describe(const SDL_Event& e, const SdlWindow& window) {
   WindowEvent w;
   switch (e.type) {
-    case SDL_QUIT: w.kind = Kind::kClose; break;
-    case SDL_WINDOWEVENT: w.kind = windowEventKind(e.window.event); break;
-    case SDL_RENDER_TARGETS_RESET: w.kind = Kind::kRedraw; break;  // the textures are lost
+    case SDL_QUIT:
+      w.kind = Kind::kClose;
+      break;
+    case SDL_WINDOWEVENT:
+      w.kind = windowEventKind(e.window.event);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      w.kind = Kind::kRedraw;
+      break;  // the textures are lost
     case SDL_KEYDOWN:
       w.kind = Kind::kKeyDown;
       w.key = keyPress(e.key);
@@ -99,7 +126,8 @@ WindowEvent describe(const SDL_Event& e, const SdlWindow& window) {
       w.button = buttonBit(e.button.button);
       w.picture = window.pictureInWindow();
       break;
-    default: break;
+    default:
+      break;
   }
   return w;
 }
@@ -117,10 +145,17 @@ void SdlEvents::apply(const EventEffect& effect) {
   if (effect.redraw) window_.markDirty();
   if (effect.systemCursor) window_.showSystemCursor(*effect.systemCursor);
   switch (effect.key.kind) {
-    case KeyAction::Kind::kToggleFullscreen: window_.toggleFullscreen(); break;
-    case KeyAction::Kind::kScreenshot: window_.saveScreenshot(); break;
-    case KeyAction::Kind::kToggleAspect: window_.toggleAspect(); break;
-    default: break;  // the program's keys
+    case KeyAction::Kind::kToggleFullscreen:
+      window_.toggleFullscreen();
+      break;
+    case KeyAction::Kind::kScreenshot:
+      window_.saveScreenshot();
+      break;
+    case KeyAction::Kind::kToggleAspect:
+      window_.toggleAspect();
+      break;
+    default:
+      break;  // the program's keys
   }
 }
 

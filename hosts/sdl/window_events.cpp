@@ -22,21 +22,32 @@ EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer) {
   using Kind = WindowEvent::Kind;
   EventEffect effect;
   switch (event.kind) {
-    case Kind::kClose: effect.endProgram = true; break;
-    case Kind::kPointerLeft: effect.systemCursor = true; break;
-    case Kind::kRedraw: effect.redraw = true; break;
-    case Kind::kKeyDown: effect.key = mapKey(event.key); break;
+    case Kind::kClose:
+      effect.endProgram = true;
+      break;
+    case Kind::kPointerLeft:
+      effect.systemCursor = true;
+      break;
+    case Kind::kRedraw:
+      effect.redraw = true;
+      break;
+    case Kind::kKeyDown:
+      effect.key = mapKey(event.key);
+      break;
     case Kind::kText:
       if (!event.ctrl || event.alt) effect.text = textBytes(event.text);
       break;
-    case Kind::kPointerMoved: movePointer(effect, event, pointer, pointer.buttons); break;
+    case Kind::kPointerMoved:
+      movePointer(effect, event, pointer, pointer.buttons);
+      break;
     case Kind::kButtonDown:
       movePointer(effect, event, pointer, static_cast<uint16_t>(pointer.buttons | event.button));
       break;
     case Kind::kButtonUp:
       movePointer(effect, event, pointer, static_cast<uint16_t>(pointer.buttons & ~event.button));
       break;
-    case Kind::kOther: break;
+    case Kind::kOther:
+      break;
   }
   return effect;
 }
@@ -69,7 +80,8 @@ bool EventPump::deliver(const EventEffect& effect) {
       keyboard_.pressBreak();
       reached = true;
       break;
-    default: break;  // nothing, or one of the window's own keys
+    default:
+      break;  // nothing, or one of the window's own keys
   }
   if (effect.pointer) {
     pointer_ = *effect.pointer;

@@ -55,8 +55,8 @@ struct EventEffect {
   // The window system's own pointer is to show (true) or hide (false): over the picture
   // only the driver's cursor is seen, and only when the program shows it.
   std::optional<bool> systemCursor;
-  KeyAction key;              // a key press's action (key_map.h); kNone for other events
-  std::vector<uint8_t> text;  // the key bytes of typed text
+  KeyAction key;                   // a key press's action (key_map.h); kNone for other events
+  std::vector<uint8_t> text;       // the key bytes of typed text
   std::optional<Pointer> pointer;  // the pointer to give the driver, when it changed
   bool buttonsChanged = false;     // a button was pressed or released
 };
