@@ -71,11 +71,11 @@ TEST_F(MouseTest, RightEdgeIsTheDriversLargestValue) {
 TEST(MouseWithoutDriver, ShowHasNoEffectAndNoButtonIsDown) {
   auto shapes = testkit::testShapes();
   testkit::MemoryFileSystem files;
-  struct NoInput : pc::InputSource {
+  struct NoInput : pc::Host {
     void waitForInput() override {}
     void poll() override {}
-  } input;
-  pc::Machine p(files, input, shapes, {});
+  } host;
+  pc::Machine p(files, host, shapes, {});
   p.mouse = pc::MouseDriver(false);
   pc::MouseDriver& mouse = p.mouse;
   EXPECT_FALSE(mouseReset(p));

@@ -10,7 +10,7 @@ void Keyboard::pushExtended(uint8_t scanCode) {
 }
 
 uint8_t Keyboard::read() {
-  while (queue_.empty() && !breakLatched_) input_.waitForInput();
+  while (queue_.empty() && !breakLatched_) host_.waitForInput();
   if (breakLatched_) {
     // As DOS does on a break during a character read: flush the type-ahead, echo it,
     // end the program.
@@ -25,7 +25,7 @@ uint8_t Keyboard::read() {
 }
 
 bool Keyboard::keyWaiting() {
-  input_.poll();
+  host_.poll();
   return !queue_.empty();
 }
 

@@ -2,33 +2,23 @@
 // (function keys, arrows, Home, End, Page Up, Page Down, Insert) is a 0 byte followed by
 // its scan code, and a Ctrl+Break latch.
 //
-// Hosts push bytes and implement InputSource so that a blocking read can wait for
-// them; the program calls read and keyWaiting. A host that must end the program while
-// it waits (its window was closed, its script ran out) throws ProgramExit, or an
-// exception of its own, from waitForInput or poll.
+// Hosts push bytes; the program calls read and keyWaiting, which are its yield points
+// to the host (pc/host.h): a read with nothing queued waits in Host::waitForInput, and
+// every keyWaiting calls Host::poll once.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 
 #include "pc/console.h"
+#include "pc/host.h"
 
 namespace pc {
 
-class InputSource {
- public:
-  virtual ~InputSource() = default;
-  // Blocks until the host has pushed something (a key, a break, a mouse change) or has
-  // nothing more to give; the keyboard calls it again while its queue stays empty.
-  virtual void waitForInput() = 0;
-  // Takes in whatever input has arrived, without waiting.
-  virtual void poll() = 0;
-};
-
 class Keyboard {
  public:
-  // `console` receives the echo of a break; `input` is asked for input when reads wait.
-  Keyboard(Console& console, InputSource& input) : console_(console), input_(input) {}
+  // `console` receives the echo of a break; `host` is yielded to as described above.
+  Keyboard(Console& console, Host& host) : console_(console), host_(host) {}
 
   // Host side.
   void pushByte(uint8_t byte) { queue_.push_back(byte); }
@@ -50,7 +40,7 @@ class Keyboard {
 
  private:
   Console& console_;
-  InputSource& input_;
+  Host& host_;
   std::deque<uint8_t> queue_;
   bool breakLatched_ = false;
 };

@@ -12,8 +12,8 @@ namespace {
 
 using testkit::testShapes;
 
-// Counts how often the keyboard asks; runs `onWait` on every wait.
-class FakeInput : public InputSource {
+// Counts how often the keyboard yields; runs `onWait` on every wait.
+class FakeHost : public Host {
  public:
   void waitForInput() override {
     ++waits;
@@ -30,8 +30,8 @@ class KeyboardTest : public ::testing::Test {
   std::array<uint8_t, 4096> shapes_ = testShapes();
   Video video_{shapes_};
   Console console_{video_};
-  FakeInput input_;
-  Keyboard keyboard_{console_, input_};
+  FakeHost host_;
+  Keyboard keyboard_{console_, host_};
 };
 
 TEST_F(KeyboardTest, ExtendedKeyIsAZeroByteThenItsScanCode) {
@@ -40,26 +40,26 @@ TEST_F(KeyboardTest, ExtendedKeyIsAZeroByteThenItsScanCode) {
   EXPECT_EQ(keyboard_.read(), 0);
   EXPECT_EQ(keyboard_.read(), 0x3E);
   EXPECT_EQ(keyboard_.read(), '>');
-  EXPECT_EQ(input_.waits, 0);
+  EXPECT_EQ(host_.waits, 0);
 }
 
 TEST_F(KeyboardTest, ReadWaitsForTheHostUntilAByteArrives) {
-  input_.onWait = [&] {
-    if (input_.waits == 3) keyboard_.pushByte(27);
+  host_.onWait = [&] {
+    if (host_.waits == 3) keyboard_.pushByte(27);
   };
   EXPECT_EQ(keyboard_.read(), 27);
-  EXPECT_EQ(input_.waits, 3);
+  EXPECT_EQ(host_.waits, 3);
 }
 
 TEST_F(KeyboardTest, KeyWaitingPollsOnceAndNeverWaits) {
   EXPECT_FALSE(keyboard_.keyWaiting());
-  EXPECT_EQ(input_.polls, 1);
+  EXPECT_EQ(host_.polls, 1);
   keyboard_.pressBreak();
   EXPECT_FALSE(keyboard_.keyWaiting());  // a break is not a key
   keyboard_.pushByte('a');
   EXPECT_TRUE(keyboard_.keyWaiting());
-  EXPECT_EQ(input_.polls, 3);
-  EXPECT_EQ(input_.waits, 0);
+  EXPECT_EQ(host_.polls, 3);
+  EXPECT_EQ(host_.waits, 0);
   EXPECT_TRUE(keyboard_.breakLatched());
 }
 
@@ -79,9 +79,9 @@ TEST_F(KeyboardTest, BreakDiscardsQueuedKeysEchoesAndEndsWith255) {
 }
 
 TEST_F(KeyboardTest, BreakPressedWhileWaitingEndsTheRead) {
-  input_.onWait = [&] { keyboard_.pressBreak(); };
+  host_.onWait = [&] { keyboard_.pressBreak(); };
   EXPECT_THROW(keyboard_.read(), ProgramExit);
-  EXPECT_EQ(input_.waits, 1);
+  EXPECT_EQ(host_.waits, 1);
 }
 
 }  // namespace

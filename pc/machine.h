@@ -1,7 +1,8 @@
 // The machine as the program sees it: the one object through which every part of the
 // program reaches files, video, mouse, keyboard, console and standard output. A host
-// builds one from its file system, its input source and its standard output, and hands
-// it to the shell, which passes it by reference to whatever needs the machine.
+// builds one from its file system, its Host (the program's two yield points, pc/host.h)
+// and its standard output, and hands it to the shell, which passes it by reference to
+// whatever needs the machine.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "io/files.h"
 #include "pc/console.h"
+#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
@@ -22,12 +24,13 @@ class Machine {
 
   // The devices start as a PC's do after power-on: the display in `initialMode`, the
   // character generator holding `shapes`, the mouse driver installed, no key waiting.
-  Machine(io::FileSystem& fileSystem, InputSource& input, CharShapes shapes, Sink output,
+  // The keyboard yields to `host`.
+  Machine(io::FileSystem& fileSystem, Host& host, CharShapes shapes, Sink output,
           uint8_t initialMode = kTextMode)
       : files(fileSystem),
         video(shapes, initialMode),
         console(video),
-        keyboard(console, input),
+        keyboard(console, host),
         standardOutput(std::move(output)) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

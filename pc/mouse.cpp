@@ -8,8 +8,10 @@ uint16_t MouseDriver::reset() {
   ++calls_[0];
   if (!installed_) return 0;
   level_ = -1;
-  state_.x = 320;
-  state_.y = 100;
+  if (!hostPlaced_) {
+    state_.x = 320;
+    state_.y = 100;
+  }
   return kMouseInstalled;
 }
 
@@ -33,6 +35,7 @@ void MouseDriver::setState(int x, int y, uint16_t buttons) {
   state_.x = static_cast<uint16_t>(std::clamp(x, 0, int{kMouseMaxX}));
   state_.y = static_cast<uint16_t>(std::clamp(y, 0, int{kMouseMaxY}));
   state_.buttons = buttons & (kLeftButton | kRightButton);
+  hostPlaced_ = true;
 }
 
 int MouseDriver::callCount(int function) const {

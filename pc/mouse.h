@@ -4,7 +4,10 @@
 // but never above 0, the cursor shows only at 0); it draws its cursor over the picture
 // when presented (hosts/picture/display_image.h), never into video memory.
 //
-// Hosts push the pointer's raw state with setState; the program calls the functions.
+// The host moves the pointer and presses its buttons (setState), as a user moves a
+// physical mouse; the program calls the functions. The driver cannot move a pointer the
+// host has placed: its reset centres the pointer only while no host has given one, so a
+// host gives its pointer when it changes and never needs to give it again.
 #pragma once
 
 #include <array>
@@ -31,8 +34,9 @@ class MouseDriver {
   // change nothing, and query reports no button held.
   explicit MouseDriver(bool installed = true) : installed_(installed) {}
 
-  // Function 0: cursor hidden (level -1), pointer at the centre (320, 100). Returns
-  // kMouseInstalled, or 0 without a driver.
+  // Function 0: cursor hidden (level -1); the pointer stays where the host put it, or
+  // goes to the centre (320, 100) when the host has never given one; held buttons stay
+  // held. Returns kMouseInstalled, or 0 without a driver.
   uint16_t reset();
   // Function 1: raises the nesting level, not above 0.
   void show();
@@ -41,8 +45,9 @@ class MouseDriver {
   // Function 3: buttons and position as they are at this moment.
   MouseState query();
 
-  // Host side: the pointer's state, clamped to 0..639 and 0..199; buttons masked to the
-  // left and right bits.
+  // Host side: the pointer is at (x, y), clamped to 0..639 and 0..199, with `buttons`
+  // held (masked to the left and right bits). It stays so, across a reset too, until
+  // the host gives the next state.
   void setState(int x, int y, uint16_t buttons);
 
   bool cursorVisible() const { return installed_ && level_ == 0; }
@@ -56,6 +61,7 @@ class MouseDriver {
   bool installed_;
   int level_ = -1;
   MouseState state_{0, 320, 100};
+  bool hostPlaced_ = false;  // setState has given the pointer's position
   std::array<int, 4> calls_{};
 };
 

@@ -9,21 +9,33 @@
 namespace pc {
 namespace {
 
-TEST(MouseDriver, ResetHidesAndCentresButKeepsButtonsHeld) {
-  MouseDriver mouse;
-  mouse.setState(10, 10, kLeftButton | kRightButton);
-  mouse.show();
-  ASSERT_TRUE(mouse.cursorVisible());
-  EXPECT_EQ(mouse.reset(), kMouseInstalled);
-  EXPECT_FALSE(mouse.cursorVisible());
-  EXPECT_EQ(mouse.level(), -1);
-  MouseState s = mouse.query();
-  EXPECT_EQ(s.x, 320);
-  EXPECT_EQ(s.y, 100);
-  EXPECT_EQ(s.buttons, kLeftButton | kRightButton);
-  EXPECT_EQ(mouse.callCount(0), 1);
-  EXPECT_EQ(mouse.callCount(1), 1);
-  EXPECT_EQ(mouse.callCount(3), 1);
+// The driver centres its own pointer; one the host has placed (a physical pointer)
+// stays where it is, with its buttons held.
+TEST(MouseDriver, ResetHidesAndCentresOnlyAPointerNoHostGave) {
+  struct Case {
+    const char* name;
+    bool hostGivesPointer;
+    MouseState expected;
+  } cases[] = {
+      {"no pointer from the host", false, {0, 320, 100}},
+      {"the host's pointer", true, {kLeftButton | kRightButton, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    MouseDriver mouse;
+    if (c.hostGivesPointer) mouse.setState(10, 10, kLeftButton | kRightButton);
+    mouse.show();
+    ASSERT_TRUE(mouse.cursorVisible()) << c.name;
+    EXPECT_EQ(mouse.reset(), kMouseInstalled) << c.name;
+    EXPECT_FALSE(mouse.cursorVisible()) << c.name;
+    EXPECT_EQ(mouse.level(), -1) << c.name;
+    MouseState s = mouse.query();
+    EXPECT_EQ(s.x, c.expected.x) << c.name;
+    EXPECT_EQ(s.y, c.expected.y) << c.name;
+    EXPECT_EQ(s.buttons, c.expected.buttons) << c.name;
+    EXPECT_EQ(mouse.callCount(0), 1) << c.name;
+    EXPECT_EQ(mouse.callCount(1), 1) << c.name;
+    EXPECT_EQ(mouse.callCount(3), 1) << c.name;
+  }
 }
 
 TEST(MouseDriver, ShowNeverRaisesTheLevelAboveVisible) {

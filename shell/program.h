@@ -16,8 +16,8 @@ inline constexpr size_t kMaxTargetName = 255;
 // Runs the program with `args` (args[0] the program's name, args[1] the target file;
 // further ones are ignored) and returns its exit status: 0 after Escape in the menu, 1
 // after a start-up message, a file failure's code, 203 after an unmet memory request,
-// 255 after Ctrl+Break. Exceptions a host throws from its input source, other than
-// pc::ProgramExit, pass through.
+// 255 after Ctrl+Break. Exceptions a host throws at a yield point (pc/host.h), other
+// than pc::ProgramExit, pass through.
 int runProgram(pc::Machine& pc, const std::vector<std::string>& args);
 
 }  // namespace shell

@@ -20,13 +20,12 @@
 namespace testkit {
 
 using pc::CharShapes;
-using pc::InputSource;
 using pc::kTextMode;
 
 // Thrown when the program waits for input after the script's last step.
 struct ScriptEnded {};
 
-class MemoryMachine : private InputSource {
+class MemoryMachine : private pc::Host {
  public:
   // Polls in a row, with nothing queued and no step left, taken as a program that waits.
   static constexpr int kIdlePollLimit = 1000;
@@ -64,6 +63,7 @@ class MemoryMachine : private InputSource {
   int run(const std::function<void()>& program);
 
  private:
+  // The yield points (pc/host.h): each runs the next step as described above.
   void waitForInput() override;
   void poll() override;
   void runNextStep();

@@ -227,6 +227,24 @@ TEST_F(Program, FileFailureEndsWithCodeAndReport) {
   EXPECT_EQ(r.mode, pc::kGraphicsMode);  // the display is left as it is
 }
 
+// The mouse driver's reset at start-up keeps a pointer the host has placed: held over
+// the glyph editor's top left cell from before the start, it paints there at once.
+TEST_F(Program, PointerPlacedBeforeStartUpOutlastsTheMouseReset) {
+  referenceRebuild();
+  for (bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "placed and held" : "not placed");
+    fs_.remove("T.ppm");
+    auto events = parseScript("key >\nmouse 40 84\nkey Esc\nkey U\nkey Esc\n");
+    ASSERT_TRUE(events.ok());
+    std::string err;
+    ScriptHost host(fs_, *events, [](std::string_view) {}, [&](std::string_view s) { err += s; });
+    if (placed) host.mouse().setState(40, 84, pc::kLeftButton);
+    EXPECT_EQ(host.run({"fontblock", "T.DAT"}), 0) << err;
+    ASSERT_TRUE(fs_.exists("T.ppm"));
+    EXPECT_EQ(fs_.bytes("T.ppm") != referenceDump_, placed);
+  }
+}
+
 TEST_F(Program, ScriptExpectations) {
   struct Case {
     const char* name;

@@ -25,6 +25,8 @@ ScriptHost::ScriptHost(io::FileSystem& files, std::vector<ScriptEvent> script, S
       err_(std::move(err)),
       machine_(files, *this, charset::builtinCharset(), [this](std::string_view s) { out_(s); }) {
   machine_.console.setMirror([this](std::string_view s) { err_(s); });
+  // The script's pointer rests at the top left, no button held, until its first mouse line.
+  machine_.mouse.setState(0, 0, 0);
 }
 
 void ScriptHost::stop(int status, const std::string& message) {
@@ -67,10 +69,7 @@ void ScriptHost::deliverNext() {
         for (uint8_t b : e.bytes) machine_.keyboard.pushByte(b);
         break;
       case ScriptEvent::Kind::kMouse:
-        mouseX_ = e.x;
-        mouseY_ = e.y;
-        mouseButtons_ = e.buttons;
-        machine_.mouse.setState(mouseX_, mouseY_, mouseButtons_);
+        machine_.mouse.setState(e.x, e.y, e.buttons);
         break;
       case ScriptEvent::Kind::kBreak:
         machine_.keyboard.pressBreak();
@@ -81,14 +80,9 @@ void ScriptHost::deliverNext() {
   }
 }
 
-void ScriptHost::waitForInput() {
-  machine_.mouse.setState(mouseX_, mouseY_, mouseButtons_);
-  deliverNext();
-}
+void ScriptHost::waitForInput() { deliverNext(); }
 
 void ScriptHost::poll() {
-  // The driver's own moves (a reset centres the pointer) do not outlast the script's state.
-  machine_.mouse.setState(mouseX_, mouseY_, mouseButtons_);
   if (machine_.keyboard.queued() > 0) return;
   if (++pollsSinceDelivery_ < kPollsPerFullPass) return;
   deliverNext();

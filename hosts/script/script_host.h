@@ -25,7 +25,7 @@ namespace hosts {
 inline constexpr int kScriptRanOut = 3;     // the script ended while the program waits
 inline constexpr int kExpectationFailed = 4;
 
-class ScriptHost : private pc::InputSource {
+class ScriptHost : private pc::Host {
  public:
   using Sink = std::function<void(std::string_view)>;
   // `out` receives the program's standard output, `err` the console's text and the
@@ -47,6 +47,7 @@ class ScriptHost : private pc::InputSource {
   struct Stop {
     int status;
   };
+  // The program's yield points (pc/host.h), where script events are delivered.
   void waitForInput() override;
   void poll() override;
   void deliverNext();
@@ -56,8 +57,6 @@ class ScriptHost : private pc::InputSource {
   std::vector<ScriptEvent> script_;
   size_t next_ = 0;
   int pollsSinceDelivery_ = 0;
-  int mouseX_ = 0, mouseY_ = 0;
-  uint16_t mouseButtons_ = 0;
   int programStatus_ = -1;
   std::vector<std::string> snaps_;
   Sink out_, err_;

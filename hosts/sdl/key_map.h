@@ -1,5 +1,5 @@
 // How the window's keys become DOS key bytes, and which keys the window keeps for
-// itself. The SDL host describes each key press in these terms (sdl_host.cpp) and
+// itself. The SDL host describes each key press in these terms (sdl_events.cpp) and
 // pushes the bytes mapKey and textBytes give; the mapping itself needs no SDL, so it is
 // tested on its own.
 //

@@ -1,0 +1,25 @@
+// The window system's events for the event pump (window_events.h): each SDL event
+// described in the rules' terms, and the window's part of each effect done on the
+// window (sdl_window.h).
+#pragma once
+
+#include <optional>
+
+#include "hosts/sdl/sdl_window.h"
+#include "hosts/sdl/window_events.h"
+
+namespace hosts {
+
+class SdlEvents : public EventWindow {
+ public:
+  // Requires: `window` open before the first nextEvent.
+  explicit SdlEvents(SdlWindow& window) : window_(window) {}
+
+  std::optional<WindowEvent> nextEvent(int waitMs) override;
+  void apply(const EventEffect& effect) override;
+
+ private:
+  SdlWindow& window_;
+};
+
+}  // namespace hosts

@@ -1,0 +1,203 @@
+#include "hosts/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "hosts/picture/display_image.h"
+#include "image/png_file.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr int kTextPixels = kTextImageWidth * kTextImageHeight;
+
+std::string windowMessage(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+void writeStderr(const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(std::string title, const pc::Machine& machine)
+    : title_(std::move(title)), machine_(machine) {}
+
+SdlWindow::~SdlWindow() {
+  if (pictureTexture_) SDL_DestroyTexture(pictureTexture_);
+  if (textTexture_) SDL_DestroyTexture(textTexture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+}
+
+void SdlWindow::open() {
+  // Ctrl+C is ours (a break), not SDL's quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // A click that focuses the window also reaches the program.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError{windowMessage("cannot start SDL video")};
+  sdlStarted_ = true;
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can
+  // see would leave the program waiting for keys that never come. Asked for by name
+  // (SDL_VIDEODRIVER), they are let be.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    throw WindowError{"no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set)"};
+  }
+
+  // The default scale, or less where the desktop is too small for it.
+  int scale = kDefaultScale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = std::max(1, std::min(scale, wholeScale(usable.w, usable.h, aspect_)));
+  }
+  const Rect size = naturalSize(scale, aspect_);
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_RESIZABLE);
+  if (!window_) throw WindowError{windowMessage("cannot open the window")};
+  SDL_SetWindowMinimumSize(window_, pc::kPictureWidth, pc::kPictureHeight);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) throw WindowError{windowMessage("cannot draw in the window")};
+  pictureTexture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        pc::kPictureWidth, pc::kPictureHeight);
+  textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   kTextImageWidth, kTextImageHeight);
+  if (!pictureTexture_ || !textTexture_)
+    throw WindowError{windowMessage("cannot make the picture")};
+  SDL_StartTextInput();
+  dirty_ = true;
+}
+
+bool SdlWindow::displayChanged() {
+  const pc::Video& video = machine_.video;
+  const int mode = video.mode();
+  bool changed = dirty_ || mode != shown_.mode;
+  if (mode == pc::kGraphicsMode) {
+    // A frame the program presented again unchanged (a painting loop does) costs no redraw.
+    if (video.framesPresented() != shown_.frames) {
+      shown_.frames = video.framesPresented();
+      auto picture = video.memory13();
+      changed = changed || !std::equal(picture.begin(), picture.end(), shown_.picture.begin(),
+                                       shown_.picture.end());
+    }
+    changed = changed || video.palette() != shown_.palette;
+    const bool cursor = machine_.mouse.cursorVisible();
+    const pc::MouseState at = machine_.mouse.state();
+    changed = changed || cursor != shown_.cursor ||
+              (cursor && (at.x != shown_.cursorX || at.y != shown_.cursorY));
+  } else {
+    changed = changed || video.textScreen() != shown_.text;
+  }
+  return changed;
+}
+
+SDL_Texture* SdlWindow::uploadDisplay() {
+  const pc::Video& video = machine_.video;
+  shown_.mode = video.mode();
+  if (video.mode() != pc::kGraphicsMode) {
+    pixels_.resize(kTextPixels);
+    composeTextScreen(video, std::span<uint32_t, kTextPixels>(pixels_));
+    shown_.text = video.textScreen();
+    SDL_UpdateTexture(textTexture_, nullptr, pixels_.data(),
+                      kTextImageWidth * static_cast<int>(sizeof(uint32_t)));
+    return textTexture_;
+  }
+  pixels_.resize(pc::kPictureBytes);
+  composeDisplay(video, machine_.mouse, std::span<uint32_t, pc::kPictureBytes>(pixels_));
+  auto picture = video.memory13();
+  shown_.picture.assign(picture.begin(), picture.end());
+  shown_.palette = video.palette();
+  shown_.cursor = machine_.mouse.cursorVisible();
+  shown_.cursorX = machine_.mouse.state().x;
+  shown_.cursorY = machine_.mouse.state().y;
+  SDL_UpdateTexture(pictureTexture_, nullptr, pixels_.data(),
+                    pc::kPictureWidth * static_cast<int>(sizeof(uint32_t)));
+  return pictureTexture_;
+}
+
+void SdlWindow::presentIfNeeded() {
+  if (!window_ || !displayChanged()) return;
+  SDL_Texture* texture = uploadDisplay();
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  // The text screen fills the same area of the monitor as the picture does.
+  const Rect r = pictureRect(std::max(1, outW), std::max(1, outH), aspect_);
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+}
+
+Rect SdlWindow::pictureInWindow() const {
+  int winW = 0, winH = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  return pictureRect(std::max(1, winW), std::max(1, winH), aspect_);
+}
+
+void SdlWindow::showSystemCursor(bool show) {
+  if (show == systemCursorShown_) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  systemCursorShown_ = show;
+}
+
+void SdlWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
+void SdlWindow::toggleAspect() {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  int winW = 0, winH = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  const int scale = wholeScale(winW, winH, aspect_);
+  aspect_ = !aspect_;
+  // A window at a whole scale keeps it, in the new shape, rather than gain black bars.
+  if (!(flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) && scale >= 1) {
+    const Rect size = naturalSize(scale, aspect_);
+    SDL_SetWindowSize(window_, size.w, size.h);
+  }
+  dirty_ = true;
+}
+
+void SdlWindow::saveScreenshot() {
+  std::string name;
+  for (int n = 0; n < 1000 && name.empty(); ++n) {
+    char candidate[32];
+    std::snprintf(candidate, sizeof candidate, "fontblock-%03d.png", n);
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) name = candidate;
+  }
+  if (name.empty()) {
+    writeStderr(
+        "fontblock: no free screenshot name (fontblock-000.png to fontblock-999.png exist)\n");
+    return;
+  }
+  std::string why;
+  if (machine_.video.mode() == pc::kGraphicsMode) {
+    std::vector<uint32_t> picture(pc::kPictureBytes);
+    composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(picture));
+    why = image::writePng(name, pc::kPictureWidth, pc::kPictureHeight, picture);
+  } else {
+    std::vector<uint32_t> text(kTextPixels);
+    composeTextScreen(machine_.video, std::span<uint32_t, kTextPixels>(text));
+    why = image::writePng(name, kTextImageWidth, kTextImageHeight, text);
+  }
+  writeStderr(why.empty() ? "fontblock: screenshot " + name + "\n"
+                          : "fontblock: screenshot " + name + " not saved: " + why + "\n");
+}
+
+}  // namespace hosts

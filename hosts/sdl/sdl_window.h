@@ -1,0 +1,89 @@
+// The window and what it shows, for the window host (sdl_host.h). SDL starts with the
+// window, which the host opens when the program first switches to mode 0x13. It shows
+// the picture through the DAC palette with the mouse driver's cursor, scaled by whole
+// steps and letterboxed (letterbox.h), and the text screen once the program is back in
+// text mode; it draws only when what it would show differs from what it shows. The
+// window's own keys act here: fullscreen, 4:3 aspect and the screenshot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/letterbox.h"
+#include "pc/machine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace hosts {
+
+// Exit status when the host itself fails, as when no window can be opened.
+inline constexpr int kHostFailure = 2;
+
+// Thrown when the window system fails; main reports it.
+struct WindowError {
+  std::string message;
+};
+
+class SdlWindow {
+ public:
+  // Shows `machine`'s display in a window named `title`, once opened.
+  SdlWindow(std::string title, const pc::Machine& machine);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool isOpen() const { return window_ != nullptr; }
+  // Starts SDL's video and opens the window. Throws WindowError when it cannot, or when
+  // there is no display to open it on.
+  void open();
+  // Draws the machine's display into the open window when it would differ from what
+  // the window shows, or the window must be drawn again.
+  void presentIfNeeded();
+
+  // The picture's place in the window, in the window's coordinates (those of pointer
+  // events).
+  Rect pictureInWindow() const;
+  // The window is drawn again at the next present, whatever the display holds.
+  void markDirty() { dirty_ = true; }
+  // Shows or hides the window system's pointer over the window.
+  void showSystemCursor(bool show);
+  void toggleFullscreen();
+  void toggleAspect();
+  // Writes what the window shows, without the cursor, to the first free
+  // fontblock-NNN.png; reports on standard error.
+  void saveScreenshot();
+
+ private:
+  // What the window last showed, to present again only when it would differ.
+  struct Shown {
+    int mode = -1;
+    int frames = -1;
+    std::vector<uint8_t> picture;
+    pc::Palette palette{};
+    bool cursor = false;
+    uint16_t cursorX = 0, cursorY = 0;
+    pc::TextScreen text{};
+  };
+
+  bool displayChanged();
+  // Puts the display's pixels into the texture for its mode; returns the texture.
+  SDL_Texture* uploadDisplay();
+
+  std::string title_;
+  const pc::Machine& machine_;
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* pictureTexture_ = nullptr;
+  SDL_Texture* textTexture_ = nullptr;
+  std::vector<uint32_t> pixels_;
+  bool aspect_ = false;
+  bool dirty_ = true;
+  bool systemCursorShown_ = true;
+  Shown shown_;
+};
+
+}  // namespace hosts

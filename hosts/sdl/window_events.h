@@ -1,0 +1,109 @@
+// The window host's rules for the events of its window, kept free of SDL so that they
+// are tested without a display: which events reach the program (only those end its
+// wait for a key), how key presses and typed text become key bytes, what the pointer
+// does to the mouse driver, and the stop after a button change. sdl_events.cpp
+// describes each SDL event as a WindowEvent; EventPump applies the rules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/key_map.h"
+#include "hosts/sdl/letterbox.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+
+namespace hosts {
+
+// The facts of one window event that the rules look at.
+struct WindowEvent {
+  enum class Kind : uint8_t {
+    kClose,         // the window was closed, or the window system asks the program to end
+    kPointerLeft,   // the pointer left the window
+    kRedraw,        // the window was exposed, resized or restored, or lost its picture
+    kKeyDown,       // `key` was pressed
+    kText,          // `text` (UTF-8) was typed, with `ctrl` and `alt` held as it came
+    kPointerMoved,  // the pointer is at window point (x, y)
+    kButtonDown,    // `button` was pressed at (x, y)
+    kButtonUp,      // `button` was released at (x, y)
+    kOther,         // nothing the host acts on
+  };
+  Kind kind = Kind::kOther;
+  KeyPress key;
+  std::string text;
+  bool ctrl = false;
+  bool alt = false;
+  int x = 0, y = 0;
+  Rect picture;         // pointer events: where the picture lies in the window
+  uint16_t button = 0;  // pc::kLeftButton, pc::kRightButton, or 0 for any other button
+};
+
+// The pointer as the host last gave it to the mouse driver.
+struct Pointer {
+  bool given = false;  // no pointer event has come yet
+  int x = 0, y = 0;    // driver units
+  uint16_t buttons = 0;
+  bool operator==(const Pointer&) const = default;
+};
+
+// What one event asks of the host.
+struct EventEffect {
+  bool endProgram = false;  // the program ends, with status 0
+  bool redraw = false;      // the window is drawn again, whatever the display holds
+  // The window system's own pointer is to show (true) or hide (false): over the picture
+  // only the driver's cursor is seen, and only when the program shows it.
+  std::optional<bool> systemCursor;
+  KeyAction key;                   // a key press's action (key_map.h); kNone for other events
+  std::vector<uint8_t> text;       // the key bytes of typed text
+  std::optional<Pointer> pointer;  // the pointer to give the driver, when it changed
+  bool buttonsChanged = false;     // a button was pressed or released
+};
+
+// The effect of `event` while the host's pointer is `pointer`. Typed text while Ctrl is
+// held without Alt gives no bytes: Ctrl+letter is a control byte from its key press,
+// and the text some systems send beside it is not a second key (AltGr, which some
+// systems report as Ctrl+Alt, types text). A pointer event moves the pointer to the
+// driver position of its window point (toDriver); a pointer event that changes neither
+// the position nor the buttons, other than the first, gives nothing.
+EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer);
+
+// The window's side of the pump: where events come from, and what the window does with
+// an event's effect itself.
+class EventWindow {
+ public:
+  virtual ~EventWindow() = default;
+  // The next event, first waiting up to `waitMs` for one (0: no wait); nothing when
+  // none came.
+  virtual std::optional<WindowEvent> nextEvent(int waitMs) = 0;
+  // The window's part of `effect`: `redraw`, `systemCursor` and the window's own keys
+  // (kToggleFullscreen, kScreenshot, kToggleAspect).
+  virtual void apply(const EventEffect& effect) = 0;
+};
+
+// Takes a window's events in for the program, giving key bytes and breaks to
+// `keyboard` and the pointer to `mouse`.
+class EventPump {
+ public:
+  EventPump(pc::Keyboard& keyboard, pc::MouseDriver& mouse) : keyboard_(keyboard), mouse_(mouse) {}
+
+  // Takes in the waiting events, the first waiting up to `waitMs`. Stops after an event
+  // that pressed or released a button, leaving the rest for the next call, so that the
+  // program sees each button state before the next one (the glyph editor reads the
+  // buttons once a pass). Returns whether anything reached the program: a key byte, a
+  // break or a pointer change. Throws ProgramExit with status 0 when the window closes.
+  bool take(EventWindow& window, int waitMs);
+
+  const Pointer& pointer() const { return pointer_; }
+
+ private:
+  // Gives the program its part of `effect`; returns whether there was any.
+  bool deliver(const EventEffect& effect);
+
+  pc::Keyboard& keyboard_;
+  pc::MouseDriver& mouse_;
+  Pointer pointer_;
+};
+
+}  // namespace hosts
