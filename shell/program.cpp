@@ -14,6 +14,7 @@
 #include "dumpfile/dump_file.h"
 #include "fontstore/font_store.h"
 #include "pc/program_exit.h"
+#include "pc/scan_codes.h"
 #include "screens/screens.h"
 
 namespace shell {
@@ -23,7 +24,6 @@ namespace {
 using pc::ProgramExit;
 using io::Status;
 
-constexpr uint8_t kEscape = 27;
 constexpr uint8_t kTextColour = 2;
 
 // The menu's lines; the spaces in front of the first five are part of the text.
@@ -33,13 +33,13 @@ constexpr std::array<std::string_view, 6> kMenuLabels = {
 
 // Menu key bytes: the second byte of a function key, or the character with that code.
 enum MenuKey : uint8_t {
-  kHelp = 0x3B,        // F1, ';'
-  kRebuild = 0x3C,     // F2, '<'
-  kReload = 0x3D,      // F3, '='
-  kEditor = 0x3E,      // F4, '>'
-  kPreview = 0x3F,     // F5, '?'
-  kSaveDump = 0x55,    // Shift+F2, 'U'
-  kLoadDump = 0x56,    // Shift+F3, 'V'
+  kHelp = pc::functionKeyScan(1),                               // F1, ';'
+  kRebuild = pc::functionKeyScan(2),                            // F2, '<'
+  kReload = pc::functionKeyScan(3),                             // F3, '='
+  kEditor = pc::functionKeyScan(4),                             // F4, '>'
+  kPreview = pc::functionKeyScan(5),                            // F5, '?'
+  kSaveDump = pc::functionKeyScan(2, pc::KeyModifier::kShift),  // Shift+F2, 'U'
+  kLoadDump = pc::functionKeyScan(3, pc::KeyModifier::kShift),  // Shift+F3, 'V'
 };
 
 // The program's globals: they live from start-up to the end of the run.
@@ -185,7 +185,7 @@ void mainMenu(Program& p) {
     display::copyFrame(p.pc, frame);
     p.lastKey = p.pc.keyboard.read();
     runAction(p, p.lastKey);
-  } while (p.lastKey != kEscape);
+  } while (p.lastKey != pc::kEscape);
 }
 
 }  // namespace
