@@ -1,6 +1,7 @@
 #include "interchange/png_chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "image/png_file.h"
@@ -17,9 +18,6 @@ constexpr uint8_t kInk = 1;
 constexpr uint8_t kText = 2;
 constexpr int kMargin = 4;
 constexpr int kCharWidth = 8;
-
-// The program's palette entries 0, 1 and 2, on the DAC's 0..63 scale.
-constexpr uint8_t kPalette[3][3] = {{15, 20, 15}, {0, 0, 0}, {0, 42, 0}};
 
 using Lines = std::vector<std::vector<const Glyph*>>;
 
@@ -131,13 +129,14 @@ ChartImage drawFontChart(const fontstore::Font& font, int scale) {
 
 ChartImage drawGlyphChart(const Glyph& glyph, int scale) { return draw({{&glyph}}, scale); }
 
-std::string writeChartPng(const std::string& path, const ChartImage& image) {
+std::string writeChartPng(const std::string& path, const ChartImage& image,
+                          const ChartColours& colours) {
+  auto rgb32 = [](const std::array<uint8_t, 3>& c) { return image::rgb32FromDac(c[0], c[1], c[2]); };
+  const std::array<uint32_t, 3> palette = {rgb32(colours.background), rgb32(colours.ink),
+                                           rgb32(colours.text)};
   std::vector<uint32_t> rgb(image.pixels.size());
   std::transform(image.pixels.begin(), image.pixels.end(), rgb.begin(),
-                 [](uint8_t index) {
-                   const uint8_t* c = kPalette[index];
-                   return image::rgb32FromDac(c[0], c[1], c[2]);
-                 });
+                 [&](uint8_t index) { return palette[index]; });
   return image::writePng(path, image.width, image.height, rgb);
 }
 

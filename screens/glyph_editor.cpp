@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "display/colours.h"
 #include "display/mouse.h"
 #include "display/text.h"
 #include "screens/glyph_pixels.h"
@@ -16,8 +17,9 @@ namespace {
 using fontstore::Font;
 using fontstore::Glyph;
 
-constexpr uint8_t kInk = 1;
-constexpr uint8_t kLabel = 2;  // text, outline, clear pixels of the current glyph
+using display::kBackground;
+using display::kInk;
+using display::kText;  // labels, outline, clear pixels of the current glyph
 
 constexpr int kStripTop = 30;
 constexpr int kStripCurrentX = 156;
@@ -42,7 +44,7 @@ void drawStripRight(display::FrameBuffer& frame, const Font& font, int glyphInde
   for (int i = glyphIndex; i < font.glyphCount; ++i) {
     const Glyph& g = font.glyphs[static_cast<size_t>(i)];
     if (x + g.width >= display::kFrameWidth) break;
-    drawGlyphPixels(frame, g, x, kStripTop, kInk, i == glyphIndex ? kLabel : 0);
+    drawGlyphPixels(frame, g, x, kStripTop, kInk, i == glyphIndex ? kText : kBackground);
     x += g.width;
   }
 }
@@ -67,7 +69,7 @@ void drawEnlarged(display::FrameBuffer& frame, const Glyph& g) {
   const int height = fontstore::glyphHeight(g);
   const int right = std::min(kCellsLeft + kCellSize * width, kRightmostColumn);
   display::drawFrameRect(frame, u16(kCellsLeft - 1), u16(kCellsTop - 1), u16(right),
-                         u16(kCellsTop + kCellSize * height), kLabel);
+                         u16(kCellsTop + kCellSize * height), kText);
   for (int r = 0; r < height; ++r) {
     const int y1 = kCellsTop + kCellSize * r;
     for (int c = 0; c < width; ++c) {
@@ -75,7 +77,7 @@ void drawEnlarged(display::FrameBuffer& frame, const Glyph& g) {
       if (x1 > kRightmostColumn) break;
       const int x2 = std::min(x1 + kCellSize - 1, kRightmostColumn);
       display::fillRect(frame, u16(x1), u16(y1), u16(x2), u16(y1 + kCellSize - 1),
-                        glyphPixelSet(g, c, r) ? kInk : 0);
+                        glyphPixelSet(g, c, r) ? kInk : kBackground);
     }
   }
 }
@@ -83,10 +85,10 @@ void drawEnlarged(display::FrameBuffer& frame, const Glyph& g) {
 void drawLabels(ScreenContext& ctx, const Glyph& g) {
   const std::string id = "Char ID: " + display::hexByte(static_cast<uint8_t>(g.code >> 8)) + " " +
                          display::hexByte(static_cast<uint8_t>(g.code & 0xFF));
-  display::drawText(ctx.frame, ctx.systemFont, 160, 80, id, kLabel);
-  display::drawText(ctx.frame, ctx.systemFont, 168, 96, "X Size: " + twoDigits(g.width), kLabel);
+  display::drawText(ctx.frame, ctx.systemFont, 160, 80, id, kText);
+  display::drawText(ctx.frame, ctx.systemFont, 168, 96, "X Size: " + twoDigits(g.width), kText);
   display::drawText(ctx.frame, ctx.systemFont, 168, 112,
-                    "Y Size: " + twoDigits(fontstore::glyphHeight(g)), kLabel);
+                    "Y Size: " + twoDigits(fontstore::glyphHeight(g)), kText);
 }
 
 // One key byte. Glyph and width keys need a glyph; in an empty font only the font keys
@@ -159,9 +161,9 @@ bool paint(pc::Machine& pc, Glyph& g) {
 void drawGlyphEditor(ScreenContext& ctx, uint8_t fontIndex, uint16_t glyphIndex) {
   const Font& font = ctx.fontTable[fontIndex];
   display::clearFrame(ctx.frame);
-  display::drawText(ctx.frame, ctx.systemFont, 0, 0, "Font: " + font.name.str(), kLabel);
+  display::drawText(ctx.frame, ctx.systemFont, 0, 0, "Font: " + font.name.str(), kText);
   if (font.glyphCount == 0) {
-    display::drawText(ctx.frame, ctx.systemFont, 160, 80, "(no glyphs)", kLabel);
+    display::drawText(ctx.frame, ctx.systemFont, 160, 80, "(no glyphs)", kText);
     return;
   }
   assert(glyphIndex < font.glyphCount);

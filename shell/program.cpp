@@ -8,6 +8,7 @@
 #include "codec/load.h"
 #include "codec/locate.h"
 #include "codec/rebuild.h"
+#include "display/colours.h"
 #include "display/frame.h"
 #include "display/mouse.h"
 #include "display/text.h"
@@ -23,8 +24,6 @@ namespace {
 
 using pc::ProgramExit;
 using io::Status;
-
-constexpr uint8_t kTextColour = 2;
 
 // The menu's lines; the spaces in front of the first five are part of the text.
 constexpr std::array<std::string_view, 6> kMenuLabels = {
@@ -83,6 +82,10 @@ void clearTextScreen(pc::Machine& pc) {
 
 bool isTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
+void setColour(pc::Machine& pc, uint8_t index, const pc::PaletteEntry& dac) {
+  display::setPaletteEntry(pc, index, dac[0], dac[1], dac[2]);
+}
+
 // A refusal the user can act on: its text on an otherwise empty screen and
 // "Press any key"; one key (both bytes of an extended key) returns to the menu.
 void showNotice(Program& p, const std::string& message) {
@@ -94,12 +97,12 @@ void showNotice(Program& p, const std::string& message) {
   while (!rest.empty() && y < 150) {
     size_t n = rest.size() <= kColumns ? rest.size() : rest.rfind(' ', kColumns);
     if (n == std::string_view::npos || n == 0) n = kColumns;
-    display::drawText(frame, p.systemFont, 0, y, rest.substr(0, n), kTextColour);
+    display::drawText(frame, p.systemFont, 0, y, rest.substr(0, n), display::kText);
     rest.remove_prefix(n);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     y = static_cast<uint16_t>(y + display::kCharHeight);
   }
-  display::drawText(frame, p.systemFont, 0, 180, "Press any key", kTextColour);
+  display::drawText(frame, p.systemFont, 0, 180, "Press any key", display::kText);
   display::copyFrame(p.pc, frame);
   if (p.pc.keyboard.read() == 0) p.pc.keyboard.read();
 }
@@ -141,8 +144,9 @@ void startUp(Program& p, const std::vector<std::string>& args) {
 
   display::setGraphicsMode(pc);
   display::mouseReset(pc);
-  display::setPaletteEntry(pc, 0, 15, 20, 15);
-  display::setPaletteEntry(pc, 1, 0, 0, 0);
+  // The text colour keeps the value the mode switch gave it.
+  setColour(pc, display::kBackground, display::kBackgroundDac);
+  setColour(pc, display::kInk, display::kInkDac);
 }
 
 void runAction(Program& p, uint8_t key) {
@@ -179,7 +183,7 @@ void mainMenu(Program& p) {
   do {
     display::clearFrame(frame);
     for (size_t i = 0; i < kMenuLabels.size(); ++i) {
-      display::drawText(frame, p.systemFont, 20, static_cast<uint16_t>(20 + 32 * i), kMenuLabels[i], kTextColour);
+      display::drawText(frame, p.systemFont, 20, static_cast<uint16_t>(20 + 32 * i), kMenuLabels[i], display::kText);
     }
     // The cursor is hidden whenever the menu is on screen, so no bracket is needed.
     display::copyFrame(p.pc, frame);
