@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "image/png_file.h"
 #include "charset/builtin_charset.h"
@@ -24,14 +23,8 @@ using Lines = std::vector<std::vector<const Glyph*>>;
 int labelScale(int scale) { return std::max(1, scale / 4); }
 int gapOf(int scale) { return std::max(4, scale); }
 
-std::string codeText(uint16_t code) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02X", code);
-  return buf;
-}
-
 int cellWidth(const Glyph& g, int scale) {
-  const int label = static_cast<int>(codeText(g.code).size()) * kCharWidth * labelScale(scale);
+  const int label = static_cast<int>(fontstore::shortCodeDigits(g.code).size()) * kCharWidth * labelScale(scale);
   return std::max(g.width * scale + 2, label);
 }
 
@@ -105,12 +98,12 @@ ChartImage draw(const Lines& lines, int scale) {
       fill(image, p.x - 1, p.y - 1, w + 2, h + 2, kText);
       fill(image, p.x, p.y, w, h, 0);
       for (int r = 0; r < fontstore::glyphHeight(*g); ++r) {
-        for (int c = 0; c < g->width && c < 16; ++c) {
-          if ((g->rows[r] >> c) & 1)
+        for (int c = 0; c < g->width; ++c) {
+          if (fontstore::pixel(*g, c, r))
             fill(image, p.x + c * scale, p.y + r * scale, scale, scale, kInk);
         }
       }
-      drawText(image, codeText(g->code), p.x - 1, p.y - 1 + framed + 2, labelScale(scale));
+      drawText(image, fontstore::shortCodeDigits(g->code), p.x - 1, p.y - 1 + framed + 2, labelScale(scale));
     }
   }
   return image;

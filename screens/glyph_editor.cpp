@@ -27,7 +27,10 @@ constexpr int kCellsLeft = 20;
 constexpr int kCellsTop = 80;
 constexpr int kCellSize = 8;
 constexpr int kRightmostColumn = display::kFrameWidth - 1;
-constexpr uint8_t kMaxEditWidth = 15;  // the width keys stay within 1..15
+// The width keys stay within 1..15, wider than the 2..13 a font block holds
+// (fontstore::isGlyphWidth): the rebuild refuses what the editor allows.
+constexpr uint8_t kMinEditWidth = 1;
+constexpr uint8_t kMaxEditWidth = 15;
 
 // Two digits at least: 7 -> "07", 13 -> "13".
 std::string twoDigits(int value) {
@@ -77,14 +80,14 @@ void drawEnlarged(display::FrameBuffer& frame, const Glyph& g) {
       if (x1 > kRightmostColumn) break;
       const int x2 = std::min(x1 + kCellSize - 1, kRightmostColumn);
       display::fillRect(frame, u16(x1), u16(y1), u16(x2), u16(y1 + kCellSize - 1),
-                        glyphPixelSet(g, c, r) ? kInk : kBackground);
+                        fontstore::pixel(g, c, r) ? kInk : kBackground);
     }
   }
 }
 
 void drawLabels(ScreenContext& ctx, const Glyph& g) {
-  const std::string id = "Char ID: " + display::hexByte(static_cast<uint8_t>(g.code >> 8)) + " " +
-                         display::hexByte(static_cast<uint8_t>(g.code & 0xFF));
+  const std::string id = "Char ID: " + fontstore::hexByte(static_cast<uint8_t>(g.code >> 8)) + " " +
+                         fontstore::hexByte(static_cast<uint8_t>(g.code & 0xFF));
   display::drawText(ctx.frame, ctx.systemFont, 160, 80, id, kText);
   display::drawText(ctx.frame, ctx.systemFont, 168, 96, "X Size: " + twoDigits(g.width), kText);
   display::drawText(ctx.frame, ctx.systemFont, 168, 112,
@@ -114,7 +117,7 @@ void applyKey(uint8_t key, uint8_t& fontIndex, uint16_t& glyphIndex, fontstore::
       if (glyphIndex > 0) --glyphIndex;
       break;
     case kLeft:
-      if (g.width > 1) --g.width;
+      if (g.width > kMinEditWidth) --g.width;
       break;
     case kRight:
       if (g.width < kMaxEditWidth) ++g.width;
@@ -148,11 +151,10 @@ bool paint(pc::Machine& pc, Glyph& g) {
   if (py < kCellsTop || py >= kCellsTop + kCellSize * height) return false;
   const int row = (py - kCellsTop) / kCellSize;
   const int column = (px - kCellsLeft) / kCellSize;
-  // Columns from 16 on have no bit in a row and cannot change.
-  const uint16_t bit = column < 16 ? static_cast<uint16_t>(1u << column) : 0;
+  // Columns from 16 on have no bit in a row and cannot change (setPixel ignores them).
   const uint16_t old = g.rows[row];
-  if (display::mouseLeftDown(pc)) g.rows[row] = static_cast<uint16_t>(g.rows[row] | bit);
-  if (display::mouseRightDown(pc)) g.rows[row] = static_cast<uint16_t>(g.rows[row] & ~bit);
+  if (display::mouseLeftDown(pc)) fontstore::setPixel(g, column, row, true);
+  if (display::mouseRightDown(pc)) fontstore::setPixel(g, column, row, false);
   return g.rows[row] != old;
 }
 
