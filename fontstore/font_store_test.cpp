@@ -24,7 +24,8 @@ TEST(HeightTable, FourCodesHaveRowsAndEveryOtherCodeNone) {
     const int want = code == 6 ? 8 : code == 169 || code == 170 ? 13 : code == 197 ? 6 : 0;
     EXPECT_EQ(t[static_cast<size_t>(code)], want) << "heightCode " << code;
   }
-  EXPECT_EQ(*std::max_element(t.begin(), t.end()), kGlyphRows);  // the greatest height fills the rows
+  // The greatest height fills the rows.
+  EXPECT_EQ(*std::max_element(t.begin(), t.end()), kGlyphRows);
 }
 
 TEST(GlyphLimits, WidthsTwoToThirteenAndHeightsThirteenEightSix) {

@@ -24,7 +24,8 @@ int labelScale(int scale) { return std::max(1, scale / 4); }
 int gapOf(int scale) { return std::max(4, scale); }
 
 int cellWidth(const Glyph& g, int scale) {
-  const int label = static_cast<int>(fontstore::shortCodeDigits(g.code).size()) * kCharWidth * labelScale(scale);
+  const int digits = static_cast<int>(fontstore::shortCodeDigits(g.code).size());
+  const int label = digits * kCharWidth * labelScale(scale);
   return std::max(g.width * scale + 2, label);
 }
 
@@ -103,7 +104,8 @@ ChartImage draw(const Lines& lines, int scale) {
             fill(image, p.x + c * scale, p.y + r * scale, scale, scale, kInk);
         }
       }
-      drawText(image, fontstore::shortCodeDigits(g->code), p.x - 1, p.y - 1 + framed + 2, labelScale(scale));
+      drawText(image, fontstore::shortCodeDigits(g->code), p.x - 1, p.y - 1 + framed + 2,
+               labelScale(scale));
     }
   }
   return image;
@@ -124,7 +126,9 @@ ChartImage drawGlyphChart(const Glyph& glyph, int scale) { return draw({{&glyph}
 
 std::string writeChartPng(const std::string& path, const ChartImage& image,
                           const ChartColours& colours) {
-  auto rgb32 = [](const std::array<uint8_t, 3>& c) { return image::rgb32FromDac(c[0], c[1], c[2]); };
+  auto rgb32 = [](const std::array<uint8_t, 3>& c) {
+    return image::rgb32FromDac(c[0], c[1], c[2]);
+  };
   const std::array<uint32_t, 3> palette = {rgb32(colours.background), rgb32(colours.ink),
                                            rgb32(colours.text)};
   std::vector<uint32_t> rgb(image.pixels.size());

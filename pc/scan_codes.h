@@ -32,8 +32,7 @@ inline constexpr uint8_t kDelete = 0x53;    // also S
 
 }  // namespace scan
 
-// The modifier a function key is held with; with several held, Alt counts before Ctrl
-// and Ctrl before Shift.
+// The modifier a function key is held with.
 enum class KeyModifier : uint8_t { kNone, kShift, kCtrl, kAlt };
 
 // The scan code of function key F`n` (1..12) with `modifier`. F1..F10 run in steps of

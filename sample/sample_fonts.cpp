@@ -251,7 +251,8 @@ fontstore::Glyph makeGlyph(uint16_t code, int shapeCode, const Recipe& recipe) {
                          : static_cast<uint8_t>(std::clamp(b.width + 1, fontstore::kMinGlyphWidth,
                                                            fontstore::kMaxGlyphWidth));
   const int height = fontstore::glyphHeight(g);
-  assert(b.rows.size() == static_cast<size_t>(height) && "a recipe's shaping must give its font's height");
+  assert(b.rows.size() == static_cast<size_t>(height) &&
+         "a recipe's shaping must give its font's height");
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       fontstore::setPixel(g, x, y, (b.rows[static_cast<size_t>(y)] >> x & 1) != 0);
