@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <span>
 
+#include "fontstore/font_store.h"
+
 namespace codec {
 
 inline constexpr std::array<uint8_t, 5> kSignature = {'P', 'P', 'M', 0x00, 'V'};
@@ -47,8 +49,8 @@ inline constexpr int kRunRecordsOffset = 1260;  // also the size of the block's 
 inline constexpr int kRunRecordSize = 8;
 inline constexpr int kTrailerSize = 32;
 inline constexpr int kWidthRecordSize = 12;
-inline constexpr int kMinWidth = 2;
-inline constexpr int kMaxWidth = 13;
+inline constexpr int kMinWidth = fontstore::kMinGlyphWidth;  // 2
+inline constexpr int kMaxWidth = fontstore::kMaxGlyphWidth;  // 13
 inline constexpr int kWidthCount = kMaxWidth - kMinWidth + 1;  // 12 records and sections
 inline constexpr int kWidthRecordsSize = kWidthCount * kWidthRecordSize;
 inline constexpr int kFooterSize = 16;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/colours.h"
 #include "display/mouse.h"
 
 namespace display {
@@ -24,7 +25,7 @@ uint32_t indexOf(uint32_t x, uint32_t y) { return y * kFrameWidth + x; }
 
 }  // namespace
 
-void clearFrame(FrameBuffer& frame) { frame.fill(0); }
+void clearFrame(FrameBuffer& frame) { frame.fill(kBackground); }
 
 void fillRect(FrameBuffer& frame, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
               uint8_t colour) {

@@ -16,9 +16,10 @@
 
 namespace display {
 
-inline constexpr int kFrameWidth = 320;
-inline constexpr int kFrameHeight = 200;
-inline constexpr int kFrameBytes = kFrameWidth * kFrameHeight;  // 64000
+// The frame has the size of mode 0x13's picture, which pc/video.h gives.
+inline constexpr int kFrameWidth = pc::kPictureWidth;    // 320
+inline constexpr int kFrameHeight = pc::kPictureHeight;  // 200
+inline constexpr int kFrameBytes = pc::kPictureBytes;    // 64000
 
 // 320 x 200 palette indices, pixel (x, y) at byte 320 y + x. The shell allocates it;
 // it doubles as the large transfer buffer of the file operations.

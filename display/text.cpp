@@ -62,9 +62,4 @@ void drawText(FrameBuffer& frame, const SystemFont& font, uint16_t x, uint16_t y
   }
 }
 
-std::string hexByte(uint8_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[value >> 4], kDigits[value & 0x0F]};
-}
-
 }  // namespace display

@@ -1,8 +1,7 @@
 // Text on the 320 x 200 screen, drawn with the character shapes of the card's own
 // text-mode character generator: captureSystemFont copies them out of video memory once
 // at start-up, while text mode is still on; drawText then draws strings into the
-// FrameBuffer from that copy, 8 x 16 pixels per character. hexByte gives a byte's
-// two-digit hexadecimal form for labels.
+// FrameBuffer from that copy, 8 x 16 pixels per character.
 #pragma once
 
 #include <array>
@@ -35,8 +34,5 @@ void captureSystemFont(pc::Machine& pc, SystemFont& font);
 // written, so whatever is under the clear bits stays.
 void drawText(FrameBuffer& frame, const SystemFont& font, uint16_t x, uint16_t y,
               std::string_view text, uint8_t colour);
-
-// Two upper-case hexadecimal digits, high digit first: 10 -> "0A".
-std::string hexByte(uint8_t value);
 
 }  // namespace display

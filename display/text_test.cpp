@@ -97,14 +97,6 @@ TEST_F(TextTest, TextPastTheImageEndIsNotWritten) {
   EXPECT_EQ(g->frame[190 * 320 + 312], (font_[32 * 'A'] & 0x80) ? 2 : 5);
 }
 
-TEST(HexByte, TwoUpperCaseDigitsHighFirst) {
-  struct Case {
-    uint8_t value;
-    const char* expected;
-  } cases[] = {{0, "00"}, {10, "0A"}, {255, "FF"}, {0x3C, "3C"}, {0xA0, "A0"}};
-  for (const Case& c : cases) EXPECT_EQ(hexByte(c.value), c.expected) << int{c.value};
-}
-
 class CaptureTest : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testkit::testShapes();

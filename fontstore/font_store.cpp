@@ -44,10 +44,27 @@ bool sameVisibleGlyph(const Glyph& a, const Glyph& b) {
   return a.code == b.code && a.width == b.width && a.heightCode == b.heightCode && sameVisiblePixels(a, b);
 }
 
-std::string codeText(uint16_t code) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%04X", code);
+std::string codeText(uint64_t code) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%04llX", static_cast<unsigned long long>(code));
   return buf;
+}
+
+std::string codeDigits(uint16_t code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", code);
+  return buf;
+}
+
+std::string shortCodeDigits(uint16_t code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", code);
+  return buf;
+}
+
+std::string hexByte(uint8_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
 void allocateGlyphArrays(FontTable& table) {

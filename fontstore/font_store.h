@@ -100,8 +100,18 @@ bool sameVisiblePixels(const Glyph& a, const Glyph& b);
 // Code, width, height code and visible pixels alike: the glyph as a user sees it.
 bool sameVisibleGlyph(const Glyph& a, const Glyph& b);
 
-// A character code for messages: "0x0041".
-std::string codeText(uint16_t code);
+// Character codes and bytes as upper-case hexadecimal text, one function per form the
+// program and the tool print.
+// A code in messages: "0x0041", four digits at least. Takes codes wider than a glyph's
+// 16 bits too, as a BDF file may give them: "0x10000".
+std::string codeText(uint64_t code);
+// Four digits at least, no prefix: "0041" (BDF glyph names).
+std::string codeDigits(uint16_t code);
+// Two digits at least, no prefix: "41", "141" (the codes under a chart's glyphs).
+std::string shortCodeDigits(uint16_t code);
+// Exactly two digits, high first: 10 -> "0A" (the glyph editor's "Char ID: 01 41", the
+// bytes of a BDF bitmap row).
+std::string hexByte(uint8_t value);
 
 // Gives every font a glyph array of 800 records. The records are zero-filled, so that
 // the dump file never carries leftover heap contents.

@@ -42,7 +42,7 @@ inline void requireLoadedStore(const fontstore::FontTable& fonts) {
                  font.name.length == fontstore::kNameLength);
     for (size_t i = 0; i < font.glyphCount; ++i) {
       const fontstore::Glyph& g = font.glyphs[i];
-      FUZZ_REQUIRE(g.width >= 2 && g.width <= 13);
+      FUZZ_REQUIRE(fontstore::isGlyphWidth(g.width));
       const int h = fontstore::glyphHeight(g);
       for (int m = 0; m < fontstore::kGlyphRows; ++m)
         FUZZ_REQUIRE((g.rows[m] >> (m < h ? g.width : 0)) == 0);

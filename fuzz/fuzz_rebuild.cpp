@@ -24,10 +24,10 @@ void applyEdit(fontstore::FontTable& fonts, uint8_t edit, uint8_t first) {
     fontstore::Glyph& g = font.glyphs[i];
     switch (edit & 3) {
       case 1:
-        g.width = static_cast<uint8_t>(std::min(g.width + 1, 13));
+        g.width = static_cast<uint8_t>(std::min(g.width + 1, fontstore::kMaxGlyphWidth));
         break;
       case 2:
-        g.width = static_cast<uint8_t>(std::max(g.width - 1, 2));
+        g.width = static_cast<uint8_t>(std::max(g.width - 1, fontstore::kMinGlyphWidth));
         break;
       case 3:
         g.heightCode = kHeightCodes[(edit >> 4) & 3];
@@ -35,7 +35,7 @@ void applyEdit(fontstore::FontTable& fonts, uint8_t edit, uint8_t first) {
       default:
         break;
     }
-    g.rows[i % 13] ^= static_cast<uint16_t>(edit);
+    g.rows[i % fontstore::kGlyphRows] ^= static_cast<uint16_t>(edit);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 namespace interchange {
 
@@ -34,17 +33,16 @@ std::string familyName(const fontstore::Font& font, int fontIndex) {
   return name.empty() ? "font" + std::to_string(fontIndex) : name;
 }
 
-std::string hexRow(uint16_t bits, int width) {
+// Row `row` of `g` as BDF bitmap bytes: the leftmost pixel is bit 7 of the first byte.
+std::string hexRow(const fontstore::Glyph& g, int row) {
   std::string out;
-  for (int byte = 0; byte < (width + 7) / 8; ++byte) {
+  for (int byte = 0; byte < (g.width + 7) / 8; ++byte) {
     unsigned v = 0;
     for (int j = 0; j < 8; ++j) {
       const int column = 8 * byte + j;
-      if (column < width && column < 16 && ((bits >> column) & 1)) v |= 0x80u >> j;
+      if (column < g.width && fontstore::pixel(g, column, row)) v |= 0x80u >> j;
     }
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", v);
-    out += buf;
+    out += fontstore::hexByte(static_cast<uint8_t>(v));
   }
   return out;
 }
@@ -115,9 +113,7 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
   for (int i = 0; i < count; ++i) {
     const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
     const int height = heights[g.heightCode];
-    char name[16];
-    std::snprintf(name, sizeof name, "uni%04X", g.code);
-    out += "STARTCHAR " + std::string(name) + "\n";
+    out += "STARTCHAR uni" + fontstore::codeDigits(g.code) + "\n";
     if (g.heightCode != fontCode) {
       out +=
           "COMMENT " + std::string(kHeightCodeComment) + " " + std::to_string(g.heightCode) + "\n";
@@ -131,7 +127,7 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
                  : "BBX " + std::to_string(g.width) + " " + std::to_string(height) + " 0 " +
                        std::to_string(fontHeight - height) + "\n";
     out += "BITMAP\n";
-    for (int r = 0; !empty && r < height; ++r) out += hexRow(g.rows[r], g.width) + "\n";
+    for (int r = 0; !empty && r < height; ++r) out += hexRow(g, r) + "\n";
     out += "ENDCHAR\n";
   }
   out += "ENDFONT\n";

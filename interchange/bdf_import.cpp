@@ -1,7 +1,6 @@
 #include "interchange/bdf_import.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace interchange {
@@ -11,34 +10,21 @@ using io::Status;
 
 namespace {
 
-constexpr int kMinWidth = 2;
-constexpr int kMaxWidth = 13;
-constexpr int kAllowedHeights[] = {6, 8, 13};
-
-std::string hex4(int64_t code) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%04llX", static_cast<unsigned long long>(code));
-  return buf;
-}
-
 std::string label(const BdfGlyph& g) {
   std::string s = "glyph \"" + g.name + "\"";
-  if (g.encoding && *g.encoding >= 0) return s + " (code " + hex4(*g.encoding) + ")";
+  if (g.encoding && *g.encoding >= 0)
+    return s + " (code " + fontstore::codeText(static_cast<uint64_t>(*g.encoding)) + ")";
   return s + " (line " + std::to_string(g.line) + ")";
 }
 
-// The allowed height nearest to `height`; on a tie the taller one, which loses nothing.
+// The allowed height nearest to `height`; on a tie the taller one, which loses nothing
+// (the heights run from the tallest down, so the first of two equally near stays).
 int nearestHeight(int height) {
-  int best = kAllowedHeights[0];
-  for (int h : kAllowedHeights) {
-    if (std::abs(h - height) <= std::abs(best - height)) best = h;
+  int best = fontstore::kGlyphHeights[0];
+  for (int h : fontstore::kGlyphHeights) {
+    if (std::abs(h - height) < std::abs(best - height)) best = h;
   }
   return best;
-}
-
-bool allowedHeight(int height) {
-  return std::find(std::begin(kAllowedHeights), std::end(kAllowedHeights), height) !=
-         std::end(kAllowedHeights);
 }
 
 struct Placed {
@@ -71,7 +57,7 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
   }
   const int givenHeight = ascent + descent;
   int cellHeight = givenHeight;
-  if (!allowedHeight(givenHeight)) {
+  if (!fontstore::isGlyphHeight(givenHeight)) {
     if (!fit) {
       return refuse("the font is " + std::to_string(givenHeight) + " rows tall (FONT_ASCENT " +
                         std::to_string(ascent) + " + FONT_DESCENT " + std::to_string(descent) +
@@ -113,12 +99,12 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
                             " taken as width");
     }
     int width = *dwidth;
-    if (width < kMinWidth || width > kMaxWidth) {
+    if (!fontstore::isGlyphWidth(width)) {
       if (!fit)
         return refuse(name + " is " + std::to_string(width) +
                           " pixels wide; the font block holds widths 2 to 13",
                       "would crop or pad it at the right");
-      const int fitted = std::clamp(width, kMinWidth, kMaxWidth);
+      const int fitted = std::clamp(width, fontstore::kMinGlyphWidth, fontstore::kMaxGlyphWidth);
       out.changes.push_back(name + ": width " + std::to_string(width) + " made " +
                             std::to_string(fitted));
       width = fitted;
@@ -152,7 +138,7 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
         const int x = bg.bbxX + c;
         const int y = top + r;
         if (x >= 0 && x < width && y >= 0 && y < height) {
-          g.rows[y] = static_cast<uint16_t>(g.rows[y] | 1u << x);
+          fontstore::setPixel(g, x, y, true);
           continue;
         }
         if (!fit) {
@@ -192,7 +178,7 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
           "would keep the 800 lowest codes");
     }
     out.changes.push_back(std::to_string(extra) + " glyphs from code " +
-                          hex4(out.glyphs[fontstore::kMaxGlyphs].code) +
+                          fontstore::codeText(out.glyphs[fontstore::kMaxGlyphs].code) +
                           " on left out (a font holds at most 800)");
     out.glyphs.resize(fontstore::kMaxGlyphs);
   }

@@ -58,11 +58,11 @@ Status addGlyph(fontstore::Font& font, uint16_t code, int width, int height) {
   assert(font.glyphs.size() == fontstore::kMaxGlyphs);
   if (indexOf(font, code) >= 0)
     return Status::refused("The font already has a glyph " + fontstore::codeText(code));
-  if (width < 2 || width > 13) {
+  if (!fontstore::isGlyphWidth(width)) {
     return Status::refused("Glyph " + fontstore::codeText(code) + ": width " + std::to_string(width) +
                            "; the font block holds widths 2 to 13");
   }
-  if (height != 6 && height != 8 && height != 13) {
+  if (!fontstore::isGlyphHeight(height)) {
     return Status::refused("Glyph " + fontstore::codeText(code) + ": height " + std::to_string(height) +
                            "; the font block holds heights 6, 8 and 13");
   }

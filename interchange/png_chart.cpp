@@ -1,7 +1,7 @@
 #include "interchange/png_chart.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 
 #include "image/png_file.h"
 #include "charset/builtin_charset.h"
@@ -18,22 +18,14 @@ constexpr uint8_t kText = 2;
 constexpr int kMargin = 4;
 constexpr int kCharWidth = 8;
 
-// The program's palette entries 0, 1 and 2, on the DAC's 0..63 scale.
-constexpr uint8_t kPalette[3][3] = {{15, 20, 15}, {0, 0, 0}, {0, 42, 0}};
-
 using Lines = std::vector<std::vector<const Glyph*>>;
 
 int labelScale(int scale) { return std::max(1, scale / 4); }
 int gapOf(int scale) { return std::max(4, scale); }
 
-std::string codeText(uint16_t code) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02X", code);
-  return buf;
-}
-
 int cellWidth(const Glyph& g, int scale) {
-  const int label = static_cast<int>(codeText(g.code).size()) * kCharWidth * labelScale(scale);
+  const int digits = static_cast<int>(fontstore::shortCodeDigits(g.code).size());
+  const int label = digits * kCharWidth * labelScale(scale);
   return std::max(g.width * scale + 2, label);
 }
 
@@ -107,12 +99,13 @@ ChartImage draw(const Lines& lines, int scale) {
       fill(image, p.x - 1, p.y - 1, w + 2, h + 2, kText);
       fill(image, p.x, p.y, w, h, 0);
       for (int r = 0; r < fontstore::glyphHeight(*g); ++r) {
-        for (int c = 0; c < g->width && c < 16; ++c) {
-          if ((g->rows[r] >> c) & 1)
+        for (int c = 0; c < g->width; ++c) {
+          if (fontstore::pixel(*g, c, r))
             fill(image, p.x + c * scale, p.y + r * scale, scale, scale, kInk);
         }
       }
-      drawText(image, codeText(g->code), p.x - 1, p.y - 1 + framed + 2, labelScale(scale));
+      drawText(image, fontstore::shortCodeDigits(g->code), p.x - 1, p.y - 1 + framed + 2,
+               labelScale(scale));
     }
   }
   return image;
@@ -131,13 +124,16 @@ ChartImage drawFontChart(const fontstore::Font& font, int scale) {
 
 ChartImage drawGlyphChart(const Glyph& glyph, int scale) { return draw({{&glyph}}, scale); }
 
-std::string writeChartPng(const std::string& path, const ChartImage& image) {
+std::string writeChartPng(const std::string& path, const ChartImage& image,
+                          const ChartColours& colours) {
+  auto rgb32 = [](const std::array<uint8_t, 3>& c) {
+    return image::rgb32FromDac(c[0], c[1], c[2]);
+  };
+  const std::array<uint32_t, 3> palette = {rgb32(colours.background), rgb32(colours.ink),
+                                           rgb32(colours.text)};
   std::vector<uint32_t> rgb(image.pixels.size());
   std::transform(image.pixels.begin(), image.pixels.end(), rgb.begin(),
-                 [](uint8_t index) {
-                   const uint8_t* c = kPalette[index];
-                   return image::rgb32FromDac(c[0], c[1], c[2]);
-                 });
+                 [&](uint8_t index) { return palette[index]; });
   return image::writePng(path, image.width, image.height, rgb);
 }
 

@@ -1,10 +1,11 @@
 // PNG charts for `fontblock-tool export --format png`: every glyph of a font, enlarged,
 // in the lines the glyph picker shows (the same glyphs on each line, in the same order),
 // each glyph framed and with its code in hexadecimal under it, written with the
-// built-in character set. Colours are the program's: background (15, 20, 15), glyph
-// pixels black, frames and codes the text green (0, 42, 0).
+// built-in character set, in the three colours the caller gives (the tool gives the
+// program's own, so a chart looks like the screen).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,8 +38,17 @@ ChartImage drawFontChart(const fontstore::Font& font, int scale);
 // One glyph, framed, with its code.
 ChartImage drawGlyphChart(const fontstore::Glyph& glyph, int scale);
 
-// Writes `image` as an RGB PNG through the program's palette. Returns an empty string,
-// or what went wrong.
-std::string writeChartPng(const std::string& path, const ChartImage& image);
+// The colours of a chart's palette indices 0, 1 and 2: red, green, blue on the DAC's
+// 0..63 scale each.
+struct ChartColours {
+  std::array<uint8_t, 3> background;
+  std::array<uint8_t, 3> ink;
+  std::array<uint8_t, 3> text;
+};
+
+// Writes `image` as an RGB PNG in `colours`. Returns an empty string, or what went
+// wrong.
+std::string writeChartPng(const std::string& path, const ChartImage& image,
+                          const ChartColours& colours);
 
 }  // namespace interchange

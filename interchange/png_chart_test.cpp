@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "display/colours.h"
 #include "image/png_file.h"
 #include "fontstore/chart_layout.h"
 
@@ -78,7 +79,8 @@ TEST(PngChart, WritesThePaletteColours) {
   const Font f = font(1, 4);
   const ChartImage image = drawGlyphChart(f.glyphs[0], 2);
   const std::string path = (std::filesystem::temp_directory_path() / "png_chart_test.png").string();
-  ASSERT_EQ(writeChartPng(path, image), "");
+  const ChartColours colours{display::kBackgroundDac, display::kInkDac, display::kTextDac};
+  ASSERT_EQ(writeChartPng(path, image, colours), "");
   int width = 0, height = 0;
   std::vector<uint32_t> rgb;
   ASSERT_EQ(image::readPng(path, width, height, rgb), "");

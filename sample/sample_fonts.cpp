@@ -20,9 +20,7 @@ constexpr int kCapTopRow = 2;
 constexpr int kCapRows = 10;
 constexpr int kDescenderRows = 3;
 
-constexpr int kMinWidth = 2;
-constexpr int kMaxWidth = 13;
-constexpr int kMaxInk = kMaxWidth - 1;  // one column is left for the spacing
+constexpr int kMaxInk = fontstore::kMaxGlyphWidth - 1;  // one column is left for the spacing
 // A column with a vertical run this long is a stem; the wide face keeps stems and
 // the two outer columns one pixel thick and doubles everything else.
 constexpr int kStemRun = 3;
@@ -250,11 +248,15 @@ fontstore::Glyph makeGlyph(uint16_t code, int shapeCode, const Recipe& recipe) {
   g.code = code;
   g.heightCode = recipe.heightCode;
   g.width = b.width == 0 ? recipe.spaceWidth
-                         : static_cast<uint8_t>(std::clamp(b.width + 1, kMinWidth, kMaxWidth));
-  const size_t height = fontstore::heightTable()[recipe.heightCode];
-  assert(b.rows.size() == height && "a recipe's shaping must give its font's height");
-  for (size_t y = 0; y < height; ++y) {
-    g.rows[y] = static_cast<uint16_t>(b.rows[y] & ((1u << g.width) - 1));
+                         : static_cast<uint8_t>(std::clamp(b.width + 1, fontstore::kMinGlyphWidth,
+                                                           fontstore::kMaxGlyphWidth));
+  const int height = fontstore::glyphHeight(g);
+  assert(b.rows.size() == static_cast<size_t>(height) &&
+         "a recipe's shaping must give its font's height");
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < g.width; ++x) {
+      fontstore::setPixel(g, x, y, (b.rows[static_cast<size_t>(y)] >> x & 1) != 0);
+    }
   }
   return g;
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "display/colours.h"
 #include "display/mouse.h"
 #include "display/text.h"
 #include "screens/glyph_pixels.h"
@@ -16,8 +17,9 @@ namespace {
 using fontstore::Font;
 using fontstore::Glyph;
 
-constexpr uint8_t kInk = 1;
-constexpr uint8_t kLabel = 2;  // text, outline, clear pixels of the current glyph
+using display::kBackground;
+using display::kInk;
+using display::kText;  // labels, outline, clear pixels of the current glyph
 
 constexpr int kStripTop = 30;
 constexpr int kStripCurrentX = 156;
@@ -25,7 +27,10 @@ constexpr int kCellsLeft = 20;
 constexpr int kCellsTop = 80;
 constexpr int kCellSize = 8;
 constexpr int kRightmostColumn = display::kFrameWidth - 1;
-constexpr uint8_t kMaxEditWidth = 15;  // the width keys stay within 1..15
+// The width keys stay within 1..15, a wider range than the 2..13 a font block holds
+// (fontstore::isGlyphWidth); the rebuild refuses the widths outside it.
+constexpr uint8_t kMinEditWidth = 1;
+constexpr uint8_t kMaxEditWidth = 15;
 
 // Two digits at least: 7 -> "07", 13 -> "13".
 std::string twoDigits(int value) {
@@ -42,7 +47,7 @@ void drawStripRight(display::FrameBuffer& frame, const Font& font, int glyphInde
   for (int i = glyphIndex; i < font.glyphCount; ++i) {
     const Glyph& g = font.glyphs[static_cast<size_t>(i)];
     if (x + g.width >= display::kFrameWidth) break;
-    drawGlyphPixels(frame, g, x, kStripTop, kInk, i == glyphIndex ? kLabel : 0);
+    drawGlyphPixels(frame, g, x, kStripTop, kInk, i == glyphIndex ? kText : kBackground);
     x += g.width;
   }
 }
@@ -67,7 +72,7 @@ void drawEnlarged(display::FrameBuffer& frame, const Glyph& g) {
   const int height = fontstore::glyphHeight(g);
   const int right = std::min(kCellsLeft + kCellSize * width, kRightmostColumn);
   display::drawFrameRect(frame, u16(kCellsLeft - 1), u16(kCellsTop - 1), u16(right),
-                         u16(kCellsTop + kCellSize * height), kLabel);
+                         u16(kCellsTop + kCellSize * height), kText);
   for (int r = 0; r < height; ++r) {
     const int y1 = kCellsTop + kCellSize * r;
     for (int c = 0; c < width; ++c) {
@@ -75,18 +80,18 @@ void drawEnlarged(display::FrameBuffer& frame, const Glyph& g) {
       if (x1 > kRightmostColumn) break;
       const int x2 = std::min(x1 + kCellSize - 1, kRightmostColumn);
       display::fillRect(frame, u16(x1), u16(y1), u16(x2), u16(y1 + kCellSize - 1),
-                        glyphPixelSet(g, c, r) ? kInk : 0);
+                        fontstore::pixel(g, c, r) ? kInk : kBackground);
     }
   }
 }
 
 void drawLabels(ScreenContext& ctx, const Glyph& g) {
-  const std::string id = "Char ID: " + display::hexByte(static_cast<uint8_t>(g.code >> 8)) + " " +
-                         display::hexByte(static_cast<uint8_t>(g.code & 0xFF));
-  display::drawText(ctx.frame, ctx.systemFont, 160, 80, id, kLabel);
-  display::drawText(ctx.frame, ctx.systemFont, 168, 96, "X Size: " + twoDigits(g.width), kLabel);
+  const std::string id = "Char ID: " + fontstore::hexByte(static_cast<uint8_t>(g.code >> 8)) + " " +
+                         fontstore::hexByte(static_cast<uint8_t>(g.code & 0xFF));
+  display::drawText(ctx.frame, ctx.systemFont, 160, 80, id, kText);
+  display::drawText(ctx.frame, ctx.systemFont, 168, 96, "X Size: " + twoDigits(g.width), kText);
   display::drawText(ctx.frame, ctx.systemFont, 168, 112,
-                    "Y Size: " + twoDigits(fontstore::glyphHeight(g)), kLabel);
+                    "Y Size: " + twoDigits(fontstore::glyphHeight(g)), kText);
 }
 
 // One key byte. Glyph and width keys need a glyph; in an empty font only the font keys
@@ -112,7 +117,7 @@ void applyKey(uint8_t key, uint8_t& fontIndex, uint16_t& glyphIndex, fontstore::
       if (glyphIndex > 0) --glyphIndex;
       break;
     case kLeft:
-      if (g.width > 1) --g.width;
+      if (g.width > kMinEditWidth) --g.width;
       break;
     case kRight:
       if (g.width < kMaxEditWidth) ++g.width;
@@ -146,11 +151,10 @@ bool paint(pc::Machine& pc, Glyph& g) {
   if (py < kCellsTop || py >= kCellsTop + kCellSize * height) return false;
   const int row = (py - kCellsTop) / kCellSize;
   const int column = (px - kCellsLeft) / kCellSize;
-  // Columns from 16 on have no bit in a row and cannot change.
-  const uint16_t bit = column < 16 ? static_cast<uint16_t>(1u << column) : 0;
+  // Columns from 16 on have no bit in a row and cannot change (setPixel ignores them).
   const uint16_t old = g.rows[row];
-  if (display::mouseLeftDown(pc)) g.rows[row] = static_cast<uint16_t>(g.rows[row] | bit);
-  if (display::mouseRightDown(pc)) g.rows[row] = static_cast<uint16_t>(g.rows[row] & ~bit);
+  if (display::mouseLeftDown(pc)) fontstore::setPixel(g, column, row, true);
+  if (display::mouseRightDown(pc)) fontstore::setPixel(g, column, row, false);
   return g.rows[row] != old;
 }
 
@@ -159,9 +163,9 @@ bool paint(pc::Machine& pc, Glyph& g) {
 void drawGlyphEditor(ScreenContext& ctx, uint8_t fontIndex, uint16_t glyphIndex) {
   const Font& font = ctx.fontTable[fontIndex];
   display::clearFrame(ctx.frame);
-  display::drawText(ctx.frame, ctx.systemFont, 0, 0, "Font: " + font.name.str(), kLabel);
+  display::drawText(ctx.frame, ctx.systemFont, 0, 0, "Font: " + font.name.str(), kText);
   if (font.glyphCount == 0) {
-    display::drawText(ctx.frame, ctx.systemFont, 160, 80, "(no glyphs)", kLabel);
+    display::drawText(ctx.frame, ctx.systemFont, 160, 80, "(no glyphs)", kText);
     return;
   }
   assert(glyphIndex < font.glyphCount);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/colours.h"
 #include "screens/glyph_pixels.h"
 #include "screens/key_bytes.h"
 #include "screens/screens.h"
@@ -9,9 +10,7 @@
 namespace screens {
 namespace {
 
-constexpr uint8_t kInk = 1;
-constexpr uint8_t kHighlight = 2;
-constexpr int kStep = 20;               // Up and Down move by 20 glyphs, not by a line
+constexpr int kStep = 20;  // Up and Down move by 20 glyphs, not by a line
 
 // Up stops above 20 and Down never reaches the last glyph: both limits are the
 // screen's own, kept as they are.
@@ -40,7 +39,8 @@ void drawGlyphChart(display::FrameBuffer& frame, const fontstore::Font& font,
     if (y >= display::kFrameHeight) break;  // places only go down
     const fontstore::Glyph& g = font.glyphs[i];
     if (y + fontstore::glyphHeight(g) <= 0) continue;
-    drawGlyphPixels(frame, g, place.x, y, kInk, i == selectedIndex ? kHighlight : 0);
+    drawGlyphPixels(frame, g, place.x, y, display::kInk,
+                    i == selectedIndex ? display::kText : display::kBackground);
   }
 }
 

@@ -102,7 +102,9 @@ TEST(GlyphPicker, HighlightMovesWithoutClearingTheFrame) {
 
 TEST(GlyphPicker, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
   // 38 glyphs of width 8 end at column 303; glyph 38 (width 15) ends at 318; glyph 39,
-  // one column wide and six rows high, would stand at 319 and starts line 2 at row 6.
+  // one column wide and six rows high, would stand at 319 and starts line 2 at row 6
+  // (where the layout puts each glyph is fontstore's ChartLayout test; this is the
+  // drawing of it).
   std::vector<Glyph> glyphs = chartFont(40);
   glyphs[38].width = 15;
   glyphs[38].rows[0] = 0x7FFF;
@@ -110,10 +112,6 @@ TEST(GlyphPicker, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
   TestScreen s;
   s.setFont(0, "F", glyphs);
   const fontstore::ChartLayout layout = fontstore::layoutChart(s.fonts[0]);
-  EXPECT_EQ(layout.places[38].x, 304);
-  EXPECT_EQ(layout.places[38].y, 0);
-  EXPECT_EQ(layout.places[39].x, 0);
-  EXPECT_EQ(layout.places[39].y, 6);
 
   display::clearFrame(s.frame());
   drawGlyphChart(s.frame(), s.fonts[0], layout, 0, 0);

@@ -14,7 +14,7 @@ void drawGlyphPixels(display::FrameBuffer& frame, const fontstore::Glyph& glyph,
       const int index = rowStart + c;
       if (index < 0) continue;
       if (index >= frameBytes) break;
-      if (glyphPixelSet(glyph, c, r)) {
+      if (fontstore::pixel(glyph, c, r)) {
         frame[static_cast<size_t>(index)] = ink;
       } else if (clearColour != kNoBackground) {
         frame[static_cast<size_t>(index)] = static_cast<uint8_t>(clearColour);

@@ -9,17 +9,12 @@
 
 namespace screens {
 
-// A row holds 16 bits, so a glyph wider than 16 columns shows its columns from 16 on
-// as clear. Requires: row < kGlyphRows.
-inline bool glyphPixelSet(const fontstore::Glyph& glyph, int column, int row) {
-  return column < 16 && ((glyph.rows[row] >> column) & 1) != 0;
-}
-
 // drawGlyphPixels's clearColour for glyphs whose clear pixels are not drawn.
 inline constexpr int kNoBackground = -1;
 
 // Draws `glyph`'s width x height pixels with its top left at (x, y): set pixels in
-// `ink`, clear ones in `clearColour` unless it is kNoBackground. A pixel goes to byte
+// `ink`, clear ones in `clearColour` unless it is kNoBackground; a glyph wider than 16
+// columns shows its columns from 16 on as clear (fontstore::pixel). A pixel goes to byte
 // 320 (y + r) + x + c, so x may run past column 319 and continue on the next row; a
 // byte before the start or past the end of the buffer is not written.
 void drawGlyphPixels(display::FrameBuffer& frame, const fontstore::Glyph& glyph, int x, int y,

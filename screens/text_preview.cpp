@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "display/colours.h"
 #include "display/mouse.h"
 #include "display/text.h"
 #include "screens/glyph_picker.h"
@@ -12,8 +13,8 @@
 namespace screens {
 namespace {
 
-constexpr uint8_t kInk = 1;
-constexpr uint8_t kLabel = 2;
+using display::kInk;
+using display::kText;
 constexpr int kBoxTop = 28;
 constexpr int kTextX = 2;
 constexpr int kTextY = 30;
@@ -44,7 +45,7 @@ void drawTextPreview(ScreenContext& ctx, const PreviewText& text, uint8_t fontIn
   display::clearFrame(ctx.frame);
   display::drawFrameRect(ctx.frame, 0, kBoxTop, display::kFrameWidth - 1,
                          static_cast<uint16_t>(31 + boxHeight), kInk);
-  display::drawText(ctx.frame, ctx.systemFont, 0, 0, "Font: " + font.name.str(), kLabel);
+  display::drawText(ctx.frame, ctx.systemFont, 0, 0, "Font: " + font.name.str(), kText);
   drawGlyphText(ctx, text, kTextX, kTextY, textLength, fontIndex, kInk);
 }
 

@@ -8,12 +8,14 @@
 #include "codec/load.h"
 #include "codec/locate.h"
 #include "codec/rebuild.h"
+#include "display/colours.h"
 #include "display/frame.h"
 #include "display/mouse.h"
 #include "display/text.h"
 #include "dumpfile/dump_file.h"
 #include "fontstore/font_store.h"
 #include "pc/program_exit.h"
+#include "pc/scan_codes.h"
 #include "screens/screens.h"
 
 namespace shell {
@@ -23,9 +25,6 @@ namespace {
 using pc::ProgramExit;
 using io::Status;
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kTextColour = 2;
-
 // The menu's lines; the spaces in front of the first five are part of the text.
 constexpr std::array<std::string_view, 6> kMenuLabels = {
     " F1 - Help", " F2 - Save .PPM", " F3 - Load .PPM", " F4 - Edit fonts/chars", " F5 - View fonts/chars", "ESC - Quit",
@@ -33,13 +32,13 @@ constexpr std::array<std::string_view, 6> kMenuLabels = {
 
 // Menu key bytes: the second byte of a function key, or the character with that code.
 enum MenuKey : uint8_t {
-  kHelp = 0x3B,        // F1, ';'
-  kRebuild = 0x3C,     // F2, '<'
-  kReload = 0x3D,      // F3, '='
-  kEditor = 0x3E,      // F4, '>'
-  kPreview = 0x3F,     // F5, '?'
-  kSaveDump = 0x55,    // Shift+F2, 'U'
-  kLoadDump = 0x56,    // Shift+F3, 'V'
+  kHelp = pc::functionKeyScan(1),                               // F1, ';'
+  kRebuild = pc::functionKeyScan(2),                            // F2, '<'
+  kReload = pc::functionKeyScan(3),                             // F3, '='
+  kEditor = pc::functionKeyScan(4),                             // F4, '>'
+  kPreview = pc::functionKeyScan(5),                            // F5, '?'
+  kSaveDump = pc::functionKeyScan(2, pc::KeyModifier::kShift),  // Shift+F2, 'U'
+  kLoadDump = pc::functionKeyScan(3, pc::KeyModifier::kShift),  // Shift+F3, 'V'
 };
 
 // The program's globals: they live from start-up to the end of the run.
@@ -83,6 +82,10 @@ void clearTextScreen(pc::Machine& pc) {
 
 bool isTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
+void setColour(pc::Machine& pc, uint8_t index, const pc::PaletteEntry& dac) {
+  display::setPaletteEntry(pc, index, dac[0], dac[1], dac[2]);
+}
+
 // A refusal the user can act on: its text on an otherwise empty screen and
 // "Press any key"; one key (both bytes of an extended key) returns to the menu.
 void showNotice(Program& p, const std::string& message) {
@@ -94,12 +97,12 @@ void showNotice(Program& p, const std::string& message) {
   while (!rest.empty() && y < 150) {
     size_t n = rest.size() <= kColumns ? rest.size() : rest.rfind(' ', kColumns);
     if (n == std::string_view::npos || n == 0) n = kColumns;
-    display::drawText(frame, p.systemFont, 0, y, rest.substr(0, n), kTextColour);
+    display::drawText(frame, p.systemFont, 0, y, rest.substr(0, n), display::kText);
     rest.remove_prefix(n);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     y = static_cast<uint16_t>(y + display::kCharHeight);
   }
-  display::drawText(frame, p.systemFont, 0, 180, "Press any key", kTextColour);
+  display::drawText(frame, p.systemFont, 0, 180, "Press any key", display::kText);
   display::copyFrame(p.pc, frame);
   if (p.pc.keyboard.read() == 0) p.pc.keyboard.read();
 }
@@ -141,8 +144,9 @@ void startUp(Program& p, const std::vector<std::string>& args) {
 
   display::setGraphicsMode(pc);
   display::mouseReset(pc);
-  display::setPaletteEntry(pc, 0, 15, 20, 15);
-  display::setPaletteEntry(pc, 1, 0, 0, 0);
+  // The text colour keeps the value the mode switch gave it.
+  setColour(pc, display::kBackground, display::kBackgroundDac);
+  setColour(pc, display::kInk, display::kInkDac);
 }
 
 void runAction(Program& p, uint8_t key) {
@@ -179,13 +183,13 @@ void mainMenu(Program& p) {
   do {
     display::clearFrame(frame);
     for (size_t i = 0; i < kMenuLabels.size(); ++i) {
-      display::drawText(frame, p.systemFont, 20, static_cast<uint16_t>(20 + 32 * i), kMenuLabels[i], kTextColour);
+      display::drawText(frame, p.systemFont, 20, static_cast<uint16_t>(20 + 32 * i), kMenuLabels[i], display::kText);
     }
     // The cursor is hidden whenever the menu is on screen, so no bracket is needed.
     display::copyFrame(p.pc, frame);
     p.lastKey = p.pc.keyboard.read();
     runAction(p, p.lastKey);
-  } while (p.lastKey != kEscape);
+  } while (p.lastKey != pc::kEscape);
 }
 
 }  // namespace

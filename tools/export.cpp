@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "display/colours.h"
 #include "interchange/bdf.h"
 #include "tools/interchange.h"
 #include "interchange/png_chart.h"
@@ -32,7 +33,8 @@ io::Status writeText(io::FileSystem& files, const std::string& name,
 }
 
 io::Status writePicture(const std::string& name, const ChartImage& image) {
-  const std::string error = writeChartPng(name, image);
+  const std::string error =
+      writeChartPng(name, image, {display::kBackgroundDac, display::kInkDac, display::kTextDac});
   if (!error.empty()) return io::Status::refused("export: " + name + ": " + error);
   return io::Status();
 }

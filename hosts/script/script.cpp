@@ -5,6 +5,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "pc/scan_codes.h"
+
 namespace hosts {
 
 namespace {
@@ -35,12 +37,29 @@ struct NamedKey {
 
 // Keys a DOS keyboard gives as one byte, or as 0 and a scan code.
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", false, 27},       {"escape", false, 27}, {"enter", false, 13},  {"return", false, 13},
-    {"backspace", false, 8},  {"tab", false, 9},     {"space", false, 32},  {"up", true, 0x48},
-    {"down", true, 0x50},     {"left", true, 0x4B},  {"right", true, 0x4D}, {"home", true, 0x47},
-    {"end", true, 0x4F},      {"pgup", true, 0x49},  {"pageup", true, 0x49}, {"pgdn", true, 0x51},
-    {"pagedown", true, 0x51}, {"insert", true, 0x52}, {"ins", true, 0x52},  {"delete", true, 0x53},
-    {"del", true, 0x53},      {"f11", true, 0x85},   {"f12", true, 0x86},
+    {"esc", false, pc::kEscape},
+    {"escape", false, pc::kEscape},
+    {"enter", false, pc::kEnter},
+    {"return", false, pc::kEnter},
+    {"backspace", false, pc::kBackspace},
+    {"tab", false, pc::kTab},
+    {"space", false, 32},
+    {"up", true, pc::scan::kUp},
+    {"down", true, pc::scan::kDown},
+    {"left", true, pc::scan::kLeft},
+    {"right", true, pc::scan::kRight},
+    {"home", true, pc::scan::kHome},
+    {"end", true, pc::scan::kEnd},
+    {"pgup", true, pc::scan::kPageUp},
+    {"pageup", true, pc::scan::kPageUp},
+    {"pgdn", true, pc::scan::kPageDown},
+    {"pagedown", true, pc::scan::kPageDown},
+    {"insert", true, pc::scan::kInsert},
+    {"ins", true, pc::scan::kInsert},
+    {"delete", true, pc::scan::kDelete},
+    {"del", true, pc::scan::kDelete},
+    {"f11", true, pc::functionKeyScan(11)},
+    {"f12", true, pc::functionKeyScan(12)},
 };
 
 }  // namespace
@@ -53,15 +72,19 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
     if (key == k.name) return k.extended ? std::vector<uint8_t>{0, k.code} : std::vector<uint8_t>{k.code};
   }
   // Function keys F1..F10, plain and with Shift, Ctrl or Alt.
+  using pc::KeyModifier;
   struct Prefix {
     const char* text;
-    uint8_t firstScan;
-  } prefixes[] = {{"f", 0x3B}, {"shift+f", 0x54}, {"ctrl+f", 0x5E}, {"alt+f", 0x68}};
+    KeyModifier modifier;
+  } prefixes[] = {{"f", KeyModifier::kNone},
+                  {"shift+f", KeyModifier::kShift},
+                  {"ctrl+f", KeyModifier::kCtrl},
+                  {"alt+f", KeyModifier::kAlt}};
   for (const Prefix& p : prefixes) {
     const std::string_view pre = p.text;
     if (key.size() > pre.size() && key.compare(0, pre.size(), pre) == 0) {
       auto n = parseNumber(std::string_view(key).substr(pre.size()));
-      if (n && *n >= 1 && *n <= 10) return std::vector<uint8_t>{0, static_cast<uint8_t>(p.firstScan + *n - 1)};
+      if (n && *n >= 1 && *n <= 10) return std::vector<uint8_t>{0, pc::functionKeyScan(*n, p.modifier)};
     }
   }
   if (key.size() == 6 && key.compare(0, 5, "ctrl+") == 0 && key[5] >= 'a' && key[5] <= 'z') {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "charset/cp437.h"
+#include "pc/scan_codes.h"
 
 namespace hosts {
 
@@ -14,15 +15,6 @@ constexpr KeyAction none() { return {}; }
 constexpr KeyAction byte(uint8_t code) { return {Kind::kByte, code}; }
 constexpr KeyAction extended(uint8_t scanCode) { return {Kind::kExtended, scanCode}; }
 
-// Scan codes of F1..F12, by the modifier held: plain, Shift, Ctrl, Alt. F1..F10 run in
-// steps of one from their column's first code; F11 and F12 came later and sit apart.
-struct FunctionKeyCodes {
-  uint8_t plain, shift, ctrl, alt;
-};
-constexpr FunctionKeyCodes kF1Codes{0x3B, 0x54, 0x5E, 0x68};
-constexpr FunctionKeyCodes kF11Codes{0x85, 0x87, 0x89, 0x8B};
-
-constexpr uint8_t kShiftTabScan = 0x0F;
 constexpr uint8_t kCtrlC = 3;
 
 KeyAction functionKey(const KeyPress& p) {
@@ -31,11 +23,12 @@ KeyAction functionKey(const KeyPress& p) {
     return p.repeat ? none() : KeyAction{Kind::kScreenshot};
   if (p.ctrl && !p.alt && p.key == Key::kF11)
     return p.repeat ? none() : KeyAction{Kind::kToggleAspect};
-  const FunctionKeyCodes& base = n < 10 ? kF1Codes : kF11Codes;
-  const int step = n < 10 ? n : n - 10;
-  const uint8_t first = p.alt ? base.alt : p.ctrl ? base.ctrl : p.shift ? base.shift : base.plain;
-  // F11 and F12 of one modifier are adjacent codes, as F1..F10 are.
-  return extended(static_cast<uint8_t>(first + step));
+  using pc::KeyModifier;
+  const KeyModifier held = p.alt     ? KeyModifier::kAlt
+                           : p.ctrl  ? KeyModifier::kCtrl
+                           : p.shift ? KeyModifier::kShift
+                                     : KeyModifier::kNone;
+  return extended(pc::functionKeyScan(n + 1, held));
 }
 
 // Cursor and editing keys; the keypad gives them while Num Lock is off, or while it is
@@ -43,25 +36,25 @@ KeyAction functionKey(const KeyPress& p) {
 KeyAction navigation(Key key) {
   switch (key) {
     case Key::kHome:
-    case Key::kPad7: return extended(0x47);
+    case Key::kPad7: return extended(pc::scan::kHome);
     case Key::kUp:
-    case Key::kPad8: return extended(0x48);
+    case Key::kPad8: return extended(pc::scan::kUp);
     case Key::kPageUp:
-    case Key::kPad9: return extended(0x49);
+    case Key::kPad9: return extended(pc::scan::kPageUp);
     case Key::kLeft:
-    case Key::kPad4: return extended(0x4B);
+    case Key::kPad4: return extended(pc::scan::kLeft);
     case Key::kRight:
-    case Key::kPad6: return extended(0x4D);
+    case Key::kPad6: return extended(pc::scan::kRight);
     case Key::kEnd:
-    case Key::kPad1: return extended(0x4F);
+    case Key::kPad1: return extended(pc::scan::kEnd);
     case Key::kDown:
-    case Key::kPad2: return extended(0x50);
+    case Key::kPad2: return extended(pc::scan::kDown);
     case Key::kPageDown:
-    case Key::kPad3: return extended(0x51);
+    case Key::kPad3: return extended(pc::scan::kPageDown);
     case Key::kInsert:
-    case Key::kPad0: return extended(0x52);
+    case Key::kPad0: return extended(pc::scan::kInsert);
     case Key::kDelete:
-    case Key::kPadPeriod: return extended(0x53);
+    case Key::kPadPeriod: return extended(pc::scan::kDelete);
     default: return none();  // the keypad's 5 gives nothing
   }
 }
@@ -89,13 +82,13 @@ KeyAction mapKey(const KeyPress& p) {
       if (!p.ctrl || p.alt || p.letter < 'a' || p.letter > 'z') return none();
       if (p.letter - 'a' + 1 == kCtrlC) return {Kind::kBreak};
       return byte(static_cast<uint8_t>(p.letter - 'a' + 1));
-    case Key::kEscape: return byte(27);
+    case Key::kEscape: return byte(pc::kEscape);
     case Key::kEnter:
     case Key::kPadEnter:
       if (p.alt) return p.repeat ? none() : KeyAction{Kind::kToggleFullscreen};
-      return byte(13);
-    case Key::kBackspace: return byte(8);
-    case Key::kTab: return p.shift ? extended(kShiftTabScan) : byte(9);
+      return byte(pc::kEnter);
+    case Key::kBackspace: return byte(pc::kBackspace);
+    case Key::kTab: return p.shift ? extended(pc::scan::kShiftTab) : byte(pc::kTab);
     case Key::kPause: return p.ctrl ? KeyAction{Kind::kBreak} : none();
     default: break;
   }
