@@ -58,8 +58,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"ins", true, pc::scan::kInsert},
     {"delete", true, pc::scan::kDelete},
     {"del", true, pc::scan::kDelete},
-    {"f11", true, pc::functionKeyScan(11)},
-    {"f12", true, pc::functionKeyScan(12)},
 };
 
 }  // namespace
@@ -71,7 +69,7 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   for (const NamedKey& k : kNamedKeys) {
     if (key == k.name) return k.extended ? std::vector<uint8_t>{0, k.code} : std::vector<uint8_t>{k.code};
   }
-  // Function keys F1..F10, plain and with Shift, Ctrl or Alt.
+  // Function keys F1..F12, plain and with Shift, Ctrl or Alt, as the window gives them.
   using pc::KeyModifier;
   struct Prefix {
     const char* text;
@@ -84,7 +82,7 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
     const std::string_view pre = p.text;
     if (key.size() > pre.size() && key.compare(0, pre.size(), pre) == 0) {
       auto n = parseNumber(std::string_view(key).substr(pre.size()));
-      if (n && *n >= 1 && *n <= 10) return std::vector<uint8_t>{0, pc::functionKeyScan(*n, p.modifier)};
+      if (n && *n >= 1 && *n <= 12) return std::vector<uint8_t>{0, pc::functionKeyScan(*n, p.modifier)};
     }
   }
   if (key.size() == 6 && key.compare(0, 5, "ctrl+") == 0 && key[5] >= 'a' && key[5] <= 'z') {

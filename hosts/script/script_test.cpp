@@ -17,13 +17,14 @@ TEST(Script, KeyNamesGiveDosBytes) {
       {"Backspace", {8}},    {"Left", {0, 0x4B}},     {"PgDn", {0, 0x51}},     {"Insert", {0, 0x52}},
       {"Home", {0, 0x47}},   {"0x3E", {0x3E}},        {"27", {27}},            {"A", {'A'}},
       {"<", {'<'}},          {"Ctrl+C", {3}},         {"Space", {32}},         {"Ctrl+F1", {0, 0x5E}},
+      {"Shift+F11", {0, 0x87}}, {"Ctrl+F12", {0, 0x8A}},  {"Alt+F12", {0, 0x8C}},
   };
   for (const Case& c : cases) {
     auto b = keyBytes(c.name);
     ASSERT_TRUE(b.has_value()) << c.name;
     EXPECT_EQ(*b, c.bytes) << c.name;
   }
-  for (const char* bad : {"F13", "Shift+F11", "0x100", "Hyper", "", "F0"}) EXPECT_FALSE(keyBytes(bad)) << bad;
+  for (const char* bad : {"F13", "Shift+F13", "0x100", "Hyper", "", "F0"}) EXPECT_FALSE(keyBytes(bad)) << bad;
 }
 
 TEST(Script, ParsesEveryEventAndNamesBadLines) {
