@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "interchange/glyph_edit.h"
+
 namespace interchange {
 
 using io::Result;
@@ -184,6 +186,16 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
   }
   if (out.glyphs.empty()) return refuse("no glyph to import; a font needs at least one", "");
   return out;
+}
+
+Result<std::vector<std::string>> importBdfFont(std::string_view text, const std::string& fileName,
+                                               bool fit, fontstore::Font& font) {
+  auto bdf = parseBdf(text, fileName);
+  if (!bdf.ok()) return bdf.status();
+  auto glyphs = importBdfGlyphs(*bdf, fileName, fit);
+  if (!glyphs.ok()) return glyphs.status();
+  replaceGlyphs(font, glyphs->glyphs);
+  return std::move(glyphs->changes);
 }
 
 }  // namespace interchange

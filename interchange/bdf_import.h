@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fontstore/font_store.h"
@@ -31,5 +32,13 @@ struct ImportedGlyphs {
 // the font's FONTBLOCK_HEIGHT_CODE when that gives the font's height, else the default.
 io::Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& fileName,
                                                  bool fit);
+
+// Parses BDF `text` (read from `fileName`) and makes its glyphs, converted as
+// importBdfGlyphs converts them, the glyphs of `font`; the font's name stays. Returns
+// what `fit` changed, one line each. On a refusal `font` is left as it was.
+// Requires: glyph arrays allocated.
+io::Result<std::vector<std::string>> importBdfFont(std::string_view text,
+                                                   const std::string& fileName, bool fit,
+                                                   fontstore::Font& font);
 
 }  // namespace interchange

@@ -1,11 +1,9 @@
-#include "tools/info.h"
+#include "interchange/store_info.h"
 
 #include <cstdio>
 #include <set>
 
-namespace tools {
-
-using namespace interchange;  // NOLINT(google-build-using-namespace)
+namespace interchange {
 
 namespace {
 
@@ -100,4 +98,4 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts, const fontst
   return j;
 }
 
-}  // namespace tools
+}  // namespace interchange

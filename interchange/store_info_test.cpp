@@ -1,13 +1,11 @@
-#include "tools/info.h"
+#include "interchange/store_info.h"
 
 #include <gtest/gtest.h>
 
-namespace tools {
-
-using namespace interchange;  // NOLINT(google-build-using-namespace)
+namespace interchange {
 namespace {
 
-TEST(Info, StoreJsonKeepsEveryNameByteAndAllRows) {
+TEST(StoreJson, KeepsEveryNameByteAndAllRows) {
   fontstore::FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
   fonts[0].name.assign("A\xD6\x80 ");
@@ -39,4 +37,4 @@ TEST(Info, StoreJsonKeepsEveryNameByteAndAllRows) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace interchange

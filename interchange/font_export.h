@@ -1,0 +1,43 @@
+// Writing fonts of a store as files for `fontblock-tool export`: one BDF file or one PNG
+// chart per font, or a chart of a single glyph for each font that has it, into a
+// directory. The files are named here, so that every caller writes the same names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "fontstore/font_store.h"
+#include "interchange/png_chart.h"
+#include "io/files.h"
+#include "io/status.h"
+
+namespace interchange {
+
+enum class ExportFormat { kBdf, kPng };
+
+struct ExportRequest {
+  ExportFormat format = ExportFormat::kBdf;
+  std::string outDir;             // created when missing
+  std::optional<int> font;        // only this font (0..3); all four otherwise
+  int scale = 4;                  // png: pixels per glyph pixel
+  std::optional<uint16_t> glyph;  // png: only the glyph of this code
+  std::string source;             // the target's name, for the BDF files' comment
+  ChartColours colours{};         // png: the colours of the chart's palette indices
+};
+
+// The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.png",
+// or with a glyph code "font<N>-<code as 4 hex digits, upper case>.png".
+std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph);
+
+// Creates request.outDir and writes the files of the fonts asked for, in font order,
+// calling `written` with each file's path once it is complete. A font without the glyph
+// asked for is passed over; when no font has it, the result is a refusal and no file is
+// written. Stops at the first failure (a font BDF cannot hold, a file that cannot be
+// written); the files written before it stay.
+io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
+                       const ExportRequest& request,
+                       const std::function<void(const std::string& path)>& written);
+
+}  // namespace interchange

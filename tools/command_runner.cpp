@@ -1,0 +1,28 @@
+#include "tools/command_runner.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+namespace tools::testing {
+
+CommandRun runCommand(AddCommand add, io::FileSystem& files, const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CommandContext context{files, out, err};
+  CLI::App app{"fontblock-tool"};
+  app.require_subcommand(1);
+  add(app, context);
+  std::vector<const char*> argv = {"fontblock-tool"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  CommandRun run;
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+    run.status = context.status;
+  } catch (const CLI::ParseError& e) {
+    run.status = app.exit(e, out, err);
+  }
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+}  // namespace tools::testing

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# End to end through the real binary, with no other program needed: export, import,
+# glyph and diff on the built-in sample, each with the files it writes, what it prints,
+# its refusals and its exit statuses. The target file is never changed.
+set -euo pipefail
+tool=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# run STATUS ARGS...: runs the tool, which must end with STATUS; keeps out.txt, err.txt.
+run() {
+  local expected=$1
+  shift
+  set +e
+  "$tool" "$@" > out.txt 2> err.txt
+  local status=$?
+  set -e
+  [ "$status" -eq "$expected" ] || fail "$*: status $status, expected $expected: $(cat out.txt err.txt)"
+}
+# files: the files in the working directory and below, one a line.
+files() { find . -type f ! -name out.txt ! -name err.txt | sort; }
+# pngHeight FILE: the picture height a PNG file's header gives.
+pngHeight() { od -An -tu1 -j20 -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
+
+"$tool" sample S.DAT
+target=$(sha256sum S.DAT)
+"$tool" rebuild S.DAT > /dev/null && mv S.new ref.new
+"$tool" dump S.DAT > /dev/null
+png=$(printf '\211PNG\r\n\032\n')
+
+# Export: the paths printed are the files written, BDF text or PNG pictures.
+run 0 export S.DAT --format bdf bdf
+[ "$(cat out.txt)" = "$(printf 'bdf/font%s.bdf\n' 0 1 2 3)" ] || fail "export bdf printed $(cat out.txt)"
+for f in 0 1 2 3; do
+  [ "$(head -c 10 "bdf/font$f.bdf")" = "STARTFONT " ] || fail "bdf/font$f.bdf is not BDF"
+done
+# The sample has 0x41 in every font, lower case only in fonts 0 and 3, 0x2591 only in 0.
+while IFS='|' read -r args expected; do
+  rm -rf png
+  # shellcheck disable=SC2086
+  run 0 export S.DAT --format png $args png
+  # shellcheck disable=SC2086
+  [ "$(cat out.txt)" = "$(printf 'png/%s\n' $expected)" ] || fail "export $args printed $(cat out.txt)"
+  # shellcheck disable=SC2086
+  [ "$(find png -type f -printf '%f\n' | sort)" = "$(printf '%s\n' $expected)" ] || fail "export $args wrote $(ls png)"
+  for name in $expected; do
+    [ "$(head -c 8 "png/$name")" = "$png" ] || fail "export $args: png/$name is not a PNG file"
+  done
+done <<'CASES'
+|font0.png font1.png font2.png font3.png
+--font 2 --scale 1|font2.png
+--glyph 0x41|font0-0041.png font1-0041.png font2-0041.png font3-0041.png
+--glyph 97|font0-0061.png font3-0061.png
+--glyph 0X2591 --scale 8|font0-2591.png
+--glyph 65 --font 3|font3-0041.png
+CASES
+# --scale enlarges the glyph: its 13 rows take 7 x 13 more at 8 than at 1.
+run 0 export S.DAT --format png --glyph 0x2591 --scale 1 png1
+run 0 export S.DAT --format png --glyph 0x2591 --scale 8 png8
+[ $(($(pngHeight png8/font0-2591.png) - $(pngHeight png1/font0-2591.png))) -ge 91 ] ||
+  fail "--scale 8 drew $(pngHeight png8/font0-2591.png) rows, --scale 1 $(pngHeight png1/font0-2591.png)"
+rm -r png png1 png8
+# Refusals: the status, the message, and no file written.
+while IFS='|' read -r status args message; do
+  before=$(files)
+  # shellcheck disable=SC2086
+  run "$status" export $args
+  [ ! -s out.txt ] || fail "export $args printed $(cat out.txt)"
+  grep -qF -- "$message" err.txt || fail "export $args said $(cat err.txt), not $message"
+  [ "$(files)" = "$before" ] || fail "export $args wrote a file"
+done <<'CASES'
+1|S.DAT --format png --glyph 0x7777 x|fontblock-tool: No font has a glyph 0x7777; nothing written
+1|S.DAT --format png --glyph 0x61 --font 1 x|fontblock-tool: No font of those asked for has a glyph 0x0061; nothing written
+2|S.DAT --format bdf --scale 2 x|fontblock-tool: --scale and --glyph go with --format png
+2|S.DAT --format bdf --glyph 0x41 x|fontblock-tool: --scale and --glyph go with --format png
+2|S.DAT --format png --glyph A x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not A
+2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
+1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
+20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 at export: create directory S.DAT/x
+105|S.DAT --format gif x|--format: gif not in {bdf,png}
+105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
+CASES
+rm -rf x
+
+# Import: each font exported and imported again gives the rebuilt file `rebuild`
+# writes, and the same store; without --out the rebuilt file is S.new.
+for f in 0 1 2 3; do
+  run 0 import S.DAT --font "$f" "bdf/font$f.bdf" --out "rt$f.DAT"
+  [ "$(cat out.txt)" = "rt$f.DAT" ] || fail "import printed $(cat out.txt)"
+  cmp -s "rt$f.DAT" ref.new || fail "font $f: export and import differ from rebuild's file"
+  run 0 diff S.DAT "rt$f.DAT"
+done
+run 0 import S.DAT --font 2 bdf/font2.bdf
+[ "$(cat out.txt)" = S.new ] || fail "import without --out printed $(cat out.txt)"
+cmp -s S.new ref.new || fail "import without --out did not write S.new as rebuild does"
+rm S.new
+# Font 1's 51 glyphs replace font 0's 112 (all 51 codes are in both), and the other
+# three fonts stay as they were.
+run 0 import S.DAT --font 0 bdf/font1.bdf --out other.DAT
+run 1 diff S.DAT other.DAT
+[ "$(grep -c ': same, ' out.txt)" -eq 3 ] || fail "importing into font 0 changed other fonts: $(cat out.txt)"
+grep -q '^Font 0 .*: 0 added, 61 removed, 51 changed$' out.txt || fail "font 0 not replaced: $(cat out.txt)"
+# A glyph 14 wide: refused, or with --fit made 13 wide and reported.
+sed '0,/^DWIDTH /s/^DWIDTH .*/DWIDTH 14 0/' bdf/font0.bdf > wide.bdf
+run 1 import S.DAT --font 0 wide.bdf --out wide.DAT
+grep -qF 'glyph "uni0020" (code 0x0020) is 14 pixels wide' err.txt || fail "no refusal of the wide glyph: $(cat err.txt)"
+[ ! -e wide.DAT ] || fail "a refused import wrote its file"
+run 0 import S.DAT --font 0 wide.bdf --out wide.DAT --fit
+[ "$(cat out.txt)" = "$(printf 'fit: glyph "uni0020" (code 0x0020): width 14 made 13\nwide.DAT')" ] ||
+  fail "import --fit printed $(cat out.txt)"
+run 1 diff S.DAT wide.DAT
+grep -q '^  changed 0x0020: width 4 -> 13$' out.txt || fail "the fitted glyph: $(cat out.txt)"
+printf 'not bdf\n' > bad.bdf
+run 1 import S.DAT --font 0 bad.bdf --out bad.DAT
+grep -qF 'bad.bdf line 1: not a BDF file' err.txt || fail "import of bad.bdf said $(cat err.txt)"
+run 2 import S.DAT --font 0 missing.bdf --out bad.DAT
+[ "$(cat err.txt)" = "fontblock-tool: cannot read missing.bdf" ] || fail "import of missing.bdf said $(cat err.txt)"
+[ ! -e bad.DAT ] || fail "a failed import wrote its file"
+
+# Glyph: add, recode and remove again give back the store and the rebuilt file.
+run 0 glyph S.DAT --font 2 add 0x7F --width 5 --height 6 --out G1.DAT
+[ "$(cat out.txt)" = G1.DAT ] || fail "glyph add printed $(cat out.txt)"
+run 1 diff S.DAT G1.DAT
+grep -Eq '^  added +0x007F \(width 5, height 6, heightCode 197\)$' out.txt || fail "glyph add: $(cat out.txt)"
+run 0 glyph G1.DAT recode 0x7F 0x2591 --font 2 --out G2.DAT
+run 1 diff G1.DAT G2.DAT
+grep -Eq '^  added +0x2591 ' out.txt || fail "glyph recode added no 0x2591: $(cat out.txt)"
+grep -Eq '^  removed +0x007F ' out.txt || fail "glyph recode kept 0x007F: $(cat out.txt)"
+run 0 glyph G2.DAT --font 2 remove 0x2591 --out G3.DAT
+run 0 diff S.DAT G3.DAT
+cmp -s G3.DAT ref.new || fail "add, recode and remove did not give back rebuild's file"
+run 0 glyph S.DAT --font 0 remove 0x41
+[ "$(cat out.txt)" = S.new ] || fail "glyph without --out printed $(cat out.txt)"
+run 1 diff S.DAT S.new
+rm S.new G1.DAT G2.DAT G3.DAT
+while IFS='|' read -r status args message; do
+  before=$(files)
+  # shellcheck disable=SC2086
+  run "$status" glyph $args
+  [ ! -s out.txt ] || fail "glyph $args printed $(cat out.txt)"
+  grep -qF -- "$message" err.txt || fail "glyph $args said $(cat err.txt), not $message"
+  [ "$(files)" = "$before" ] || fail "glyph $args wrote a file"
+done <<'CASES'
+1|S.DAT --font 0 add 0x41 --width 5 --height 13|fontblock-tool: Font 0: The font already has a glyph 0x0041
+1|S.DAT --font 0 add 0x7F --width 14 --height 13|fontblock-tool: Font 0: Glyph 0x007F: width 14; the font block holds widths 2 to 13
+1|S.DAT --font 0 add 0x7F --width 5 --height 12|fontblock-tool: Font 0: Glyph 0x007F: height 12; the font block holds heights 6, 8 and 13
+1|S.DAT --font 1 remove 0x61|fontblock-tool: Font 1: The font has no glyph 0x0061
+1|S.DAT --font 3 recode 0x41 0x42|fontblock-tool: Font 3: The font already has a glyph 0x0042
+1|S.DAT --font 0 --out ./S.DAT remove 0x41|fontblock-tool: The rebuilt file's name ./S.DAT denotes the target file itself; nothing written
+1|MISSING.DAT --font 0 remove 0x41|fontblock-tool: File doesn't exist:MISSING.DAT
+2|S.DAT --font 0 remove A|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
+2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
+105|S.DAT --font 4 remove 0x41|--font: Value 4 not in range 0 to 3
+106|S.DAT --font 0 add 0x7F --width 5|--height is required
+106|S.DAT --font 0|A subcommand is required
+CASES
+
+# Diff: a target and its dump hold the same store; a file that cannot be read as
+# either kind ends with 2.
+run 0 diff S.DAT S.ppm
+[ "$(head -2 out.txt)" = "$(printf 'A: S.DAT\nB: S.ppm (dump file)')" ] || fail "diff named $(head -2 out.txt)"
+head -c 4000 S.DAT > short.DAT
+printf 'junk' > junk.txt
+while IFS='|' read -r a b message; do
+  run 2 diff "$a" "$b"
+  [ ! -s out.txt ] || fail "diff $a $b printed $(cat out.txt)"
+  grep -qF -- "$message" err.txt || fail "diff $a $b said $(cat err.txt), not $message"
+done <<'CASES'
+S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 at loadDump: open MISSING)
+bdf|S.DAT|fontblock-tool: bdf is neither a target file (File doesn't exist:bdf) nor a dump file (File error 21 at loadDump: open bdf)
+junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
+S.DAT|short.DAT|fontblock-tool: short.DAT is neither a target file
+CASES
+
+[ "$(sha256sum S.DAT)" = "$target" ] || fail "the target file was changed"
+echo "tool end-to-end: export, import, glyph and diff all as expected"

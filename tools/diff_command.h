@@ -1,0 +1,17 @@
+// `fontblock-tool diff`: what differs between the font stores of two files, each a
+// target file or a dump file.
+#pragma once
+
+#include "tools/command.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+// Declares `diff A B`. The command prints interchange::diffFiles's text. Exit status 0
+// when the stores are the same, 1 when they differ, 2 when a file cannot be read.
+void addDiffCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace tools

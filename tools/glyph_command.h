@@ -1,0 +1,20 @@
+// `fontblock-tool glyph`: one glyph of a font added, removed or given another code,
+// written as the rebuilt file.
+#pragma once
+
+#include "tools/command.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+// Declares `glyph TARGET --font N add CODE --width W --height H`, `... remove CODE` and
+// `... recode OLD NEW`, each with [--out OUT] (--font and --out also after the action).
+// The command prints the name of the rebuilt file written (OUT, or TARGET's *.new).
+// Exit status 0; 2 for a code that is not a number from 0 to 65535; else a failure's
+// status (1 for what interchange/glyph_edit.h refuses, named with "Font N: ").
+void addGlyphCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace tools

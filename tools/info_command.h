@@ -1,0 +1,19 @@
+// `fontblock-tool info`: a summary of a target file, or the font store of a target or a
+// dump file as JSON.
+#pragma once
+
+#include "tools/command.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+// Declares `info TARGET`, `info --json TARGET` and `info --json --dump DUMPFILE`. The
+// command prints the summary (interchange::infoText) or the JSON (interchange::storeJson,
+// indented one space; a dump's store on one line without --json). Exit status 0, 2
+// unless exactly one of TARGET and --dump is given, else a failure's status.
+void addInfoCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace tools

@@ -1,0 +1,203 @@
+#include "tools/info_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "codec/block_format.h"
+#include "codec/test_block_writer.h"
+#include "testkit/memory_file_system.h"
+#include "tools/command_runner.h"
+
+namespace tools {
+namespace {
+
+using codec::testing::TargetFixture;
+using testing::runCommand;
+
+// The line of `text` that starts with `label`; empty if none.
+std::string line(const std::string& text, const std::string& label) {
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind(label, 0) == 0) return l;
+  }
+  return "";
+}
+
+std::string hex32(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", v);
+  return buf;
+}
+
+TEST(InfoCommand, SummarisesPositionsAndFonts) {
+  testkit::MemoryFileSystem fs;
+  const TargetFixture fx = TargetFixture::typical();
+  fs.put("T.DAT", fx.build());
+  const auto run = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(line(run.out, "Target file:"), "Target file:   T.DAT");
+  EXPECT_EQ(line(run.out, "Block start:"), "Block start:   " + std::to_string(fx.blockStart()));
+  EXPECT_EQ(line(run.out, "Chain end:"), "Chain end:     " + std::to_string(fx.chainEnd()));
+  EXPECT_EQ(line(run.out, "Tail start:"), "Tail start:    " + std::to_string(fx.tailStart()));
+  EXPECT_EQ(line(run.out, "Block length:"),
+            "Block length:  " + std::to_string(fx.blockLength()) + " bytes");
+  // The fixture's fonts: names padded to 16, glyphs and runs as written, the widths and
+  // heights its runs give.
+  EXPECT_EQ(line(run.out, "Font 0"),
+            "Font 0 \"Alpha           \": 39 glyphs in 3 runs; widths 5, 7, 13; heights 8, 13");
+  EXPECT_EQ(line(run.out, "Font 1"),
+            "Font 1 \"Beta            \": 8 glyphs in 2 runs; widths 3, 8; heights 6, 13");
+  EXPECT_EQ(line(run.out, "Font 3"),
+            "Font 3 \"Delta           \": 1 glyphs in 1 runs; widths 12; heights 6");
+}
+
+TEST(InfoCommand, ComparesTheStoredChecksumWithTheBlocksBytes) {
+  const TargetFixture fx = TargetFixture::typical();
+  const std::vector<uint8_t> original = fx.build();
+  const size_t checksumAt = fx.blockStart() + codec::kChecksumOffset;
+  const uint32_t stored = codec::testing::getBe32(original, checksumAt);
+  // A footer byte, summed by the checksum (a sum of big-endian words) and ignored by the
+  // loader. Flipping bit 4 of it moves the sum by 0x10 at the byte's place in its word.
+  const size_t footerByte = fx.blockStart() + fx.blockLength() - 7;
+  const uint32_t footerStep = 0x10u << (8 * (3 - (footerByte - fx.blockStart()) % 4));
+  const uint32_t footerSum =
+      (original[footerByte] & 0x10) ? stored - footerStep : stored + footerStep;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> change;
+    uint32_t expectedStored;
+    uint32_t expectedComputed;
+    const char* expectedVerdict;
+  };
+  const Case cases[] = {
+      {"unchanged", [](std::vector<uint8_t>&) {}, stored, stored, "match"},
+      {"stored checksum changed", [&](std::vector<uint8_t>& f) { f[checksumAt + 3] ^= 1; },
+       stored ^ 1, stored, "MISMATCH"},
+      {"summed byte changed", [&](std::vector<uint8_t>& f) { f[footerByte] ^= 0x10; }, stored,
+       footerSum, "MISMATCH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::MemoryFileSystem fs;
+    std::vector<uint8_t> file = original;
+    c.change(file);
+    fs.put("T.DAT", file);
+    const auto run = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(line(run.out, "Checksum:"), "Checksum:      stored " + hex32(c.expectedStored) +
+                                              ", computed " + hex32(c.expectedComputed) + " (" +
+                                              c.expectedVerdict + ")");
+  }
+}
+
+TEST(InfoCommand, RoomToGrowIsTheFillerUpToTheCopiedTail) {
+  // The rebuild copies the tail from 16 bytes before its start, rounded up to 16 from
+  // the block's start; the room is the 0xFF run from chainEnd up to there. A run of 400
+  // ends on such a boundary in this fixture, so other lengths round up to the next.
+  struct Case {
+    const char* name;
+    size_t ffRun;
+    std::vector<size_t> headerGaps;
+    int expectedRoom;
+  };
+  const Case cases[] = {
+      {"filler ends on a boundary", 400, {40}, 400},
+      {"one byte past a boundary", 401, {40}, 416},
+      {"one byte short of the next", 415, {40}, 416},
+      {"no filler after the last header", 0, {40}, 0},
+      {"two headers behind the block", 400, {40, 16}, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TargetFixture fx = TargetFixture::typical();
+    fx.ffRun = c.ffRun;
+    fx.headerGaps = c.headerGaps;
+    const std::vector<uint8_t> file = fx.build();
+    testkit::MemoryFileSystem fs;
+    fs.put("T.DAT", file);
+    const auto run = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(line(run.out, "Room to grow:"),
+              "Room to grow:  " + std::to_string(c.expectedRoom) + " bytes of 0xFF filler");
+    for (int i = 0; i < c.expectedRoom; ++i) {
+      ASSERT_EQ(file[fx.chainEnd() + static_cast<size_t>(i)], 0xFF)
+          << "byte " << i << " of the room";
+    }
+  }
+}
+
+TEST(InfoCommand, RefusesABlockLengthItCannotRead) {
+  // The length is the field plus 1044, in 16 bits; a block holds at least its fixed part.
+  struct Case {
+    const char* name;
+    uint16_t lengthField;
+    int expectedStatus;
+    const char* expectedError;  // part of the message; none for a summary
+  };
+  const uint16_t fixedPart = codec::kFixedBlockSize - codec::kLengthFieldBase;
+  const Case cases[] = {
+      {"no bytes past the checksum", 0, 1, "gives its length as 1044 bytes"},
+      {"one byte short of the fixed part", static_cast<uint16_t>(fixedPart - 1), 1,
+       "less than a block's fixed part"},
+      {"wraps round to less than the field's base", 0xFFFF, 1, "gives its length as 1043 bytes"},
+      {"past the end of the file", 0xF000, io::kShortRead, "File error 100 at readBlockInfo"},
+      {"just the fixed part", fixedPart, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TargetFixture fx = TargetFixture::typical();
+    std::vector<uint8_t> file = fx.build();
+    codec::testing::putBe16(file, fx.blockStart() + codec::kLengthFieldOffset, c.lengthField);
+    testkit::MemoryFileSystem fs;
+    fs.put("T.DAT", file);
+    const auto run = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
+    EXPECT_EQ(run.status, c.expectedStatus) << run.err;
+    if (c.expectedError) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("fontblock-tool: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.expectedError), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.out.find("Block length:  " + std::to_string(codec::kFixedBlockSize) + " bytes"),
+                std::string::npos)
+          << run.out;
+    }
+    // The store itself does not depend on the field: the JSON is given all the same.
+    const auto json = runCommand(addInfoCommand, fs, {"info", "--json", "T.DAT"});
+    EXPECT_EQ(json.status, 0) << json.err;
+  }
+}
+
+TEST(InfoCommand, NeedsExactlyOneOfTargetAndDump) {
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", TargetFixture::typical().build());
+  struct Case {
+    std::vector<std::string> args;
+    int expectedStatus;
+    const char* expectedError;
+  };
+  const Case cases[] = {
+      {{"info"}, 2, "fontblock-tool: info needs a TARGET or --dump DUMPFILE\n"},
+      {{"info", "--json"}, 2, "fontblock-tool: info needs a TARGET or --dump DUMPFILE\n"},
+      {{"info", "T.DAT", "--dump", "T.ppm"},
+       2,
+       "fontblock-tool: info needs a TARGET or --dump DUMPFILE\n"},
+      {{"info", "MISSING.DAT"}, 1, "fontblock-tool: File doesn't exist:MISSING.DAT\n"},
+      {{"info", "--dump", "MISSING.ppm"},
+       2,
+       "fontblock-tool: File error 2 at loadDump: open MISSING.ppm\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+    const auto run = runCommand(addInfoCommand, fs, c.args);
+    EXPECT_EQ(run.status, c.expectedStatus);
+    EXPECT_EQ(run.err, c.expectedError);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,19 @@
+// `fontblock-tool play`: the editor run headless on the script host, driven by a script
+// of events (hosts/script).
+#pragma once
+
+#include "tools/command.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+// Declares `play TARGET SCRIPT`. The command runs the program on TARGET with SCRIPT's
+// events; its exit status is the script host's (the program's own, or the host's for a
+// script that ran out or an expectation that failed), 2 for a script that cannot be
+// read or parsed.
+void addPlayCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace tools

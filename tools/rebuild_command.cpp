@@ -1,0 +1,35 @@
+#include "tools/rebuild_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/rebuild.h"
+#include "interchange/target_session.h"
+
+namespace tools {
+
+namespace {
+
+int runRebuild(CommandContext& context, const std::string& target) {
+  auto t = interchange::openTarget(context.files, target);
+  if (!t.ok()) return reportFailure(context, t.status());
+  std::vector<uint8_t> frame(64000);
+  auto out =
+      codec::writeRebuiltFile(context.files, target, t->positions, t->fonts, t->trailer, frame);
+  if (!out.ok()) return reportFailure(context, out.status());
+  context.out << *out << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void addRebuildCommand(CLI::App& app, CommandContext& context) {
+  auto target = std::make_shared<std::string>();
+  auto* rebuild = app.add_subcommand("rebuild", "Write the rebuilt file, as the editor's F2 does");
+  rebuild->add_option("TARGET", *target, "target file")->required();
+  rebuild->callback([&context, target] { context.status = runRebuild(context, *target); });
+}
+
+}  // namespace tools

@@ -1,0 +1,16 @@
+// `fontblock-tool rebuild`: writes the rebuilt file of a target, as the editor's F2 does.
+#pragma once
+
+#include "tools/command.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+// Declares `rebuild TARGET`. The command writes TARGET's *.new from its unchanged store
+// and prints the name written; exit status 0, else a failure's status.
+void addRebuildCommand(CLI::App& app, CommandContext& context);
+
+}  // namespace tools
