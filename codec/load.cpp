@@ -111,17 +111,14 @@ Status decode(io::File& file, const std::string& name, int64_t start, fontstore:
 
 Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                  fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer) {
-  auto opened = files.openExisting(targetName);
-  if (!opened.ok()) return opened.status().at("loadFonts: open " + targetName);
-  io::File& file = **opened;
-
   // Decode into a copy so that a refusal or a failed read leaves the store as it was.
   fontstore::FontTable staged = fonts;
   fontstore::RunTableTrailer stagedTrailer = trailer;
-  Status s = decode(file, targetName, blockStart, staged, stagedTrailer);
-  Status closed = file.close();
-  if (!s.ok()) return s;
-  FB_RETURN_IF_ERROR(closed, "loadFonts: close");
+  FB_RETURN_IF_ERROR(io::withExistingFile(files, targetName, "loadFonts: open " + targetName, "loadFonts: close",
+                                          [&](io::File& file) {
+                                            return decode(file, targetName, blockStart, staged, stagedTrailer);
+                                          }),
+                     "");
   fonts = std::move(staged);
   trailer = stagedTrailer;
   return Status();

@@ -221,13 +221,12 @@ Result<BlockPositions> search(io::File& file, const std::string& name, std::span
 
 }  // namespace
 
-Result<BlockPositions> locateFontBlock(io::File& file, const std::string& targetName,
+Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file, const std::string& targetName,
                                        std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& headerBuffer,
                                        HeaderPastEnd pastEnd) {
-  Result<BlockPositions> r = search(file, targetName, chunkBuffer, headerBuffer, pastEnd);
-  Status closed = file.close();
-  if (r.ok() && !closed.ok()) return closed.at("locateFontBlock: close");
-  return r;
+  return io::runAndClose(std::move(file), "locateFontBlock: close", [&](io::File& f) {
+    return search(f, targetName, chunkBuffer, headerBuffer, pastEnd);
+  });
 }
 
 }  // namespace codec

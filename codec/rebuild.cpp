@@ -170,10 +170,8 @@ struct Plan {
 Result<Plan> prepare(io::File& target, const std::string& targetName, const BlockPositions& pos,
                      FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
   const int64_t s = pos.blockStart, c = pos.chainEnd, t = pos.tailStart;
-  auto size = target.size();
-  if (!size.ok()) return size.status().at("writeRebuiltFile: size");
   Plan plan;
-  plan.fileSize = *size;
+  FB_ASSIGN_OR_RETURN(plan.fileSize, target.size(), "writeRebuiltFile: size");
 
   uint8_t field[2];
   FB_RETURN_IF_ERROR(target.seek(s + kLengthFieldOffset), "writeRebuiltFile: seek block length");
@@ -195,15 +193,14 @@ Result<Plan> prepare(io::File& target, const std::string& targetName, const Bloc
   FB_RETURN_IF_ERROR(target.seek(s), "writeRebuiltFile: seek old block");
   FB_RETURN_IF_ERROR(target.read(old), "writeRebuiltFile: read old block");
 
-  auto block = encodeFontBlock(old, fonts, trailer);
-  if (!block.ok()) return block.status();
-  const int64_t n = static_cast<int64_t>(block->size());
+  FB_ASSIGN_OR_RETURN(std::vector<uint8_t> block, encodeFontBlock(old, fonts, trailer), "");
+  const int64_t n = static_cast<int64_t>(block.size());
   if (c + n - plan.oldLength > t - kFooterSize) {
     return Status::refused("The new font block is " + std::to_string(n - plan.oldLength) +
                            " bytes longer than the old one; there are only " +
                            std::to_string(t - kFooterSize - c) + " bytes of 0xFF filler to grow into");
   }
-  plan.block = std::move(*block);
+  plan.block = std::move(block);
   return plan;
 }
 
@@ -236,7 +233,6 @@ Status copyAll(io::File& target, io::File& out, const BlockPositions& pos, const
   return Status();
 }
 
-
 // Writes the rebuilt file to a temporary file and checks it; the caller renames it.
 // A refusal is the check's finding.
 Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile& out,
@@ -250,6 +246,39 @@ Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile&
   return checked;
 }
 
+// Writes the rebuilt file to a temporary file beside `outName` and checks it. The bytes
+// behind the block are copied as they are, so a header link that crosses the block from
+// its head goes stale when the block changes length. The file as written is checked
+// first; only when it does not locate and load as it should is that one link moved by
+// N - L, and the file written and checked again. Returns the finished temporary file
+// that checked out, for the caller to commit.
+Result<io::ReplacingFile> writeChecked(io::FileSystem& files, io::File& target, const std::string& outName,
+                                       const BlockPositions& positions, Plan& plan, const FontTable& written,
+                                       std::span<uint8_t> copyBuffer) {
+  const RebuildLayout layout{positions, plan.oldLength, static_cast<int64_t>(plan.block.size())};
+  std::string finding;
+  std::optional<int> mended;
+  for (;;) {
+    FB_ASSIGN_OR_RETURN(io::ReplacingFile out, io::ReplacingFile::begin(files, outName), "writeRebuiltFile");
+    Status s = writeAndCheck(files, target, out, positions, plan, written, copyBuffer);
+    if (s.isFileError()) return s;
+    if (s.ok()) return out;
+    out.abandon();
+    if (mended) {
+      finding += "; after mending the header link at block offset " + std::to_string(*mended) + ", " + s.text();
+      break;
+    }
+    finding = s.text();
+    FB_ASSIGN_OR_RETURN(const std::optional<int> link, findLinkToMend(target, layout),
+                        "writeRebuiltFile: mend header chain");
+    if (!link) break;
+    mendLink(plan.block, *link, layout);
+    mended = link;
+  }
+  return Status::refused("The rebuilt file " + outName + " failed its own check: " + finding +
+                         "; nothing was replaced");
+}
+
 }  // namespace
 
 Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
@@ -259,53 +288,22 @@ Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& t
   if (files.sameFile(outName, targetName)) {
     return Status::refused("The rebuilt file's name " + outName + " denotes the target file itself; nothing written");
   }
-  auto opened = files.openExisting(targetName);
-  if (!opened.ok()) return opened.status().at("writeRebuiltFile: open " + targetName);
-  io::File& target = **opened;
-  // Whatever happens below, the target is closed once (its destructor would close it
-  // without a test of the outcome).
-  auto fail = [&](const Status& s) {
-    (void)target.close();
-    return s;
-  };
-
   // Work on a copy so that a refusal or a failure leaves the row offsets as they were.
   FontTable staged = fonts;
-  auto plan = prepare(target, targetName, positions, staged, trailer);
-  if (!plan.ok()) return fail(plan.status());
-
-  // The bytes behind the block are copied as they are, so a header link that crosses
-  // the block from its head goes stale when the block changes length. The file as
-  // written is checked first; only when it does not locate and load as it should is
-  // that one link moved by N - L, and the file written and checked again.
-  std::string finding;
-  std::optional<int> mended;
-  for (;;) {
-    auto out = io::ReplacingFile::begin(files, outName);
-    if (!out.ok()) return fail(out.status().at("writeRebuiltFile"));
-    Status s = writeAndCheck(files, target, *out, positions, *plan, staged, copyBuffer);
-    if (s.isFileError()) return fail(s);
-    if (s.ok()) {
-      FB_RETURN_IF_ERROR(target.close(), "writeRebuiltFile: close " + targetName);
-      FB_RETURN_IF_ERROR(out->commit(), "writeRebuiltFile");
-      fonts = std::move(staged);
-      return outName;
-    }
-    out->abandon();
-    if (mended) {
-      finding += "; after mending the header link at block offset " + std::to_string(*mended) + ", " + s.text();
-      break;
-    }
-    finding = s.text();
-    const RebuildLayout layout{positions, plan->oldLength, static_cast<int64_t>(plan->block.size())};
-    auto link = findLinkToMend(target, layout);
-    if (!link.ok()) return fail(link.status().at("writeRebuiltFile: mend header chain"));
-    if (!link->has_value()) break;
-    mendLink(plan->block, **link, layout);
-    mended = **link;
-  }
-  return fail(Status::refused("The rebuilt file " + outName + " failed its own check: " + finding +
-                              "; nothing was replaced"));
+  FB_ASSIGN_OR_RETURN(io::ReplacingFile out,
+                      io::withExistingFile(files, targetName, "writeRebuiltFile: open " + targetName,
+                                           "writeRebuiltFile: close " + targetName,
+                                           [&](io::File& target) -> Result<io::ReplacingFile> {
+                                             FB_ASSIGN_OR_RETURN(Plan plan,
+                                                                 prepare(target, targetName, positions, staged, trailer),
+                                                                 "");
+                                             return writeChecked(files, target, outName, positions, plan, staged,
+                                                                 copyBuffer);
+                                           }),
+                      "");
+  FB_RETURN_IF_ERROR(out.commit(), "writeRebuiltFile");
+  fonts = std::move(staged);
+  return outName;
 }
 
 }  // namespace codec

@@ -36,15 +36,14 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
 // True when bytes [from, to) of `name` are all 0xFF.
 Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from,
                        int64_t to) {
-  auto opened = files.openExisting(name);
-  if (!opened.ok()) return opened.status().at("open " + name);
-  std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
-  Status s = (*opened)->seek(from).at("seek filler");
-  if (s.ok()) s = (*opened)->read(bytes).at("read filler");
-  Status closed = (*opened)->close().at("close " + name);
-  if (!s.ok()) return s;
-  if (!closed.ok()) return closed;
-  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+  return io::withExistingFile(files, name, "open " + name, "close " + name,
+                              [&](io::File& file) -> Result<bool> {
+                                std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
+                                FB_RETURN_IF_ERROR(file.seek(from), "seek filler");
+                                FB_RETURN_IF_ERROR(file.read(bytes), "read filler");
+                                return std::all_of(bytes.begin(), bytes.end(),
+                                                   [](uint8_t b) { return b == 0xFF; });
+                              });
 }
 
 // The new block carries the old head's bytes unchanged except the checksum, the length
@@ -73,10 +72,9 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
                 t = layout.target.tailStart;
   const int64_t moved = c - layout.oldLength + layout.newLength;
 
-  auto opened = files.openExisting(name);
-  if (!opened.ok()) return opened.status().at("open " + name);
+  FB_ASSIGN_OR_RETURN(std::unique_ptr<io::File> file, files.openExisting(name), "open " + name);
   fontstore::RunTableTrailer header{};
-  auto located = locateFontBlock(**opened, name, chunkBuffer, header, HeaderPastEnd::kRefuse);
+  auto located = locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse);
   if (!located.ok()) {
     if (located.status().isRefused())
       return Status::refused("locating it fails (" + located.status().text() + ")");
@@ -92,9 +90,7 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
     // the new block; inside it they are the block's own bytes.
     bool fillerBetween = false;
     if (located->chainEnd == c && std::min(c, moved) >= s + layout.newLength) {
-      auto filler = allFiller(files, name, std::min(c, moved), std::max(c, moved));
-      if (!filler.ok()) return filler.status();
-      fillerBetween = *filler;
+      FB_ASSIGN_OR_RETURN(fillerBetween, allFiller(files, name, std::min(c, moved), std::max(c, moved)), "");
     }
     if (!fillerBetween) {
       return Status::refused("its header chain ends at offset " +

@@ -29,7 +29,7 @@ struct Session {
   explicit Session(const std::vector<uint8_t>& bytes, std::string targetName = "T.DAT") : name(std::move(targetName)) {
     fs.put(name, bytes);
     auto file = fs.openExisting(name);
-    auto located = locateFontBlock(**file, name, frame, trailer);
+    auto located = locateFontBlock(std::move(*file), name, frame, trailer);
     EXPECT_TRUE(located.ok()) << located.status().report();
     if (located.ok()) pos = *located;
     fontstore::allocateGlyphArrays(fonts);
@@ -370,7 +370,7 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
     fs.put("S.DAT", stale);
     std::vector<uint8_t> chunk(64000);
     fontstore::RunTableTrailer header{};
-    auto located = locateFontBlock(**fs.openExisting("S.DAT"), "S.DAT", chunk, header);
+    auto located = locateFontBlock(std::move(*fs.openExisting("S.DAT")), "S.DAT", chunk, header);
     EXPECT_FALSE(located.ok() && located->chainEnd == again.pos.chainEnd);
   }
 }

@@ -48,7 +48,7 @@ struct Loaded {
 bool load(testkit::MemoryFileSystem& fs, const std::string& name, Loaded& out,
           std::vector<uint8_t>& chunk) {
   auto file = fs.openExisting(name);
-  auto located = codec::locateFontBlock(**file, name, chunk, out.trailer);
+  auto located = codec::locateFontBlock(std::move(*file), name, chunk, out.trailer);
   if (!located.ok()) return false;
   out.pos = *located;
   fontstore::allocateGlyphArrays(out.fonts);

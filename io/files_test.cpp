@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "io/test_directory.h"
@@ -64,6 +67,88 @@ TEST_F(PosixFiles, TemporaryNamesNeverTakeAnExistingFile) {
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
   EXPECT_EQ(listDir().size(), 6u);
   for (const std::string& n : names) EXPECT_TRUE(fs_.remove(n).ok());
+}
+
+// A file whose close fails when told to, and a file system that opens only such files.
+class ClosingFile : public File {
+ public:
+  ClosingFile(int closeCode, bool* closed) : closeCode_(closeCode), closed_(closed) {}
+  Result<int64_t> size() override { return int64_t{0}; }
+  Status seek(int64_t) override { return Status(); }
+  Status read(std::span<uint8_t>) override { return Status::fileError(kShortRead, ""); }
+  Status write(std::span<const uint8_t>) override { return Status(); }
+  Status sync() override { return Status(); }
+  Status close() override {
+    *closed_ = true;
+    return closeCode_ == 0 ? Status() : Status::fileError(closeCode_, "");
+  }
+
+ private:
+  int closeCode_;
+  bool* closed_;
+};
+
+class OneFileSystem : public FileSystem {
+ public:
+  OneFileSystem(int closeCode, bool* closed) : closeCode_(closeCode), closed_(closed) {}
+  Result<std::unique_ptr<File>> openExisting(const std::string& name) override {
+    if (name != "F") return Status::fileError(2, "");
+    return std::unique_ptr<File>(new ClosingFile(closeCode_, closed_));
+  }
+  Result<std::unique_ptr<File>> create(const std::string&) override { return Status::fileError(13, ""); }
+  bool sameFile(const std::string&, const std::string&) override { return false; }
+  Result<Temporary> createTemporary(const std::string&) override { return Status::fileError(13, ""); }
+  Status rename(const std::string&, const std::string&) override { return Status::fileError(13, ""); }
+  Status remove(const std::string&) override { return Status::fileError(13, ""); }
+
+ private:
+  int closeCode_;
+  bool* closed_;
+};
+
+TEST(WithExistingFile, ClosesAlwaysAndReportsTheFirstFailure) {
+  struct Case {
+    const char* name;
+    const char* file;
+    int closeCode;  // 0: the close succeeds
+    bool bodyFails;
+    bool opened;
+    std::string expected;  // the report, or "ok 7"
+  } cases[] = {
+      {"all well", "F", 0, false, true, "ok 7"},
+      {"missing", "G", 0, false, false, "File error 2 at load: open G"},
+      {"body fails", "F", 0, true, true, "File error 100 at load: read"},
+      {"close fails", "F", 5, false, true, "File error 5 at load: close G"},
+      {"both fail: the body's failure", "F", 5, true, true, "File error 100 at load: read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closed = false;
+    OneFileSystem files(c.closeCode, &closed);
+    Result<int> r = withExistingFile(files, c.file, std::string("load: open ") + c.file, "load: close G",
+                                     [&](File& f) -> Result<int> {
+                                       std::vector<uint8_t> one(1);
+                                       if (c.bodyFails) FB_RETURN_IF_ERROR(f.read(one), "load: read");
+                                       return 7;
+                                     });
+    EXPECT_EQ(r.ok() ? "ok " + std::to_string(*r) : r.status().report(), c.expected);
+    EXPECT_EQ(closed, c.opened);
+  }
+}
+
+TEST(AssignOrReturn, MovesTheValueOrReturnsTheStatusWithItsPlace) {
+  auto half = [](int v) -> Result<int> {
+    if (v % 2 != 0) return Status::fileError(kShortRead, "odd");
+    return v / 2;
+  };
+  auto quarter = [&](int v) -> Result<int> {
+    FB_ASSIGN_OR_RETURN(const int h, half(v), "first half");
+    FB_ASSIGN_OR_RETURN(int q, half(h), "second half");
+    return q;
+  };
+  EXPECT_EQ(*quarter(12), 3);
+  EXPECT_EQ(quarter(6).status().report(), "File error 100 at second half: odd");
+  EXPECT_EQ(quarter(5).status().report(), "File error 100 at first half: odd");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ void startUp(Program& p, const std::vector<std::string>& args) {
 
   auto opened = pc.files.openExisting(p.targetName);
   if (!opened.ok()) fatalMessage(p, "File doesn't exist:" + p.targetName);
-  auto located = codec::locateFontBlock(**opened, p.targetName, *p.frameBuffer, p.runTableTrailer);
+  auto located = codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);
   if (!located.ok()) {
     if (located.status().isRefused()) fatalMessage(p, located.status().text());
     fileFailure(p, located.status());

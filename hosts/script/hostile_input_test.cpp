@@ -257,7 +257,7 @@ Outcome runSteps(Files& f, bool dumpCase) {
   FontTable fonts;
   fontstore::RunTableTrailer trailer{};
   auto opened = f.fs.openExisting("T.DAT");
-  auto located = codec::locateFontBlock(**opened, "T.DAT", chunk, trailer);
+  auto located = codec::locateFontBlock(std::move(*opened), "T.DAT", chunk, trailer);
   if (!located.ok()) return {Step::kStartUp, located.status()};
   fontstore::allocateGlyphArrays(fonts);
   io::Status s = codec::loadFonts(f.fs, "T.DAT", located->blockStart, fonts, trailer);
@@ -277,7 +277,7 @@ Outcome runSteps(Files& f, bool dumpCase) {
   testkit::MemoryFileSystem again;
   again.put("U.DAT", rebuilt);
   auto rebuiltFile = again.openExisting("U.DAT");
-  auto relocated = codec::locateFontBlock(**rebuiltFile, "U.DAT", chunk, trailer);
+  auto relocated = codec::locateFontBlock(std::move(*rebuiltFile), "U.DAT", chunk, trailer);
   if (!relocated.ok()) return {Step::kSecondRebuild, relocated.status()};
   EXPECT_EQ(relocated->blockStart, located->blockStart);
   EXPECT_EQ(relocated->tailStart, located->tailStart);

@@ -54,7 +54,7 @@ class Program : public ::testing::Test {
     std::vector<uint8_t> frame(64000);
     fontstore::FontTable fonts;
     fontstore::RunTableTrailer trailer{};
-    auto pos = codec::locateFontBlock(**file, "R.DAT", frame, trailer);
+    auto pos = codec::locateFontBlock(std::move(*file), "R.DAT", frame, trailer);
     fontstore::allocateGlyphArrays(fonts);
     EXPECT_TRUE(codec::loadFonts(fs, "R.DAT", pos->blockStart, fonts, trailer).ok());
     // The dump first: a rebuild assigns every glyph's row offset.
@@ -152,8 +152,9 @@ TEST_F(Program, MenuKeysWriteWhatTheCodecWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs_.remove("T.new");
-    fs_.remove("T.ppm");
+    // Left by the case before, or not there (then the remove fails, which is fine).
+    (void)fs_.remove("T.new");
+    (void)fs_.remove("T.ppm");
     Outcome r = play(c.keys + "key Esc\n");
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_EQ(fs_.exists("T.new"), c.file && std::string(c.file) == "T.new");
