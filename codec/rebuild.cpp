@@ -6,7 +6,6 @@
 
 #include "codec/block_format.h"
 #include "codec/rebuild_check.h"
-#include "io/derived_name.h"
 #include "io/replacing_file.h"
 
 namespace codec {
@@ -281,10 +280,9 @@ Result<io::ReplacingFile> writeChecked(io::FileSystem& files, io::File& target, 
 
 }  // namespace
 
-Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
-                                     const BlockPositions& positions, FontTable& fonts,
-                                     const fontstore::RunTableTrailer& trailer, std::span<uint8_t> copyBuffer) {
-  const std::string outName = io::derivedName(targetName, "new");
+Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, const std::string& outName,
+                        const BlockPositions& positions, FontTable& fonts, const fontstore::RunTableTrailer& trailer,
+                        std::span<uint8_t> copyBuffer) {
   if (files.sameFile(outName, targetName)) {
     return Status::refused("The rebuilt file's name " + outName + " denotes the target file itself; nothing written");
   }
@@ -303,7 +301,7 @@ Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& t
                       "");
   FB_RETURN_IF_ERROR(out.commit(), "writeRebuiltFile");
   fonts = std::move(staged);
-  return outName;
+  return Status();
 }
 
 }  // namespace codec

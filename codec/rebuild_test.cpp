@@ -8,6 +8,7 @@
 #include "codec/load.h"
 #include "codec/rebuild_check.h"
 #include "codec/test_block_writer.h"
+#include "io/derived_name.h"
 #include "testkit/memory_file_system.h"
 
 namespace codec {
@@ -35,7 +36,8 @@ struct Session {
     fontstore::allocateGlyphArrays(fonts);
     EXPECT_TRUE(loadFonts(fs, name, pos.blockStart, fonts, trailer).ok());
   }
-  io::Result<std::string> rebuild() { return writeRebuiltFile(fs, name, pos, fonts, trailer, frame); }
+  // Rebuilds into the name the editor's F2 gives the output.
+  io::Status rebuild() { return writeRebuiltFile(fs, name, io::derivedName(name, "new"), pos, fonts, trailer, frame); }
 };
 
 bool sameGlyphs(const FontTable& a, const FontTable& b) {
@@ -61,9 +63,9 @@ TEST(Rebuild, RoundTripKeepsFileLayout) {
   t.headerGaps = {40, 8};
   const std::vector<uint8_t> target = t.build();
   Session s(target);
-  auto out = s.rebuild();
-  ASSERT_TRUE(out.ok()) << out.status().report();
-  EXPECT_EQ(*out, "T.new");
+  io::Status out = s.rebuild();
+  ASSERT_TRUE(out.ok()) << out.report();
+  EXPECT_TRUE(s.fs.exists("T.new"));
   const std::vector<uint8_t>& rebuilt = s.fs.bytes("T.new");
   ASSERT_EQ(rebuilt.size(), target.size());
   EXPECT_EQ(slice(rebuilt, 0, t.blockStart()), slice(target, 0, t.blockStart()));
@@ -294,9 +296,9 @@ TEST(Rebuild, Refusals) {
     }
     const FontTable before = s.fonts;
     s.fs.clearLog();
-    auto out = s.rebuild();
+    io::Status out = s.rebuild();
     ASSERT_FALSE(out.ok());
-    EXPECT_TRUE(out.status().isRefused()) << out.status().report();
+    EXPECT_TRUE(out.isRefused()) << out.report();
     EXPECT_FALSE(s.fs.exists("T.new"));
     EXPECT_EQ(s.fs.bytes(c.targetName), bytes);
     for (int f = 0; f < 4; ++f) EXPECT_EQ(s.fonts[f].glyphs[0].rowOffset, before[f].glyphs[0].rowOffset);
@@ -336,8 +338,8 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
     const std::vector<uint8_t> target = t.build();
     Session s(target);
     if (c.edit) c.edit(s.fonts);
-    auto out = s.rebuild();
-    ASSERT_TRUE(out.ok()) << out.status().report();
+    io::Status out = s.rebuild();
+    ASSERT_TRUE(out.ok()) << out.report();
     std::vector<uint8_t> rebuilt = s.fs.bytes("T.new");
     EXPECT_EQ(s.fs.bytes("T.DAT"), target);
     EXPECT_EQ(s.fs.names(), (std::vector<std::string>{"T.DAT", "T.new"}));
@@ -391,11 +393,11 @@ TEST(Rebuild, RefusesOutputThatFailsItsCheck) {
     for (auto& g : font.glyphs) g.rowOffset = 0x7777;
   }
   s.fs.put("T.new", {1, 2, 3});  // an earlier rebuilt file
-  auto out = s.rebuild();
+  io::Status out = s.rebuild();
   ASSERT_FALSE(out.ok());
-  EXPECT_TRUE(out.status().isRefused());
-  EXPECT_NE(out.status().text().find("T.new failed its own check"), std::string::npos) << out.status().text();
-  EXPECT_NE(out.status().text().find("nothing was replaced"), std::string::npos);
+  EXPECT_TRUE(out.isRefused());
+  EXPECT_NE(out.text().find("T.new failed its own check"), std::string::npos) << out.text();
+  EXPECT_NE(out.text().find("nothing was replaced"), std::string::npos);
   EXPECT_EQ(s.fs.bytes("T.new"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(s.fs.names(), (std::vector<std::string>{"T.DAT", "T.new"}));
   EXPECT_EQ(s.fs.bytes("T.DAT"), target);

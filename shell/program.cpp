@@ -13,6 +13,7 @@
 #include "display/text.h"
 #include "dumpfile/dump_file.h"
 #include "fontstore/font_store.h"
+#include "io/derived_name.h"
 #include "pc/program_exit.h"
 #include "screens/screens.h"
 
@@ -149,9 +150,8 @@ void runAction(Program& p, uint8_t key) {
   screens::ScreenContext ctx{p.pc, *p.frameBuffer, p.systemFont, p.fontTable, p.lastKey};
   switch (key) {
     case kRebuild: {
-      auto r = codec::writeRebuiltFile(p.pc.files, p.targetName, p.positions, p.fontTable, p.runTableTrailer,
-                                       *p.frameBuffer);
-      handle(p, r.status());
+      handle(p, codec::writeRebuiltFile(p.pc.files, p.targetName, io::derivedName(p.targetName, "new"),
+                                        p.positions, p.fontTable, p.runTableTrailer, *p.frameBuffer));
       break;
     }
     case kReload:

@@ -11,6 +11,7 @@
 #include "codec/rebuild.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
+#include "io/derived_name.h"
 #include "io/signals.h"
 #include "tools/info.h"
 #include "tools/interchange.h"
@@ -53,9 +54,10 @@ int runRebuild(io::FileSystem& fs, const std::string& target) {
   auto t = interchange::openTarget(fs, target);
   if (!t.ok()) return fail(t.status());
   std::vector<uint8_t> frame(64000);
-  auto out = codec::writeRebuiltFile(fs, target, t->positions, t->fonts, t->trailer, frame);
-  if (!out.ok()) return fail(out.status());
-  std::cout << *out << "\n";
+  const std::string out = io::derivedName(target, "new");
+  Status s = codec::writeRebuiltFile(fs, target, out, t->positions, t->fonts, t->trailer, frame);
+  if (!s.ok()) return fail(s);
+  std::cout << out << "\n";
   return 0;
 }
 

@@ -270,8 +270,8 @@ Outcome runSteps(Files& f, bool dumpCase) {
   auto reopened = f.fs.openExisting("T.DAT");
   if (*(*reopened)->size() > (int64_t{1} << 30)) return r;  // a huge sparse target is not copied
   if (f.edit) f.edit(fonts);
-  auto out = codec::writeRebuiltFile(f.fs, "T.DAT", *located, fonts, trailer, chunk);
-  if (!out.ok()) return {Step::kRebuild, out.status()};
+  io::Status out = codec::writeRebuiltFile(f.fs, "T.DAT", "T.new", *located, fonts, trailer, chunk);
+  if (!out.ok()) return {Step::kRebuild, out};
 
   const std::vector<uint8_t> rebuilt = f.fs.bytes("T.new");
   testkit::MemoryFileSystem again;
@@ -283,8 +283,8 @@ Outcome runSteps(Files& f, bool dumpCase) {
   EXPECT_EQ(relocated->tailStart, located->tailStart);
   s = codec::loadFonts(again, "U.DAT", relocated->blockStart, fonts, trailer);
   if (!s.ok()) return {Step::kSecondRebuild, s};
-  auto second = codec::writeRebuiltFile(again, "U.DAT", *relocated, fonts, trailer, chunk);
-  if (!second.ok()) return {Step::kSecondRebuild, second.status()};
+  io::Status second = codec::writeRebuiltFile(again, "U.DAT", "U.new", *relocated, fonts, trailer, chunk);
+  if (!second.ok()) return {Step::kSecondRebuild, second};
   EXPECT_EQ(again.bytes("U.new"), rebuilt);
   return r;
 }
