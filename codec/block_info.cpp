@@ -8,21 +8,28 @@ namespace codec {
 
 using io::Status;
 
-namespace {
-
-// The block's bytes, as long as its length field says.
-io::Result<std::vector<uint8_t>> readBlock(io::File& file, const std::string& targetName, int64_t blockStart) {
-  uint8_t field[2];
-  FB_RETURN_IF_ERROR(file.seek(blockStart + kLengthFieldOffset), "");
-  FB_RETURN_IF_ERROR(file.read(field), "");
-  const int32_t length = static_cast<uint16_t>(readBe16(field) + kLengthFieldBase);
+io::Result<int32_t> blockLengthFrom(const uint8_t* field, const std::string& targetName) {
+  const int32_t length = decodeBlockLength(field);
   if (length < kFixedBlockSize) {
     return Status::refused("The font block of " + targetName + " gives its length as " + std::to_string(length) +
                            " bytes, less than a block's fixed part");
   }
+  return length;
+}
+
+namespace {
+
+// The block's bytes, as long as its length field says. The places name only the
+// operation, as the summary's reports always have.
+io::Result<std::vector<uint8_t>> readBlock(io::File& file, const std::string& targetName, int64_t blockStart) {
+  constexpr const char* kPlace = "readBlockInfo";
+  uint8_t field[2];
+  FB_RETURN_IF_ERROR(file.seek(blockStart + kLengthFieldOffset), kPlace);
+  FB_RETURN_IF_ERROR(file.read(field), kPlace);
+  FB_ASSIGN_OR_RETURN(const int32_t length, blockLengthFrom(field, targetName), kPlace);
   std::vector<uint8_t> block(static_cast<size_t>(length));
-  FB_RETURN_IF_ERROR(file.seek(blockStart), "");
-  FB_RETURN_IF_ERROR(file.read(block), "");
+  FB_RETURN_IF_ERROR(file.seek(blockStart), kPlace);
+  FB_RETURN_IF_ERROR(file.read(block), kPlace);
   return block;
 }
 
@@ -33,12 +40,7 @@ io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& ta
   FB_ASSIGN_OR_RETURN(const std::vector<uint8_t> block,
                       io::withExistingFile(files, targetName, "readBlockInfo: open " + targetName,
                                            "readBlockInfo: close",
-                                           [&](io::File& file) -> io::Result<std::vector<uint8_t>> {
-                                             FB_ASSIGN_OR_RETURN(std::vector<uint8_t> block,
-                                                                 readBlock(file, targetName, positions.blockStart),
-                                                                 "readBlockInfo");
-                                             return block;
-                                           }),
+                                           [&](io::File& file) { return readBlock(file, targetName, positions.blockStart); }),
                       "");
   BlockInfo info;
   info.length = static_cast<int32_t>(block.size());
@@ -46,7 +48,7 @@ io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& ta
   // A length that is not a multiple of 4 is summed over its whole words.
   info.computedChecksum = blockChecksum(std::span<const uint8_t>(block).first(block.size() / 4 * 4));
   for (size_t f = 0; f < 4; ++f) {
-    info.runCounts[f] = readBe16(block.data() + kFontHeadersOffset + kFontHeaderSize * f + kLastRunIndexField) + 1;
+    info.runCounts[f] = decodeFontHeader(block.data() + kFontHeadersOffset + kFontHeaderSize * f).runCount;
   }
   return info;
 }

@@ -8,24 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "codec/encode.h"
 #include "codec/locate.h"
 #include "fontstore/font_store.h"
 #include "io/files.h"
 #include "io/status.h"
 
 namespace codec {
-
-// Encodes a new font block from `fonts` and `trailer`, taking the first 1260 bytes
-// (with the length and run-count fields patched) and the last 16 bytes of `oldBlock`.
-// On success assigns the rowOffset of every glyph, its start row in the new block.
-// Refuses, with the store unchanged, a font without glyphs, a glyph width outside
-// 2..13, and a block too long for its 16-bit length field.
-// Runs end where the width or the height code changes, where codes stop being
-// consecutive, and after 256 codes.
-// Requires: oldBlock.size() >= 1276.
-io::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock,
-                                                       fontstore::FontTable& fonts,
-                                                       const fontstore::RunTableTrailer& trailer);
 
 // Writes the rebuilt file `outName` (the editor's F2 names it derivedName(targetName,
 // "new")): the target's bytes in front of the block, the new block, the old block's

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/block_format.h"
+#include "codec/header_chain.h"
 #include "codec/load.h"
 
 namespace codec {
@@ -116,32 +117,29 @@ Result<std::optional<int>> findLinkToMend(io::File& target, const RebuildLayout&
   const int64_t s = layout.target.blockStart, oldEnd = s + layout.oldLength;
   const int64_t delta = layout.newLength - layout.oldLength;
   if (delta == 0) return std::optional<int>();
+  uint8_t header[kChainHeaderSize];
+  HeaderChainWalk chain(target, s, header);
   // Links only go forward, so the walk leaves the head once and for all.
-  for (int64_t p = s + kFirstChainHeader; p - s < kRunRecordsOffset;) {
-    uint8_t header[kChainHeaderSize];
-    FB_RETURN_IF_ERROR(target.seek(p), "seek header");
-    FB_RETURN_IF_ERROR(target.read(header), "read header");
-    const uint32_t link = readBe24(header + kNextOffsetField);
+  while (chain.position() - s < kRunRecordsOffset) {
+    FB_ASSIGN_OR_RETURN(const uint32_t link, chain.readLink(), "");
     if (link == kChainEndMark || link == 0) break;
-    if (p + link >= oldEnd) {
-      const int offset = static_cast<int>(p - s);
+    if (chain.position() + link >= oldEnd) {
+      const int offset = static_cast<int>(chain.position() - s);
       const int64_t mended = int64_t{link} + delta;
       if (!linkFieldCarried(offset) || mended <= 0 || mended >= kChainEndMark) break;
       return std::optional<int>(offset);
     }
-    p += link;
+    chain.follow(link);
   }
   return std::optional<int>();
 }
 
 void mendLink(std::vector<uint8_t>& block, int headerOffset, const RebuildLayout& layout) {
-  uint8_t* field = block.data() + headerOffset + kNextOffsetField;
-  const int64_t link = int64_t{readBe24(field)} + layout.newLength - layout.oldLength;
-  writeBe24(field, static_cast<uint32_t>(link));
+  uint8_t* header = block.data() + headerOffset;
+  const int64_t link = int64_t{decodeNextOffset(header)} + layout.newLength - layout.oldLength;
+  encodeNextOffset(header, static_cast<uint32_t>(link));
   // A link at 592 lies before the checksummed range; one further on may not.
-  if (headerOffset + kNextOffsetField + 3 > kChecksumStart) {
-    writeBe32(block.data() + kChecksumOffset, blockChecksum(block));
-  }
+  if (headerOffset + kNextOffsetField + 3 > kChecksumStart) encodeBlockChecksum(block);
 }
 
 }  // namespace codec
