@@ -37,10 +37,10 @@ io::Result<std::vector<uint8_t>> readBlock(io::File& file, const std::string& ta
 
 io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& targetName,
                                     const BlockPositions& positions) {
+  auto read = [&](io::File& file) { return readBlock(file, targetName, positions.blockStart); };
   FB_ASSIGN_OR_RETURN(const std::vector<uint8_t> block,
                       io::withExistingFile(files, targetName, "readBlockInfo: open " + targetName,
-                                           "readBlockInfo: close",
-                                           [&](io::File& file) { return readBlock(file, targetName, positions.blockStart); }),
+                                           "readBlockInfo: close", read),
                       "");
   BlockInfo info;
   info.length = static_cast<int32_t>(block.size());

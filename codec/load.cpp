@@ -150,11 +150,9 @@ Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t b
   // Decode into a copy so that a refusal or a failed read leaves the store as it was.
   fontstore::FontTable staged = fonts;
   fontstore::RunTableTrailer stagedTrailer = trailer;
-  FB_RETURN_IF_ERROR(io::withExistingFile(files, targetName, "loadFonts: open " + targetName, "loadFonts: close",
-                                          [&](io::File& file) {
-                                            return decode(file, targetName, blockStart, staged, stagedTrailer);
-                                          }),
-                     "");
+  auto decodeStaged = [&](io::File& file) { return decode(file, targetName, blockStart, staged, stagedTrailer); };
+  FB_RETURN_IF_ERROR(
+      io::withExistingFile(files, targetName, "loadFonts: open " + targetName, "loadFonts: close", decodeStaged), "");
   fonts = std::move(staged);
   trailer = stagedTrailer;
   return Status();

@@ -1,7 +1,6 @@
 #include "codec/rebuild.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "codec/block_format.h"
@@ -12,7 +11,6 @@
 namespace codec {
 
 using fontstore::FontTable;
-using fontstore::Glyph;
 using io::Result;
 using io::Status;
 
@@ -144,16 +142,14 @@ Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, co
   }
   // Work on a copy so that a refusal or a failure leaves the row offsets as they were.
   FontTable staged = fonts;
+  auto rebuild = [&](io::File& target) -> Result<io::ReplacingFile> {
+    FB_ASSIGN_OR_RETURN(Plan plan, prepare(target, targetName, positions, staged, trailer), "");
+    return writeChecked(files, target, outName, positions, plan, staged, copyBuffer);
+  };
+  // The target is closed, and the close checked, before the output replaces anything.
   FB_ASSIGN_OR_RETURN(io::ReplacingFile out,
                       io::withExistingFile(files, targetName, "writeRebuiltFile: open " + targetName,
-                                           "writeRebuiltFile: close " + targetName,
-                                           [&](io::File& target) -> Result<io::ReplacingFile> {
-                                             FB_ASSIGN_OR_RETURN(Plan plan,
-                                                                 prepare(target, targetName, positions, staged, trailer),
-                                                                 "");
-                                             return writeChecked(files, target, outName, positions, plan, staged,
-                                                                 copyBuffer);
-                                           }),
+                                           "writeRebuiltFile: close " + targetName, rebuild),
                       "");
   FB_RETURN_IF_ERROR(out.commit(), "writeRebuiltFile");
   fonts = std::move(staged);

@@ -37,14 +37,13 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
 // True when bytes [from, to) of `name` are all 0xFF.
 Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from,
                        int64_t to) {
-  return io::withExistingFile(files, name, "open " + name, "close " + name,
-                              [&](io::File& file) -> Result<bool> {
-                                std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
-                                FB_RETURN_IF_ERROR(file.seek(from), "seek filler");
-                                FB_RETURN_IF_ERROR(file.read(bytes), "read filler");
-                                return std::all_of(bytes.begin(), bytes.end(),
-                                                   [](uint8_t b) { return b == 0xFF; });
-                              });
+  auto check = [&](io::File& file) -> Result<bool> {
+    std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
+    FB_RETURN_IF_ERROR(file.seek(from), "seek filler");
+    FB_RETURN_IF_ERROR(file.read(bytes), "read filler");
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+  };
+  return io::withExistingFile(files, name, "open " + name, "close " + name, check);
 }
 
 // The new block carries the old head's bytes unchanged except the checksum, the length

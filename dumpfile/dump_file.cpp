@@ -114,9 +114,9 @@ Status writeDumpFile(io::FileSystem& files, const std::string& dumpName, const f
 Status readDumpFile(io::FileSystem& files, const std::string& dumpName, fontstore::FontTable& fonts,
                     fontstore::RunTableTrailer& trailer) {
   std::vector<uint8_t> bytes(kDumpFileSize);
-  FB_RETURN_IF_ERROR(io::withExistingFile(files, dumpName, "loadDump: open " + dumpName, "loadDump: close " + dumpName,
-                                          [&](io::File& in) { return readNineBlocks(in, bytes); }),
-                     "");
+  auto read = [&](io::File& in) { return readNineBlocks(in, bytes); };
+  FB_RETURN_IF_ERROR(
+      io::withExistingFile(files, dumpName, "loadDump: open " + dumpName, "loadDump: close " + dumpName, read), "");
   return decodeDump(bytes, dumpName, fonts, trailer);
 }
 
