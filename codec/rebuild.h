@@ -27,10 +27,10 @@ namespace codec {
 // block's head to a header behind the block went stale, that link is moved by N - L and
 // the file is written and checked once more. The target is only read.
 // Refuses, with the store unchanged and no file written or replaced, what
-// encodeFontBlock refuses, an old block length below the block's fixed
-// part, a block that does not fit its place (S + L > C, C + N - L > T - 16, T past the
-// end of the file), an output name that denotes the target file itself, and output that
-// fails its check (the message names what broke). A file failure also leaves any
+// encodeFontBlock refuses, an old block length below the block's fixed part, a block
+// that does not fit its place (S + L > C, C + N - L > T - 16, T past the end of the
+// file), an output name that denotes the target file itself, and output that fails its
+// check (the message names what broke). A file failure also leaves any
 // previous output as it was and no temporary file behind.
 io::Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, const std::string& outName,
                             const BlockPositions& positions, fontstore::FontTable& fonts,
