@@ -1,5 +1,6 @@
-// Facts about the font block as it stands in the target file, for the companion tool's
-// summary: its length, stored and recomputed checksum, and run counts.
+// Facts about the font block as it stands in the target file: its length, which the
+// rebuild reads too, and for the companion tool's summary its stored and recomputed
+// checksum and run counts.
 #pragma once
 
 #include <array>
@@ -18,6 +19,11 @@ struct BlockInfo {
   uint32_t computedChecksum = 0;
   std::array<int, 4> runCounts{};
 };
+
+// The length of a block whose blockLengthField holds `field` (2 bytes), as
+// decodeBlockLength gives it. Refuses, naming `targetName`, a length below the block's
+// fixed part.
+io::Result<int32_t> blockLengthFrom(const uint8_t* field, const std::string& targetName);
 
 // Reads the block at positions.blockStart of `targetName`.
 io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& targetName,

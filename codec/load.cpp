@@ -1,5 +1,6 @@
 #include "codec/load.h"
 
+#include <array>
 #include <vector>
 
 #include "codec/block_format.h"
@@ -10,6 +11,8 @@ using io::Status;
 
 namespace {
 
+static_assert(kFontNameSize == fontstore::kNameLength, "a font's name is its header's 16 name bytes");
+
 // Where one glyph's bitmap lies, gathered from the runs before any bitmap is read.
 struct GlyphLocation {
   uint16_t code;
@@ -18,110 +21,138 @@ struct GlyphLocation {
   uint8_t heightCode;
 };
 
-Status decode(io::File& file, const std::string& name, int64_t start, fontstore::FontTable& fonts,
-              fontstore::RunTableTrailer& trailer) {
-  const auto& heights = fontstore::heightTable();
+using RunCounts = std::array<int, fontstore::kFontCount>;
+using LocationLists = std::array<std::vector<GlyphLocation>, fontstore::kFontCount>;
+// File position of each width's section.
+using SectionPositions = std::array<int64_t, kWidthCount>;
 
-  // 1. Font headers: run counts and names.
-  int runCounts[fontstore::kFontCount];
+// 1. Font headers: each font's run count and name.
+Status readFontHeaders(io::File& file, int64_t start, fontstore::FontTable& fonts, RunCounts& runCounts) {
   FB_RETURN_IF_ERROR(file.seek(start + kFontHeadersOffset), "loadFonts: seek font headers");
   for (int f = 0; f < fontstore::kFontCount; ++f) {
-    uint8_t header[kFontHeaderSize];
-    FB_RETURN_IF_ERROR(file.read(header), "loadFonts: read font header");
-    runCounts[f] = readBe16(header + kLastRunIndexField) + 1;
-    fontstore::FontName& fontName = fonts[f].name;
-    fontName.length = fontstore::kNameLength;
-    for (int i = 0; i < fontstore::kNameLength; ++i) {
-      uint8_t c = header[kFontNameField + i];
-      fontName.chars[static_cast<size_t>(i)] = c == 0 ? ' ' : c;
-    }
-  }
-
-  // 2. Runs, expanded into one location list per font.
-  std::vector<GlyphLocation> lists[fontstore::kFontCount];
-  FB_RETURN_IF_ERROR(file.seek(start + kRunRecordsOffset), "loadFonts: seek run records");
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    lists[f].reserve(fontstore::kMaxGlyphs);
-    for (int r = 0; r < runCounts[f]; ++r) {
-      uint8_t bytes[kRunRecordSize];
-      FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read run record");
-      RunRecord run = decodeRunRecord(bytes);
-      int width = run.widthCode + kMinWidth;
-      if (width > kMaxWidth) {
-        return Status::refused("Font " + std::to_string(f) + " of " + name + " has glyphs of width " +
-                               std::to_string(width) + ", which the block has no bitmap section for");
-      }
-      // Codes count in 16 bits, so lastCode below firstCode wraps through 0xFFFF.
-      int codes = static_cast<uint16_t>(run.lastCode - run.firstCode) + 1;
-      if (static_cast<int>(lists[f].size()) + codes > fontstore::kMaxGlyphs) {
-        return Status::refused("Font " + std::to_string(f) + " of " + name + " has more than " +
-                               std::to_string(fontstore::kMaxGlyphs) + " glyphs");
-      }
-      uint16_t row = static_cast<uint16_t>(run.startRow);
-      for (int k = 0; k < codes; ++k) {
-        lists[f].push_back({static_cast<uint16_t>(run.firstCode + k), row, static_cast<uint8_t>(width),
-                            run.heightCode});
-        row = static_cast<uint16_t>(row + heights[run.heightCode]);
-      }
-    }
-  }
-
-  // 3. Trailer, 4. width records: each section lies sectionDistance past its record.
-  FB_RETURN_IF_ERROR(file.read(trailer), "loadFonts: read run table trailer");
-  int64_t recordPos = start + kRunRecordsOffset + int64_t{kRunRecordSize} *
-                                                      (runCounts[0] + runCounts[1] + runCounts[2] + runCounts[3]) +
-                      kTrailerSize;
-  int64_t sectionPos[kWidthCount];
-  for (int i = 0; i < kWidthCount; ++i, recordPos += kWidthRecordSize) {
-    uint8_t record[kWidthRecordSize];
-    FB_RETURN_IF_ERROR(file.read(record), "loadFonts: read width record");
-    sectionPos[i] = recordPos + readBe16(record + 2);
-  }
-
-  // 5. Bitmaps: the glyph's first 8-row group and the two after it.
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    std::vector<fontstore::Glyph>& glyphs = fonts[f].glyphs;
-    for (size_t k = 0; k < lists[f].size(); ++k) {
-      const GlyphLocation& loc = lists[f][k];
-      fontstore::Glyph& g = glyphs[k];
-      g.code = loc.code;
-      g.width = loc.width;
-      g.heightCode = loc.heightCode;
-      const int w = loc.width;
-      uint8_t groups[3 * kMaxWidth];
-      FB_RETURN_IF_ERROR(file.seek(sectionPos[w - kMinWidth] + int64_t{w} * (loc.row / 8)),
-                         "loadFonts: seek bitmap");
-      FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(groups, static_cast<size_t>(3 * w))), "loadFonts: read bitmap");
-      for (uint16_t& row : g.rows) row = 0;
-      const int h = heights[loc.heightCode];
-      for (int m = 0; m < h; ++m) {
-        const uint8_t* group = groups + w * (((loc.row % 8) + m) / 8);
-        const uint8_t bit = static_cast<uint8_t>(1u << ((loc.row + m) % 8));
-        for (int x = 0; x < w; ++x) {
-          if (group[x] & bit) g.rows[m] = static_cast<uint16_t>(g.rows[m] | (1u << x));
-        }
-      }
-    }
-    fonts[f].glyphCount = static_cast<uint16_t>(lists[f].size());
+    uint8_t bytes[kFontHeaderSize];
+    FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read font header");
+    const FontHeader header = decodeFontHeader(bytes);
+    runCounts[static_cast<size_t>(f)] = header.runCount;
+    fonts[f].name.length = fontstore::kNameLength;
+    fonts[f].name.chars = header.name;
   }
   return Status();
+}
+
+// Appends the glyphs of `run` to `list`, one below the other from its start row.
+// Refuses a width without a section and a font of more than 800 glyphs.
+Status expandRun(const RunRecord& run, int font, const std::string& name, std::vector<GlyphLocation>& list) {
+  const auto& heights = fontstore::heightTable();
+  const int width = run.widthCode + kMinWidth;
+  if (width > kMaxWidth) {
+    return Status::refused("Font " + std::to_string(font) + " of " + name + " has glyphs of width " +
+                           std::to_string(width) + ", which the block has no bitmap section for");
+  }
+  // Codes count in 16 bits, so lastCode below firstCode wraps through 0xFFFF.
+  const int codes = static_cast<uint16_t>(run.lastCode - run.firstCode) + 1;
+  if (static_cast<int>(list.size()) + codes > fontstore::kMaxGlyphs) {
+    return Status::refused("Font " + std::to_string(font) + " of " + name + " has more than " +
+                           std::to_string(fontstore::kMaxGlyphs) + " glyphs");
+  }
+  uint16_t row = static_cast<uint16_t>(run.startRow);
+  for (int k = 0; k < codes; ++k) {
+    list.push_back({static_cast<uint16_t>(run.firstCode + k), row, static_cast<uint8_t>(width), run.heightCode});
+    row = static_cast<uint16_t>(row + heights[run.heightCode]);
+  }
+  return Status();
+}
+
+// 2. Runs, expanded into one location list per font.
+Status readRuns(io::File& file, int64_t start, const std::string& name, const RunCounts& runCounts,
+                LocationLists& lists) {
+  FB_RETURN_IF_ERROR(file.seek(start + kRunRecordsOffset), "loadFonts: seek run records");
+  for (int f = 0; f < fontstore::kFontCount; ++f) {
+    std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
+    list.reserve(fontstore::kMaxGlyphs);
+    for (int r = 0; r < runCounts[static_cast<size_t>(f)]; ++r) {
+      uint8_t bytes[kRunRecordSize];
+      FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read run record");
+      FB_RETURN_IF_ERROR(expandRun(decodeRunRecord(bytes), f, name, list), "");
+    }
+  }
+  return Status();
+}
+
+// 3. Trailer and 4. width records, read on from the run records: each section lies
+// sectionDistance past its record.
+Status readSections(io::File& file, int64_t start, const RunCounts& runCounts, fontstore::RunTableTrailer& trailer,
+                    SectionPositions& sections) {
+  FB_RETURN_IF_ERROR(file.read(trailer), "loadFonts: read run table trailer");
+  const int runTotal = runCounts[0] + runCounts[1] + runCounts[2] + runCounts[3];
+  int64_t recordPos = start + kRunRecordsOffset + int64_t{kRunRecordSize} * runTotal + kTrailerSize;
+  for (int64_t& section : sections) {
+    uint8_t bytes[kWidthRecordSize];
+    FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read width record");
+    section = recordPos + decodeWidthRecord(bytes).sectionDistance;
+    recordPos += kWidthRecordSize;
+  }
+  return Status();
+}
+
+// Reads the bitmap of the glyph at `loc` into `g`: the 8-row group its first row lies in
+// and the two after it, enough for 13 rows starting anywhere in a group.
+Status readBitmap(io::File& file, const GlyphLocation& loc, const SectionPositions& sections, fontstore::Glyph& g) {
+  g.code = loc.code;
+  g.width = loc.width;
+  g.heightCode = loc.heightCode;
+  const int w = loc.width;
+  uint8_t groups[3 * kMaxWidth];
+  FB_RETURN_IF_ERROR(file.seek(sections[static_cast<size_t>(w - kMinWidth)] +
+                               static_cast<int64_t>(sectionByte(w, loc.row, 0))),
+                     "loadFonts: seek bitmap");
+  FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(groups, static_cast<size_t>(3 * w))), "loadFonts: read bitmap");
+  for (uint16_t& row : g.rows) row = 0;
+  const uint32_t firstRow = loc.row % kRowsPerGroup;  // in groups[]
+  const int h = fontstore::heightTable()[loc.heightCode];
+  for (int m = 0; m < h; ++m) {
+    const uint32_t y = firstRow + static_cast<uint32_t>(m);
+    for (int x = 0; x < w; ++x) {
+      if (groups[sectionByte(w, y, x)] & sectionBit(y)) g.rows[m] = static_cast<uint16_t>(g.rows[m] | (1u << x));
+    }
+  }
+  return Status();
+}
+
+// 5. Bitmaps, font by font in list order; then the glyph counts.
+Status readBitmaps(io::File& file, const LocationLists& lists, const SectionPositions& sections,
+                   fontstore::FontTable& fonts) {
+  for (int f = 0; f < fontstore::kFontCount; ++f) {
+    const std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
+    for (size_t k = 0; k < list.size(); ++k) {
+      FB_RETURN_IF_ERROR(readBitmap(file, list[k], sections, fonts[f].glyphs[k]), "");
+    }
+    fonts[f].glyphCount = static_cast<uint16_t>(list.size());
+  }
+  return Status();
+}
+
+Status decode(io::File& file, const std::string& name, int64_t start, fontstore::FontTable& fonts,
+              fontstore::RunTableTrailer& trailer) {
+  RunCounts runCounts{};
+  LocationLists lists;
+  SectionPositions sections{};
+  FB_RETURN_IF_ERROR(readFontHeaders(file, start, fonts, runCounts), "");
+  FB_RETURN_IF_ERROR(readRuns(file, start, name, runCounts, lists), "");
+  FB_RETURN_IF_ERROR(readSections(file, start, runCounts, trailer, sections), "");
+  return readBitmaps(file, lists, sections, fonts);
 }
 
 }  // namespace
 
 Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                  fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer) {
-  auto opened = files.openExisting(targetName);
-  if (!opened.ok()) return opened.status().at("loadFonts: open " + targetName);
-  io::File& file = **opened;
-
   // Decode into a copy so that a refusal or a failed read leaves the store as it was.
   fontstore::FontTable staged = fonts;
   fontstore::RunTableTrailer stagedTrailer = trailer;
-  Status s = decode(file, targetName, blockStart, staged, stagedTrailer);
-  Status closed = file.close();
-  if (!s.ok()) return s;
-  FB_RETURN_IF_ERROR(closed, "loadFonts: close");
+  auto decodeStaged = [&](io::File& file) { return decode(file, targetName, blockStart, staged, stagedTrailer); };
+  FB_RETURN_IF_ERROR(
+      io::withExistingFile(files, targetName, "loadFonts: open " + targetName, "loadFonts: close", decodeStaged), "");
   fonts = std::move(staged);
   trailer = stagedTrailer;
   return Status();

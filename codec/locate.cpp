@@ -8,6 +8,7 @@
 #endif
 
 #include "codec/block_format.h"
+#include "codec/header_chain.h"
 
 namespace codec {
 
@@ -147,87 +148,85 @@ int64_t firstNonFF(const uint8_t* data, size_t n) {
   return -1;
 }
 
-Result<BlockPositions> search(io::File& file, const std::string& name, std::span<uint8_t> chunk,
-                              fontstore::RunTableTrailer& header, HeaderPastEnd pastEnd) {
-  const size_t chunkSize = std::min(chunk.size(), kChunkSize);
-  BlockPositions pos;
-
-  // 1. Signature search: sequential reads from offset 0, no seek.
-  auto size = file.size();
-  if (!size.ok()) return size.status().at("locateFontBlock: size");
-  const int64_t fileSize = *size;
-  if (fileSize > kMaxTargetSize) {
-    return Status::refused("Target file is 2 GiB or larger, which the font block format cannot address: " + name);
-  }
+// 1. Signature search: sequential reads from offset 0, no seek. Returns blockStart.
+Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t fileSize,
+                              std::span<uint8_t> chunk) {
   int state = 0;
   for (int64_t p = 0; p < fileSize;) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunkSize)));
+    size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
     int64_t i = scanSignatureChunk(state, chunk.data(), n);
-    if (i >= 0) {
-      pos.blockStart = static_cast<int32_t>(p + i - 4);
-      break;
-    }
+    if (i >= 0) return static_cast<int32_t>(p + i - 4);
     p += static_cast<int64_t>(n);
   }
-  if (pos.blockStart < 0) return Status::refused("No font block (signature PPM.V) in " + name);
+  return Status::refused("No font block (signature PPM.V) in " + name);
+}
 
-  // 2. Header chain walk. Links are relative and only go forward, so a link of 0 is the
-  // one way the chain can repeat itself; it would be walked for ever.
-  int64_t p = int64_t{pos.blockStart} + kFirstChainHeader;
-  uint32_t link = 0;
-  for (bool first = true; link != kChainEndMark; first = false) {
-    if (!first && link == 0) {
-      return Status::refused("Header chain of the font block loops (a link of 0 at offset " +
-                             std::to_string(p) + ") in " + name);
-    }
-    // A header past the end of the file fails its read with the short-read code.
-    p += link;
-    if (pastEnd == HeaderPastEnd::kRefuse && p + kChainHeaderSize > fileSize) {
+// 2. Header chain walk. Returns chainEnd. Links are relative and only go forward, so a
+// link of 0 is the one way the chain can repeat itself; it would be walked for ever.
+Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t blockStart, int64_t fileSize,
+                               std::span<uint8_t, kChainHeaderSize> header, HeaderPastEnd pastEnd) {
+  HeaderChainWalk chain(file, blockStart, header);
+  for (;;) {
+    // Otherwise a header past the end of the file fails its read with the short-read code.
+    if (pastEnd == HeaderPastEnd::kRefuse && chain.position() + kChainHeaderSize > fileSize) {
       return Status::refused("Header chain of the font block leads past the end of the file (a header at offset " +
-                             std::to_string(p) + ") in " + name);
+                             std::to_string(chain.position()) + ") in " + name);
     }
-    FB_RETURN_IF_ERROR(file.seek(p), "locateFontBlock: seek header");
-    FB_RETURN_IF_ERROR(file.read(header), "locateFontBlock: read header");
-    link = readBe24(header.data() + kNextOffsetField);
+    FB_ASSIGN_OR_RETURN(const uint32_t link, chain.readLink(), "locateFontBlock");
+    if (link == kChainEndMark) return static_cast<int32_t>(chain.position() + kChainEndInHeader);
+    if (link == 0) {
+      return Status::refused("Header chain of the font block loops (a link of 0 at offset " +
+                             std::to_string(chain.position()) + ") in " + name);
+    }
+    chain.follow(link);
   }
-  pos.chainEnd = static_cast<int32_t>(p + kChainEndInHeader);
+}
 
-  // 3. Tail scan: the first byte after chainEnd that is not 0xFF.
-  FB_RETURN_IF_ERROR(file.seek(pos.chainEnd), "locateFontBlock: seek tail");
-  int64_t firstData = -1;
-  for (int64_t q = pos.chainEnd;;) {
-    auto sz = file.size();
-    if (!sz.ok()) return sz.status().at("locateFontBlock: size");
-    if (q >= *sz) break;
-    size_t n = static_cast<size_t>(std::min<int64_t>(*sz - q, static_cast<int64_t>(chunkSize)));
+// 3. Tail scan: the first byte after chainEnd that is not 0xFF, moved on to the next
+// 16-byte boundary from blockStart. Returns tailStart.
+Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockStart, int32_t chainEnd,
+                         std::span<uint8_t> chunk) {
+  FB_RETURN_IF_ERROR(file.seek(chainEnd), "locateFontBlock: seek tail");
+  for (int64_t q = chainEnd;;) {
+    FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "locateFontBlock: size");
+    if (q >= size) break;
+    size_t n = static_cast<size_t>(std::min<int64_t>(size - q, static_cast<int64_t>(chunk.size())));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read tail");
     int64_t k = firstNonFF(chunk.data(), n);
     if (k >= 0) {
-      firstData = q + k;
-      break;
+      int64_t tail = q + k;
+      int64_t misalign = (tail - blockStart) % kTailAlignment;
+      if (misalign != 0) tail += kTailAlignment - misalign;
+      return static_cast<int32_t>(tail);
     }
     q += static_cast<int64_t>(n);
   }
-  if (firstData < 0) {
-    return Status::refused("No data after the 0xFF run behind the font block: the run reaches the end of " + name);
+  return Status::refused("No data after the 0xFF run behind the font block: the run reaches the end of " + name);
+}
+
+Result<BlockPositions> search(io::File& file, const std::string& name, std::span<uint8_t> chunkBuffer,
+                              fontstore::RunTableTrailer& header, HeaderPastEnd pastEnd) {
+  const std::span<uint8_t> chunk = chunkBuffer.first(std::min(chunkBuffer.size(), kChunkSize));
+  FB_ASSIGN_OR_RETURN(const int64_t fileSize, file.size(), "locateFontBlock: size");
+  if (fileSize > kMaxTargetSize) {
+    return Status::refused("Target file is 2 GiB or larger, which the font block format cannot address: " + name);
   }
-  int64_t tail = firstData;
-  int64_t misalign = (tail - pos.blockStart) % kTailAlignment;
-  if (misalign != 0) tail += kTailAlignment - misalign;
-  pos.tailStart = static_cast<int32_t>(tail);
+  BlockPositions pos;
+  FB_ASSIGN_OR_RETURN(pos.blockStart, findSignature(file, name, fileSize, chunk), "");
+  FB_ASSIGN_OR_RETURN(pos.chainEnd, walkToChainEnd(file, name, pos.blockStart, fileSize, header, pastEnd), "");
+  FB_ASSIGN_OR_RETURN(pos.tailStart, findTail(file, name, pos.blockStart, pos.chainEnd, chunk), "");
   return pos;
 }
 
 }  // namespace
 
-Result<BlockPositions> locateFontBlock(io::File& file, const std::string& targetName,
+Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file, const std::string& targetName,
                                        std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& headerBuffer,
                                        HeaderPastEnd pastEnd) {
-  Result<BlockPositions> r = search(file, targetName, chunkBuffer, headerBuffer, pastEnd);
-  Status closed = file.close();
-  if (r.ok() && !closed.ok()) return closed.at("locateFontBlock: close");
-  return r;
+  return io::runAndClose(std::move(file), "locateFontBlock: close", [&](io::File& f) {
+    return search(f, targetName, chunkBuffer, headerBuffer, pastEnd);
+  });
 }
 
 }  // namespace codec

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -28,17 +29,17 @@ inline constexpr size_t kChunkSize = 60000;
 enum class HeaderPastEnd { kShortRead, kRefuse };
 
 // Reads `file` (open, positioned at 0) from the front: the signature search, the header
-// chain walk and the tail scan. Closes the file before it returns, also on failure.
+// chain walk and the tail scan. Takes the file and closes it before it returns, also on
+// failure; a failed close is reported only when the search itself succeeded.
 // `chunkBuffer` (at least kChunkSize bytes) is the read buffer and `headerBuffer` holds
 // the last ChainHeader afterwards. `targetName` is used only in messages.
 // Refuses, naming the file, a file without the signature, a chain that loops (a link
 // of 0), a 0xFF run that reaches the end of the file, and a file of 2 GiB or more.
 // A header beyond the end of the file is a short read (kShortRead). tailStart may lie
 // past the end of the file; the rebuild refuses such a block.
-io::Result<BlockPositions> locateFontBlock(io::File& file, const std::string& targetName,
-                                                 std::span<uint8_t> chunkBuffer,
-                                                 fontstore::RunTableTrailer& headerBuffer,
-                                                 HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead);
+io::Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file, const std::string& targetName,
+                                           std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& headerBuffer,
+                                           HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead);
 
 // The signature matcher: state 0..4, the number of signature bytes matched so far.
 // Feeds one byte; returns true when it completes the signature. The one fallback to

@@ -25,7 +25,7 @@ Located locate(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> chunk(64000);
   fontstore::RunTableTrailer header{};
   fs.clearLog();
-  auto r = locateFontBlock(**file, "T.DAT", chunk, header);
+  auto r = locateFontBlock(std::move(*file), "T.DAT", chunk, header);
   return {r, fs.log()};
 }
 

@@ -1,164 +1,22 @@
 #include "codec/rebuild.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "codec/block_format.h"
+#include "codec/block_info.h"
 #include "codec/rebuild_check.h"
-#include "io/derived_name.h"
 #include "io/replacing_file.h"
 
 namespace codec {
 
 using fontstore::FontTable;
-using fontstore::Glyph;
 using io::Result;
 using io::Status;
 
 namespace {
 
-// Glyphs of one width from the four fonts share a section, in this font order.
-constexpr int kSectionFontOrder[fontstore::kFontCount] = {0, 2, 1, 3};
 constexpr size_t kFillerPiece = kBitmapAreaSize;
-
-Status checkStore(const FontTable& fonts) {
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    const fontstore::Font& font = fonts[f];
-    if (font.glyphCount == 0) return Status::refused("Font " + std::to_string(f) + " has no glyphs; a rebuild needs at least one");
-    for (int i = 0; i < font.glyphCount; ++i) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(i)];
-      if (g.width < kMinWidth || g.width > kMaxWidth) {
-        return Status::refused("Glyph " + fontstore::codeText(g.code) + " of font " + std::to_string(f) + " has width " +
-                               std::to_string(g.width) + "; a rebuild needs widths 2 to 13");
-      }
-    }
-  }
-  return Status();
-}
-
-std::vector<RunRecord> cutRuns(const fontstore::Font& font, const std::vector<uint16_t>& rowOffsets) {
-  const auto& heights = fontstore::heightTable();
-  std::vector<RunRecord> runs;
-  int i = 0;
-  while (i < font.glyphCount) {
-    const Glyph& first = font.glyphs[static_cast<size_t>(i)];
-    int j = i + 1;
-    while (j < font.glyphCount && j - i < kMaxRunCodes) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(j)];
-      if (g.width != first.width || g.heightCode != first.heightCode ||
-          g.code != static_cast<uint16_t>(first.code + (j - i))) {
-        break;
-      }
-      ++j;
-    }
-    RunRecord run;
-    run.firstCode = first.code;
-    run.lastCode = font.glyphs[static_cast<size_t>(j - 1)].code;
-    run.startRow = rowOffsets[static_cast<size_t>(i)];
-    run.widthCode = static_cast<uint8_t>(first.width - kMinWidth);
-    run.notSixRows = heights[first.heightCode] != 6;
-    run.heightCode = first.heightCode;
-    runs.push_back(run);
-    i = j;
-  }
-  return runs;
-}
-
-}  // namespace
-
-Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, FontTable& fonts,
-                                             const fontstore::RunTableTrailer& trailer) {
-  FB_RETURN_IF_ERROR(checkStore(fonts), "");
-  const auto& heights = fontstore::heightTable();
-
-  // Bitmaps: one section per width, each padded to 8 rows and then to 4 bytes.
-  std::vector<uint16_t> rowOffsets[fontstore::kFontCount];
-  for (int f = 0; f < fontstore::kFontCount; ++f) rowOffsets[f].assign(fonts[f].glyphCount, 0);
-  std::vector<uint8_t> area;
-  std::array<uint8_t, kWidthRecordsSize> widthRecords{};
-  size_t a = 0;
-  for (int w = kMinWidth; w <= kMaxWidth; ++w) {
-    size_t rows = 0;
-    for (const fontstore::Font& font : fonts) {
-      for (int i = 0; i < font.glyphCount; ++i) {
-        const Glyph& g = font.glyphs[static_cast<size_t>(i)];
-        if (g.width == w) rows += heights[g.heightCode];
-      }
-    }
-    area.resize(a + (rows + 7) / 8 * static_cast<size_t>(w) + 4, 0);
-
-    uint32_t p = 0;
-    for (int f : kSectionFontOrder) {
-      const fontstore::Font& font = fonts[f];
-      for (int i = 0; i < font.glyphCount; ++i) {
-        const Glyph& g = font.glyphs[static_cast<size_t>(i)];
-        if (g.width != w) continue;
-        rowOffsets[f][static_cast<size_t>(i)] = static_cast<uint16_t>(p);
-        const int h = heights[g.heightCode];
-        for (int m = 0; m < h; ++m) {
-          uint8_t* group = area.data() + a + (p + static_cast<uint32_t>(m)) / 8 * static_cast<uint32_t>(w);
-          const uint8_t bit = static_cast<uint8_t>(1u << ((p + static_cast<uint32_t>(m)) % 8));
-          for (int x = 0; x < w; ++x) {
-            if (g.rows[m] & (1u << x)) group[x] |= bit;
-          }
-        }
-        p += static_cast<uint32_t>(h);
-      }
-    }
-    p = (p + 7) / 8 * 8;
-
-    uint8_t* record = widthRecords.data() + (w - kMinWidth) * kWidthRecordSize;
-    const size_t distance = static_cast<size_t>(kWidthRecordSize * (kMaxWidth + 1 - w)) + a;
-    if (distance > 0xFFFF || p > 0xFFFF) {
-      return Status::refused("The fonts' bitmaps are too large for the font block's 16-bit fields");
-    }
-    writeBe16(record + 2, static_cast<uint16_t>(distance));
-    record[5] = 1;
-    record[7] = static_cast<uint8_t>(w);
-    writeBe16(record + 10, static_cast<uint16_t>(p));
-    a += p / 8 * static_cast<size_t>(w);
-    a = (a + 3) / 4 * 4;
-  }
-
-  std::vector<RunRecord> runs[fontstore::kFontCount];
-  size_t runTotal = 0;
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    runs[f] = cutRuns(fonts[f], rowOffsets[f]);
-    runTotal += runs[f].size();
-  }
-
-  const size_t n = static_cast<size_t>(kFixedBlockSize) + kRunRecordSize * runTotal + a;
-  if (n - kLengthFieldBase > 0xFFFF) {
-    return Status::refused("The new font block would be " + std::to_string(n) +
-                           " bytes long, more than its 16-bit length field can hold");
-  }
-
-  std::vector<uint8_t> block(n);
-  std::copy_n(oldBlock.begin(), kRunRecordsOffset, block.begin());
-  writeBe16(block.data() + kLengthFieldOffset, static_cast<uint16_t>(n - kLengthFieldBase));
-  uint8_t* out = block.data() + kRunRecordsOffset;
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    writeBe16(block.data() + kFontHeadersOffset + kFontHeaderSize * f + kLastRunIndexField,
-              static_cast<uint16_t>(runs[f].size() - 1));
-    for (const RunRecord& r : runs[f]) {
-      encodeRunRecord(r, out);
-      out += kRunRecordSize;
-    }
-  }
-  out = std::copy(trailer.begin(), trailer.end(), out);
-  out = std::copy(widthRecords.begin(), widthRecords.end(), out);
-  out = std::copy_n(area.begin(), a, out);
-  std::copy(oldBlock.end() - kFooterSize, oldBlock.end(), out);
-  writeBe32(block.data() + kChecksumOffset, blockChecksum(block));
-
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    for (size_t i = 0; i < rowOffsets[f].size(); ++i) fonts[f].glyphs[i].rowOffset = rowOffsets[f][i];
-  }
-  return block;
-}
-
-namespace {
 
 struct Plan {
   std::vector<uint8_t> block;
@@ -170,20 +28,13 @@ struct Plan {
 Result<Plan> prepare(io::File& target, const std::string& targetName, const BlockPositions& pos,
                      FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
   const int64_t s = pos.blockStart, c = pos.chainEnd, t = pos.tailStart;
-  auto size = target.size();
-  if (!size.ok()) return size.status().at("writeRebuiltFile: size");
   Plan plan;
-  plan.fileSize = *size;
+  FB_ASSIGN_OR_RETURN(plan.fileSize, target.size(), "writeRebuiltFile: size");
 
   uint8_t field[2];
   FB_RETURN_IF_ERROR(target.seek(s + kLengthFieldOffset), "writeRebuiltFile: seek block length");
   FB_RETURN_IF_ERROR(target.read(field), "writeRebuiltFile: read block length");
-  // The old length is a 16-bit sum, as the block's own arithmetic has it.
-  plan.oldLength = static_cast<uint16_t>(readBe16(field) + kLengthFieldBase);
-  if (plan.oldLength < kFixedBlockSize) {
-    return Status::refused("The font block of " + targetName + " gives its length as " +
-                           std::to_string(plan.oldLength) + " bytes, less than a block's fixed part");
-  }
+  FB_ASSIGN_OR_RETURN(plan.oldLength, blockLengthFrom(field, targetName), "");
   if (s + plan.oldLength > c) {
     return Status::refused("The font block of " + targetName + " overlaps its header chain; it cannot be rebuilt");
   }
@@ -195,15 +46,14 @@ Result<Plan> prepare(io::File& target, const std::string& targetName, const Bloc
   FB_RETURN_IF_ERROR(target.seek(s), "writeRebuiltFile: seek old block");
   FB_RETURN_IF_ERROR(target.read(old), "writeRebuiltFile: read old block");
 
-  auto block = encodeFontBlock(old, fonts, trailer);
-  if (!block.ok()) return block.status();
-  const int64_t n = static_cast<int64_t>(block->size());
+  FB_ASSIGN_OR_RETURN(std::vector<uint8_t> block, encodeFontBlock(old, fonts, trailer), "");
+  const int64_t n = static_cast<int64_t>(block.size());
   if (c + n - plan.oldLength > t - kFooterSize) {
     return Status::refused("The new font block is " + std::to_string(n - plan.oldLength) +
                            " bytes longer than the old one; there are only " +
                            std::to_string(t - kFooterSize - c) + " bytes of 0xFF filler to grow into");
   }
-  plan.block = std::move(*block);
+  plan.block = std::move(block);
   return plan;
 }
 
@@ -236,7 +86,6 @@ Status copyAll(io::File& target, io::File& out, const BlockPositions& pos, const
   return Status();
 }
 
-
 // Writes the rebuilt file to a temporary file and checks it; the caller renames it.
 // A refusal is the check's finding.
 Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile& out,
@@ -250,62 +99,61 @@ Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile&
   return checked;
 }
 
-}  // namespace
-
-Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
-                                     const BlockPositions& positions, FontTable& fonts,
-                                     const fontstore::RunTableTrailer& trailer, std::span<uint8_t> copyBuffer) {
-  const std::string outName = io::derivedName(targetName, "new");
-  if (files.sameFile(outName, targetName)) {
-    return Status::refused("The rebuilt file's name " + outName + " denotes the target file itself; nothing written");
-  }
-  auto opened = files.openExisting(targetName);
-  if (!opened.ok()) return opened.status().at("writeRebuiltFile: open " + targetName);
-  io::File& target = **opened;
-  // Whatever happens below, the target is closed once (its destructor would close it
-  // without a test of the outcome).
-  auto fail = [&](const Status& s) {
-    (void)target.close();
-    return s;
-  };
-
-  // Work on a copy so that a refusal or a failure leaves the row offsets as they were.
-  FontTable staged = fonts;
-  auto plan = prepare(target, targetName, positions, staged, trailer);
-  if (!plan.ok()) return fail(plan.status());
-
-  // The bytes behind the block are copied as they are, so a header link that crosses
-  // the block from its head goes stale when the block changes length. The file as
-  // written is checked first; only when it does not locate and load as it should is
-  // that one link moved by N - L, and the file written and checked again.
+// Writes the rebuilt file to a temporary file beside `outName` and checks it. The bytes
+// behind the block are copied as they are, so a header link that crosses the block from
+// its head goes stale when the block changes length. The file as written is checked
+// first; only when it does not locate and load as it should is that one link moved by
+// N - L, and the file written and checked again. Returns the finished temporary file
+// that checked out, for the caller to commit.
+Result<io::ReplacingFile> writeChecked(io::FileSystem& files, io::File& target, const std::string& outName,
+                                       const BlockPositions& positions, Plan& plan, const FontTable& written,
+                                       std::span<uint8_t> copyBuffer) {
+  const RebuildLayout layout{positions, plan.oldLength, static_cast<int64_t>(plan.block.size())};
   std::string finding;
   std::optional<int> mended;
   for (;;) {
-    auto out = io::ReplacingFile::begin(files, outName);
-    if (!out.ok()) return fail(out.status().at("writeRebuiltFile"));
-    Status s = writeAndCheck(files, target, *out, positions, *plan, staged, copyBuffer);
-    if (s.isFileError()) return fail(s);
-    if (s.ok()) {
-      FB_RETURN_IF_ERROR(target.close(), "writeRebuiltFile: close " + targetName);
-      FB_RETURN_IF_ERROR(out->commit(), "writeRebuiltFile");
-      fonts = std::move(staged);
-      return outName;
-    }
-    out->abandon();
+    FB_ASSIGN_OR_RETURN(io::ReplacingFile out, io::ReplacingFile::begin(files, outName), "writeRebuiltFile");
+    Status s = writeAndCheck(files, target, out, positions, plan, written, copyBuffer);
+    if (s.isFileError()) return s;
+    if (s.ok()) return out;
+    out.abandon();
     if (mended) {
       finding += "; after mending the header link at block offset " + std::to_string(*mended) + ", " + s.text();
       break;
     }
     finding = s.text();
-    const RebuildLayout layout{positions, plan->oldLength, static_cast<int64_t>(plan->block.size())};
-    auto link = findLinkToMend(target, layout);
-    if (!link.ok()) return fail(link.status().at("writeRebuiltFile: mend header chain"));
-    if (!link->has_value()) break;
-    mendLink(plan->block, **link, layout);
-    mended = **link;
+    FB_ASSIGN_OR_RETURN(const std::optional<int> link, findLinkToMend(target, layout),
+                        "writeRebuiltFile: mend header chain");
+    if (!link) break;
+    mendLink(plan.block, *link, layout);
+    mended = link;
   }
-  return fail(Status::refused("The rebuilt file " + outName + " failed its own check: " + finding +
-                              "; nothing was replaced"));
+  return Status::refused("The rebuilt file " + outName + " failed its own check: " + finding +
+                         "; nothing was replaced");
+}
+
+}  // namespace
+
+Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, const std::string& outName,
+                        const BlockPositions& positions, FontTable& fonts, const fontstore::RunTableTrailer& trailer,
+                        std::span<uint8_t> copyBuffer) {
+  if (files.sameFile(outName, targetName)) {
+    return Status::refused("The rebuilt file's name " + outName + " denotes the target file itself; nothing written");
+  }
+  // Work on a copy so that a refusal or a failure leaves the row offsets as they were.
+  FontTable staged = fonts;
+  auto rebuild = [&](io::File& target) -> Result<io::ReplacingFile> {
+    FB_ASSIGN_OR_RETURN(Plan plan, prepare(target, targetName, positions, staged, trailer), "");
+    return writeChecked(files, target, outName, positions, plan, staged, copyBuffer);
+  };
+  // The target is closed, and the close checked, before the output replaces anything.
+  FB_ASSIGN_OR_RETURN(io::ReplacingFile out,
+                      io::withExistingFile(files, targetName, "writeRebuiltFile: open " + targetName,
+                                           "writeRebuiltFile: close " + targetName, rebuild),
+                      "");
+  FB_RETURN_IF_ERROR(out.commit(), "writeRebuiltFile");
+  fonts = std::move(staged);
+  return Status();
 }
 
 }  // namespace codec

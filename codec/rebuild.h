@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/encode.h"
 #include "codec/locate.h"
 #include "fontstore/font_store.h"
 #include "io/files.h"
@@ -15,36 +16,24 @@
 
 namespace codec {
 
-// Encodes a new font block from `fonts` and `trailer`, taking the first 1260 bytes
-// (with the length and run-count fields patched) and the last 16 bytes of `oldBlock`.
-// On success assigns the rowOffset of every glyph, its start row in the new block.
-// Refuses, with the store unchanged, a font without glyphs, a glyph width outside
-// 2..13, and a block too long for its 16-bit length field.
-// Runs end where the width or the height code changes, where codes stop being
-// consecutive, and after 256 codes.
-// Requires: oldBlock.size() >= 1276.
-io::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock,
-                                                       fontstore::FontTable& fonts,
-                                                       const fontstore::RunTableTrailer& trailer);
-
-// Writes derivedName(targetName, "new"): the target's bytes in front of the block, the
-// new block, the old block's successors up to chainEnd, 0xFF filler up to tailStart - 16
-// and the target's bytes from there on, so the file keeps the target's length.
+// Writes the rebuilt file `outName` (the editor's F2 names it derivedName(targetName,
+// "new")): the target's bytes in front of the block, the new block, the old block's
+// successors up to chainEnd, 0xFF filler up to tailStart - 16 and the target's bytes
+// from there on, so the file keeps the target's length.
 // `copyBuffer` (the frame buffer; its picture is lost) carries the copies.
 // The bytes go to a temporary file beside the output, flushed and closed, which is then
 // located and loaded again (checkRebuiltFile); only when it checks out does it replace
 // the output, in one rename. When the check fails because the header link from the
 // block's head to a header behind the block went stale, that link is moved by N - L and
 // the file is written and checked once more. The target is only read.
-// Returns the output name. Refuses, with the store unchanged and no file written or
-// replaced, what encodeFontBlock refuses, an old block length below the block's fixed
-// part, a block that does not fit its place (S + L > C, C + N - L > T - 16, T past the
-// end of the file), an output name that denotes the target file itself, and output that
-// fails its check (the message names what broke). A file failure also leaves any
+// Refuses, with the store unchanged and no file written or replaced, what
+// encodeFontBlock refuses, an old block length below the block's fixed part, a block
+// that does not fit its place (S + L > C, C + N - L > T - 16, T past the end of the
+// file), an output name that denotes the target file itself, and output that fails its
+// check (the message names what broke). A file failure also leaves any
 // previous output as it was and no temporary file behind.
-io::Result<std::string> writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
-                                               const BlockPositions& positions, fontstore::FontTable& fonts,
-                                               const fontstore::RunTableTrailer& trailer,
-                                               std::span<uint8_t> copyBuffer);
+io::Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, const std::string& outName,
+                            const BlockPositions& positions, fontstore::FontTable& fonts,
+                            const fontstore::RunTableTrailer& trailer, std::span<uint8_t> copyBuffer);
 
 }  // namespace codec

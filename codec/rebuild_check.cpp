@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/block_format.h"
+#include "codec/header_chain.h"
 #include "codec/load.h"
 
 namespace codec {
@@ -36,15 +37,13 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
 // True when bytes [from, to) of `name` are all 0xFF.
 Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from,
                        int64_t to) {
-  auto opened = files.openExisting(name);
-  if (!opened.ok()) return opened.status().at("open " + name);
-  std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
-  Status s = (*opened)->seek(from).at("seek filler");
-  if (s.ok()) s = (*opened)->read(bytes).at("read filler");
-  Status closed = (*opened)->close().at("close " + name);
-  if (!s.ok()) return s;
-  if (!closed.ok()) return closed;
-  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+  auto check = [&](io::File& file) -> Result<bool> {
+    std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
+    FB_RETURN_IF_ERROR(file.seek(from), "seek filler");
+    FB_RETURN_IF_ERROR(file.read(bytes), "read filler");
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
+  };
+  return io::withExistingFile(files, name, "open " + name, "close " + name, check);
 }
 
 // The new block carries the old head's bytes unchanged except the checksum, the length
@@ -73,10 +72,9 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
                 t = layout.target.tailStart;
   const int64_t moved = c - layout.oldLength + layout.newLength;
 
-  auto opened = files.openExisting(name);
-  if (!opened.ok()) return opened.status().at("open " + name);
+  FB_ASSIGN_OR_RETURN(std::unique_ptr<io::File> file, files.openExisting(name), "open " + name);
   fontstore::RunTableTrailer header{};
-  auto located = locateFontBlock(**opened, name, chunkBuffer, header, HeaderPastEnd::kRefuse);
+  auto located = locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse);
   if (!located.ok()) {
     if (located.status().isRefused())
       return Status::refused("locating it fails (" + located.status().text() + ")");
@@ -92,9 +90,7 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
     // the new block; inside it they are the block's own bytes.
     bool fillerBetween = false;
     if (located->chainEnd == c && std::min(c, moved) >= s + layout.newLength) {
-      auto filler = allFiller(files, name, std::min(c, moved), std::max(c, moved));
-      if (!filler.ok()) return filler.status();
-      fillerBetween = *filler;
+      FB_ASSIGN_OR_RETURN(fillerBetween, allFiller(files, name, std::min(c, moved), std::max(c, moved)), "");
     }
     if (!fillerBetween) {
       return Status::refused("its header chain ends at offset " +
@@ -120,32 +116,29 @@ Result<std::optional<int>> findLinkToMend(io::File& target, const RebuildLayout&
   const int64_t s = layout.target.blockStart, oldEnd = s + layout.oldLength;
   const int64_t delta = layout.newLength - layout.oldLength;
   if (delta == 0) return std::optional<int>();
+  uint8_t header[kChainHeaderSize];
+  HeaderChainWalk chain(target, s, header);
   // Links only go forward, so the walk leaves the head once and for all.
-  for (int64_t p = s + kFirstChainHeader; p - s < kRunRecordsOffset;) {
-    uint8_t header[kChainHeaderSize];
-    FB_RETURN_IF_ERROR(target.seek(p), "seek header");
-    FB_RETURN_IF_ERROR(target.read(header), "read header");
-    const uint32_t link = readBe24(header + kNextOffsetField);
+  while (chain.position() - s < kRunRecordsOffset) {
+    FB_ASSIGN_OR_RETURN(const uint32_t link, chain.readLink(), "");
     if (link == kChainEndMark || link == 0) break;
-    if (p + link >= oldEnd) {
-      const int offset = static_cast<int>(p - s);
+    if (chain.position() + link >= oldEnd) {
+      const int offset = static_cast<int>(chain.position() - s);
       const int64_t mended = int64_t{link} + delta;
       if (!linkFieldCarried(offset) || mended <= 0 || mended >= kChainEndMark) break;
       return std::optional<int>(offset);
     }
-    p += link;
+    chain.follow(link);
   }
   return std::optional<int>();
 }
 
 void mendLink(std::vector<uint8_t>& block, int headerOffset, const RebuildLayout& layout) {
-  uint8_t* field = block.data() + headerOffset + kNextOffsetField;
-  const int64_t link = int64_t{readBe24(field)} + layout.newLength - layout.oldLength;
-  writeBe24(field, static_cast<uint32_t>(link));
+  uint8_t* header = block.data() + headerOffset;
+  const int64_t link = int64_t{decodeNextOffset(header)} + layout.newLength - layout.oldLength;
+  encodeNextOffset(header, static_cast<uint32_t>(link));
   // A link at 592 lies before the checksummed range; one further on may not.
-  if (headerOffset + kNextOffsetField + 3 > kChecksumStart) {
-    writeBe32(block.data() + kChecksumOffset, blockChecksum(block));
-  }
+  if (headerOffset + kNextOffsetField + 3 > kChecksumStart) encodeBlockChecksum(block);
 }
 
 }  // namespace codec

@@ -8,6 +8,7 @@
 #include "codec/load.h"
 #include "codec/rebuild_check.h"
 #include "codec/test_block_writer.h"
+#include "io/derived_name.h"
 #include "testkit/memory_file_system.h"
 
 namespace codec {
@@ -29,13 +30,14 @@ struct Session {
   explicit Session(const std::vector<uint8_t>& bytes, std::string targetName = "T.DAT") : name(std::move(targetName)) {
     fs.put(name, bytes);
     auto file = fs.openExisting(name);
-    auto located = locateFontBlock(**file, name, frame, trailer);
+    auto located = locateFontBlock(std::move(*file), name, frame, trailer);
     EXPECT_TRUE(located.ok()) << located.status().report();
     if (located.ok()) pos = *located;
     fontstore::allocateGlyphArrays(fonts);
     EXPECT_TRUE(loadFonts(fs, name, pos.blockStart, fonts, trailer).ok());
   }
-  io::Result<std::string> rebuild() { return writeRebuiltFile(fs, name, pos, fonts, trailer, frame); }
+  // Rebuilds into the name the editor's F2 gives the output.
+  io::Status rebuild() { return writeRebuiltFile(fs, name, io::derivedName(name, "new"), pos, fonts, trailer, frame); }
 };
 
 bool sameGlyphs(const FontTable& a, const FontTable& b) {
@@ -61,9 +63,9 @@ TEST(Rebuild, RoundTripKeepsFileLayout) {
   t.headerGaps = {40, 8};
   const std::vector<uint8_t> target = t.build();
   Session s(target);
-  auto out = s.rebuild();
-  ASSERT_TRUE(out.ok()) << out.status().report();
-  EXPECT_EQ(*out, "T.new");
+  io::Status out = s.rebuild();
+  ASSERT_TRUE(out.ok()) << out.report();
+  EXPECT_TRUE(s.fs.exists("T.new"));
   const std::vector<uint8_t>& rebuilt = s.fs.bytes("T.new");
   ASSERT_EQ(rebuilt.size(), target.size());
   EXPECT_EQ(slice(rebuilt, 0, t.blockStart()), slice(target, 0, t.blockStart()));
@@ -142,105 +144,6 @@ TEST(Rebuild, BlockAtOffsetZero) {
   EXPECT_EQ(slice(s.fs.bytes("T.new"), 0, 5), (std::vector<uint8_t>{'P', 'P', 'M', 0, 'V'}));
 }
 
-// A store of four one-glyph fonts for encodeFontBlock.
-FontTable tinyStore() {
-  FontTable fonts;
-  fontstore::allocateGlyphArrays(fonts);
-  for (int f = 0; f < 4; ++f) {
-    fonts[f].glyphCount = 1;
-    fonts[f].glyphs[0] = Glyph{0x41, 0, 4, 6, {0xF, 0x9, 0xF}};
-  }
-  return fonts;
-}
-
-std::vector<uint8_t> oldBlock() {
-  std::vector<uint8_t> b(1484, 0);
-  for (size_t i = 0; i < 1260; ++i) b[i] = static_cast<uint8_t>(i);
-  return b;
-}
-
-TEST(Rebuild, OneWidthFromAllFontsGoesInOrder0213) {
-  FontTable fonts = tinyStore();  // one 8-row glyph of width 4 per font
-  fontstore::RunTableTrailer trailer{};
-  ASSERT_TRUE(encodeFontBlock(oldBlock(), fonts, trailer).ok());
-  EXPECT_EQ(fonts[0].glyphs[0].rowOffset, 0);
-  EXPECT_EQ(fonts[2].glyphs[0].rowOffset, 8);
-  EXPECT_EQ(fonts[1].glyphs[0].rowOffset, 16);
-  EXPECT_EQ(fonts[3].glyphs[0].rowOffset, 24);
-}
-
-TEST(Rebuild, WidthRecordsAndFillers) {
-  FontTable fonts = tinyStore();
-  fonts[0].glyphs[0].width = 3;  // width 3, 8 rows: 3 bytes and one filler byte
-  fontstore::RunTableTrailer trailer{};
-  auto block = encodeFontBlock(oldBlock(), fonts, trailer);
-  ASSERT_TRUE(block.ok());
-  const uint8_t* records = block->data() + 1260 + 4 * 8 + 32;
-  auto distance = [&](int w) { return readBe16(records + 12 * (w - 2) + 2); };
-  auto rows = [&](int w) { return readBe16(records + 12 * (w - 2) + 10); };
-  EXPECT_EQ(distance(2), 12 * 12);  // empty: points where the next section begins
-  EXPECT_EQ(rows(2), 0);
-  EXPECT_EQ(distance(3), 12 * 11);
-  EXPECT_EQ(rows(3), 8);
-  EXPECT_EQ(distance(4), 12 * 10 + 4);  // 3 bytes + 1 filler
-  EXPECT_EQ(rows(4), 24);
-  EXPECT_EQ(distance(5), 12 * 9 + 4 + 12);  // 24 rows of width 4: 12 bytes, no filler
-  EXPECT_EQ(block->size(), 1436u + 32 + 16 + 16);
-  const uint8_t* rec4 = records + 12 * 2;
-  EXPECT_EQ(std::vector<uint8_t>(rec4, rec4 + 12), (std::vector<uint8_t>{0, 0, 0, 124, 0, 1, 0, 4, 0, 0, 0, 24}));
-}
-
-TEST(Rebuild, CutsRuns) {
-  struct G {
-    uint16_t code;
-    uint8_t width;
-    uint8_t heightCode;
-  };
-  struct Case {
-    const char* name;
-    std::vector<G> glyphs;
-    std::vector<std::pair<uint16_t, uint16_t>> runs;
-  } cases[] = {
-      {"consecutive, one width", {{1, 4, 6}, {2, 4, 6}, {3, 4, 6}}, {{1, 3}}},
-      {"width changes", {{1, 4, 6}, {2, 5, 6}}, {{1, 1}, {2, 2}}},
-      {"gap in codes", {{1, 4, 6}, {3, 4, 6}}, {{1, 1}, {3, 3}}},
-      {"0xFFFF then 0", {{0xFFFF, 4, 6}, {0, 4, 6}}, {{0xFFFF, 0}}},
-      {"height code changes", {{1, 4, 6}, {2, 4, 197}}, {{1, 1}, {2, 2}}},
-      {"same height, other code", {{1, 4, 169}, {2, 4, 170}}, {{1, 1}, {2, 2}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FontTable fonts = tinyStore();
-    fonts[1].glyphCount = static_cast<uint16_t>(c.glyphs.size());
-    for (size_t i = 0; i < c.glyphs.size(); ++i) {
-      fonts[1].glyphs[i] = Glyph{c.glyphs[i].code, 0, c.glyphs[i].width, c.glyphs[i].heightCode, {1}};
-    }
-    fontstore::RunTableTrailer trailer{};
-    auto block = encodeFontBlock(oldBlock(), fonts, trailer);
-    ASSERT_TRUE(block.ok());
-    EXPECT_EQ(readBe16(block->data() + 1080 + 44 + 18) + 1, static_cast<int>(c.runs.size()));
-    for (size_t r = 0; r < c.runs.size(); ++r) {
-      RunRecord run = decodeRunRecord(block->data() + 1260 + 8 * (1 + r));
-      EXPECT_EQ(run.firstCode, c.runs[r].first);
-      EXPECT_EQ(run.lastCode, c.runs[r].second);
-      EXPECT_EQ(run.notSixRows, fontstore::heightTable()[run.heightCode] != 6);
-    }
-  }
-}
-
-TEST(Rebuild, SplitsRunsAt256Codes) {
-  FontTable fonts = tinyStore();
-  fonts[2].glyphCount = 600;
-  for (uint16_t i = 0; i < 600; ++i) fonts[2].glyphs[i] = Glyph{static_cast<uint16_t>(0x100 + i), 0, 2, 197, {1}};
-  fontstore::RunTableTrailer trailer{};
-  auto block = encodeFontBlock(oldBlock(), fonts, trailer);
-  ASSERT_TRUE(block.ok());
-  EXPECT_EQ(readBe16(block->data() + 1080 + 88 + 18), 2);  // 256 + 256 + 88
-  RunRecord second = decodeRunRecord(block->data() + 1260 + 8 * 3);
-  EXPECT_EQ(second.firstCode, 0x200);
-  EXPECT_EQ(second.startRow, 256u * 6);
-}
-
 TEST(Rebuild, Refusals) {
   struct Case {
     const char* name;
@@ -294,9 +197,9 @@ TEST(Rebuild, Refusals) {
     }
     const FontTable before = s.fonts;
     s.fs.clearLog();
-    auto out = s.rebuild();
+    io::Status out = s.rebuild();
     ASSERT_FALSE(out.ok());
-    EXPECT_TRUE(out.status().isRefused()) << out.status().report();
+    EXPECT_TRUE(out.isRefused()) << out.report();
     EXPECT_FALSE(s.fs.exists("T.new"));
     EXPECT_EQ(s.fs.bytes(c.targetName), bytes);
     for (int f = 0; f < 4; ++f) EXPECT_EQ(s.fonts[f].glyphs[0].rowOffset, before[f].glyphs[0].rowOffset);
@@ -336,8 +239,8 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
     const std::vector<uint8_t> target = t.build();
     Session s(target);
     if (c.edit) c.edit(s.fonts);
-    auto out = s.rebuild();
-    ASSERT_TRUE(out.ok()) << out.status().report();
+    io::Status out = s.rebuild();
+    ASSERT_TRUE(out.ok()) << out.report();
     std::vector<uint8_t> rebuilt = s.fs.bytes("T.new");
     EXPECT_EQ(s.fs.bytes("T.DAT"), target);
     EXPECT_EQ(s.fs.names(), (std::vector<std::string>{"T.DAT", "T.new"}));
@@ -370,7 +273,7 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
     fs.put("S.DAT", stale);
     std::vector<uint8_t> chunk(64000);
     fontstore::RunTableTrailer header{};
-    auto located = locateFontBlock(**fs.openExisting("S.DAT"), "S.DAT", chunk, header);
+    auto located = locateFontBlock(std::move(*fs.openExisting("S.DAT")), "S.DAT", chunk, header);
     EXPECT_FALSE(located.ok() && located->chainEnd == again.pos.chainEnd);
   }
 }
@@ -391,11 +294,11 @@ TEST(Rebuild, RefusesOutputThatFailsItsCheck) {
     for (auto& g : font.glyphs) g.rowOffset = 0x7777;
   }
   s.fs.put("T.new", {1, 2, 3});  // an earlier rebuilt file
-  auto out = s.rebuild();
+  io::Status out = s.rebuild();
   ASSERT_FALSE(out.ok());
-  EXPECT_TRUE(out.status().isRefused());
-  EXPECT_NE(out.status().text().find("T.new failed its own check"), std::string::npos) << out.status().text();
-  EXPECT_NE(out.status().text().find("nothing was replaced"), std::string::npos);
+  EXPECT_TRUE(out.isRefused());
+  EXPECT_NE(out.text().find("T.new failed its own check"), std::string::npos) << out.text();
+  EXPECT_NE(out.text().find("nothing was replaced"), std::string::npos);
   EXPECT_EQ(s.fs.bytes("T.new"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(s.fs.names(), (std::vector<std::string>{"T.DAT", "T.new"}));
   EXPECT_EQ(s.fs.bytes("T.DAT"), target);

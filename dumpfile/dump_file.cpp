@@ -39,6 +39,16 @@ fontstore::Glyph decodeGlyph(const uint8_t* p) {
   return g;
 }
 
+// The dump's nine blocks, one read each, into `all` (kDumpFileSize bytes).
+Status readNineBlocks(io::File& in, std::span<uint8_t> all) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
+    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize, kHeadSize)), "loadDump: read font header");
+    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize + kHeadSize, kGlyphArraySize)), "loadDump: read glyphs");
+  }
+  FB_RETURN_IF_ERROR(in.read(all.subspan(kTrailerOffset, 32)), "loadDump: read trailer");
+  return Status();
+}
+
 }  // namespace
 
 std::vector<uint8_t> encodeDump(const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
@@ -87,9 +97,8 @@ Status writeDumpFile(io::FileSystem& files, const std::string& dumpName, const f
   const std::vector<uint8_t> bytes = encodeDump(fonts, trailer);
   // The previous dump stays as it is until the new one is whole; a failure removes the
   // temporary file (ReplacingFile's destructor).
-  auto created = io::ReplacingFile::begin(files, dumpName);
-  if (!created.ok()) return created.status().at("saveDump");
-  io::File& out = created->file();
+  FB_ASSIGN_OR_RETURN(io::ReplacingFile created, io::ReplacingFile::begin(files, dumpName), "saveDump");
+  io::File& out = created.file();
   std::span<const uint8_t> all(bytes);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     FB_RETURN_IF_ERROR(out.write(all.subspan(f * kFontDumpSize, kHeadSize)), "saveDump: write font header");
@@ -97,24 +106,17 @@ Status writeDumpFile(io::FileSystem& files, const std::string& dumpName, const f
                        "saveDump: write glyphs");
   }
   FB_RETURN_IF_ERROR(out.write(all.subspan(kTrailerOffset, 32)), "saveDump: write trailer");
-  FB_RETURN_IF_ERROR(created->finish(), "saveDump");
-  FB_RETURN_IF_ERROR(created->commit(), "saveDump");
+  FB_RETURN_IF_ERROR(created.finish(), "saveDump");
+  FB_RETURN_IF_ERROR(created.commit(), "saveDump");
   return Status();
 }
 
 Status readDumpFile(io::FileSystem& files, const std::string& dumpName, fontstore::FontTable& fonts,
                     fontstore::RunTableTrailer& trailer) {
-  auto opened = files.openExisting(dumpName);
-  if (!opened.ok()) return opened.status().at("loadDump: open " + dumpName);
-  io::File& in = **opened;
   std::vector<uint8_t> bytes(kDumpFileSize);
-  std::span<uint8_t> all(bytes);
-  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize, kHeadSize)), "loadDump: read font header");
-    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize + kHeadSize, kGlyphArraySize)), "loadDump: read glyphs");
-  }
-  FB_RETURN_IF_ERROR(in.read(all.subspan(kTrailerOffset, 32)), "loadDump: read trailer");
-  FB_RETURN_IF_ERROR(in.close(), "loadDump: close " + dumpName);
+  auto read = [&](io::File& in) { return readNineBlocks(in, bytes); };
+  FB_RETURN_IF_ERROR(
+      io::withExistingFile(files, dumpName, "loadDump: open " + dumpName, "loadDump: close " + dumpName, read), "");
   return decodeDump(bytes, dumpName, fonts, trailer);
 }
 

@@ -36,6 +36,7 @@ io::Status writeDumpFile(io::FileSystem& files, const std::string& dumpName,
                                const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer);
 // Reads the dump file `dumpName` over the store, in nine reads; bytes past 102508 are not
 // read. A missing file is code 2, a short one kShortRead; both leave the store unchanged.
+// The file is closed also after a failed read; the first failure is the one returned.
 io::Status readDumpFile(io::FileSystem& files, const std::string& dumpName,
                               fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 

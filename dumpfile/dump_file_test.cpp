@@ -120,6 +120,10 @@ TEST(DumpFile, LoadFailuresLeaveStoreUnchanged) {
     EXPECT_EQ(r.status().isRefused(), c.code == 0);
     EXPECT_EQ(fonts[0].name.str(), "kept");
     EXPECT_EQ(trailer, fontstore::RunTableTrailer{});
+    // A file that was opened is closed again, also after a failed read.
+    if (c.present) {
+      EXPECT_EQ(fs.log().back(), "close");
+    }
   }
 }
 

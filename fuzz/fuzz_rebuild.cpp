@@ -48,7 +48,7 @@ struct Loaded {
 bool load(testkit::MemoryFileSystem& fs, const std::string& name, Loaded& out,
           std::vector<uint8_t>& chunk) {
   auto file = fs.openExisting(name);
-  auto located = codec::locateFontBlock(**file, name, chunk, out.trailer);
+  auto located = codec::locateFontBlock(std::move(*file), name, chunk, out.trailer);
   if (!located.ok()) return false;
   out.pos = *located;
   fontstore::allocateGlyphArrays(out.fonts);
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!load(fs, "T.DAT", t, chunk)) return 0;
   applyEdit(t.fonts, data[0], data[1]);
 
-  auto out = codec::writeRebuiltFile(fs, "T.DAT", t.pos, t.fonts, t.trailer, chunk);
+  io::Status out = codec::writeRebuiltFile(fs, "T.DAT", "T.new", t.pos, t.fonts, t.trailer, chunk);
   FUZZ_REQUIRE(fs.bytes("T.DAT") == target);
   if (!out.ok()) {
-    FUZZ_REQUIRE(out.status().isRefused());
+    FUZZ_REQUIRE(out.isRefused());
     FUZZ_REQUIRE(fs.names() == std::vector<std::string>{"T.DAT"});
     return 0;
   }
@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // be refused only for want of room, when the target already had its chain end in the
   // 16 bytes before tailStart and the check let the chain end there (in 0xFF filler).
   fs.put("U.DAT", rebuilt);
-  auto again = codec::writeRebuiltFile(fs, "U.DAT", back.pos, back.fonts, back.trailer, chunk);
+  io::Status again = codec::writeRebuiltFile(fs, "U.DAT", "U.new", back.pos, back.fonts, back.trailer, chunk);
   if (!again.ok()) {
-    std::fprintf(stderr, "second rebuild: %s\n", again.status().report().c_str());
-    FUZZ_REQUIRE(again.status().isRefused() && back.pos.chainEnd == t.pos.chainEnd &&
+    std::fprintf(stderr, "second rebuild: %s\n", again.report().c_str());
+    FUZZ_REQUIRE(again.isRefused() && back.pos.chainEnd == t.pos.chainEnd &&
                  t.pos.chainEnd > t.pos.tailStart - 16);
     return 0;
   }

@@ -30,7 +30,7 @@ std::vector<uint8_t> dumpOf(const std::vector<uint8_t>& target) {
   fontstore::FontTable fonts;
   fontstore::RunTableTrailer trailer{};
   auto file = fs.openExisting("T.DAT");
-  auto pos = codec::locateFontBlock(**file, "T.DAT", chunk, trailer);
+  auto pos = codec::locateFontBlock(std::move(*file), "T.DAT", chunk, trailer);
   fontstore::allocateGlyphArrays(fonts);
   if (!pos.ok() || !codec::loadFonts(fs, "T.DAT", pos->blockStart, fonts, trailer).ok()) return {};
   return dumpfile::encodeDump(fonts, trailer);

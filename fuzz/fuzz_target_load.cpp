@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::vector<uint8_t> chunk(64000);
   fontstore::RunTableTrailer trailer{};
   auto file = fs.openExisting("T.DAT");
-  auto located = codec::locateFontBlock(**file, "T.DAT", chunk, trailer);
+  auto located = codec::locateFontBlock(std::move(*file), "T.DAT", chunk, trailer);
   if (!located.ok()) {
     FUZZ_REQUIRE(located.status().isRefused() || located.status().code() == io::kShortRead);
     return 0;

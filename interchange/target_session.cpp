@@ -11,7 +11,7 @@ io::Result<LoadedTarget> openTarget(io::FileSystem& files, const std::string& na
   if (!opened.ok()) return io::Status::refused("File doesn't exist:" + name);
   LoadedTarget t;
   std::vector<uint8_t> chunk(64000);
-  auto located = codec::locateFontBlock(**opened, name, chunk, t.trailer);
+  auto located = codec::locateFontBlock(std::move(*opened), name, chunk, t.trailer);
   if (!located.ok()) return located.status();
   t.positions = *located;
   fontstore::allocateGlyphArrays(t.fonts);

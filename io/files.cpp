@@ -25,8 +25,9 @@ Status File::copyTo(File& target, int64_t count, std::span<uint8_t> buffer) {
 
 namespace {
 
-// The caller names the place; the file layer gives the code.
-Status errnoStatus(const char*) { return Status::fileError(errno, ""); }
+// The failed call's errno, with no place: the caller knows what the file is for and
+// names the place (Status::at), so a report reads "File error 2 at loadDump: open FONTS.ppm".
+Status errnoStatus() { return Status::fileError(errno, ""); }
 
 class PosixFile : public File {
  public:
@@ -37,12 +38,12 @@ class PosixFile : public File {
 
   Result<int64_t> size() override {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return errnoStatus("size");
+    if (::fstat(fd_, &st) != 0) return errnoStatus();
     return static_cast<int64_t>(st.st_size);
   }
 
   Status seek(int64_t offset) override {
-    if (::lseek(fd_, offset, SEEK_SET) < 0) return errnoStatus("seek");
+    if (::lseek(fd_, offset, SEEK_SET) < 0) return errnoStatus();
     return Status();
   }
 
@@ -52,7 +53,7 @@ class PosixFile : public File {
       ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return errnoStatus("read");
+        return errnoStatus();
       }
       if (n == 0) return Status::fileError(kShortRead, "");
       done += static_cast<size_t>(n);
@@ -67,7 +68,7 @@ class PosixFile : public File {
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == ENOSPC) return Status::fileError(kShortWrite, "");
-        return errnoStatus("write");
+        return errnoStatus();
       }
       if (n == 0) return Status::fileError(kShortWrite, "");
       done += static_cast<size_t>(n);
@@ -76,14 +77,14 @@ class PosixFile : public File {
   }
 
   Status sync() override {
-    if (::fsync(fd_) != 0) return errnoStatus("sync");
+    if (::fsync(fd_) != 0) return errnoStatus();
     return Status();
   }
 
   Status close() override {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return errnoStatus("close");
+    if (::close(fd) != 0) return errnoStatus();
     return Status();
   }
 
@@ -96,7 +97,7 @@ class PosixFile : public File {
       if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
         break;  // not supported here: fall back to the buffer copy
       }
-      if (n < 0) return errno == ENOSPC ? Status::fileError(kShortWrite, "") : errnoStatus("copy");
+      if (n < 0) return errno == ENOSPC ? Status::fileError(kShortWrite, "") : errnoStatus();
       if (n == 0) return Status::fileError(kShortRead, "");
       count -= n;
     }
@@ -111,13 +112,13 @@ class PosixFile : public File {
 
 Result<std::unique_ptr<File>> PosixFileSystem::openExisting(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return errnoStatus("open");
+  if (fd < 0) return errnoStatus();
   return std::unique_ptr<File>(new PosixFile(fd));
 }
 
 Result<std::unique_ptr<File>> PosixFileSystem::create(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errnoStatus("create");
+  if (fd < 0) return errnoStatus();
   return std::unique_ptr<File>(new PosixFile(fd));
 }
 
@@ -132,14 +133,14 @@ Result<FileSystem::Temporary> PosixFileSystem::createTemporary(const std::string
   // replacement keeps the old file's permission bits.
   struct stat old;
   const bool exists = ::stat(finalName.c_str(), &old) == 0;
-  if (exists && ::access(finalName.c_str(), W_OK) != 0) return errnoStatus("access");
+  if (exists && ::access(finalName.c_str(), W_OK) != 0) return errnoStatus();
   static unsigned counter = 0;
   for (;;) {
     std::string name = finalName + ".~fb" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     SignalBlock block;
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return errnoStatus("create");
+    if (fd < 0) return errnoStatus();
     if (!registerTemporaryFile(name)) {
       ::close(fd);
       ::unlink(name.c_str());
@@ -153,7 +154,7 @@ Result<FileSystem::Temporary> PosixFileSystem::createTemporary(const std::string
 Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
   {
     SignalBlock block;
-    if (::rename(from.c_str(), to.c_str()) != 0) return errnoStatus("rename");
+    if (::rename(from.c_str(), to.c_str()) != 0) return errnoStatus();
     unregisterTemporaryFile(from);
   }
   // The rename is done and cannot be taken back, so a directory that cannot be flushed
@@ -169,7 +170,7 @@ Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
 
 Status PosixFileSystem::remove(const std::string& name) {
   SignalBlock block;
-  if (::unlink(name.c_str()) != 0) return errnoStatus("remove");
+  if (::unlink(name.c_str()) != 0) return errnoStatus();
   unregisterTemporaryFile(name);
   return Status();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/status.h"
@@ -77,5 +78,29 @@ class PosixFileSystem : public FileSystem {
   Status rename(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
 };
+
+// Runs `body(*file)` and then closes `file`, also when the body failed. Returns what the
+// body returned, unless the body succeeded and the close failed: then the close's
+// failure, with `closePlace` as its place. The first failure is the one reported.
+// `body` returns a Status or a Result<T>.
+template <class Body>
+auto runAndClose(std::unique_ptr<File> file, const std::string& closePlace, Body&& body)
+    -> decltype(body(*file)) {
+  auto result = body(*file);
+  Status closed = file->close();
+  if (statusOf(result).ok() && !closed.ok()) return closed.at(closePlace);
+  return result;
+}
+
+// Opens the existing file `name` and runs `body` on it as runAndClose does. A failed
+// open is returned with `openPlace` as its place.
+template <class Body>
+auto withExistingFile(FileSystem& files, const std::string& name, const std::string& openPlace,
+                      const std::string& closePlace, Body&& body)
+    -> decltype(body(std::declval<File&>())) {
+  auto opened = files.openExisting(name);
+  if (!opened.ok()) return opened.status().at(openPlace);
+  return runAndClose(std::move(*opened), closePlace, std::forward<Body>(body));
+}
 
 }  // namespace io

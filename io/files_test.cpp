@@ -1,50 +1,21 @@
 #include "io/files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
-#include "io/derived_name.h"
-#include "io/signals.h"
-#include "io/replacing_file.h"
+#include "io/test_directory.h"
 
 namespace io {
 namespace {
 
-TEST(DerivedName, CutsAtFirstDotAnywhere) {
-  struct Case {
-    const char* target;
-    const char* expected;
-  } cases[] = {
-      {"FONTS.DAT", "FONTS.ppm"},
-      {"C:\\DATA\\GAME.FNT", "C:\\DATA\\GAME.ppm"},
-      {"C:\\V1.0\\FONTS.DAT", "C:\\V1.ppm"},
-      {"FONTS", "ppm"},
-      {"..\\FONTS.DAT", ".ppm"},
-      {"a.b.c", "a.ppm"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(derivedName(c.target, "ppm"), c.expected) << c.target;
-}
-
-class PosixFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("fontblock-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-  PosixFileSystem fs_;
-};
+using PosixFiles = TestDirectory;
 
 TEST_F(PosixFiles, MissingFileIsCodeTwo) {
   auto r = fs_.openExisting(path("missing"));
@@ -80,55 +51,6 @@ TEST_F(PosixFiles, ShortReadIsCode100AndCopyMatchesBytes) {
   EXPECT_FALSE(fs_.sameFile(path("a"), path("missing")));
 }
 
-}  // namespace
-}  // namespace io
-
-namespace io {
-namespace {
-
-std::vector<std::string> listDir(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-TEST_F(PosixFiles, TemporaryFileReplacesOnlyWhenCommitted) {
-  {
-    auto old = fs_.create(path("out"));
-    ASSERT_TRUE((*old)->write(std::vector<uint8_t>{1, 2, 3}).ok());
-    ASSERT_TRUE((*old)->close().ok());
-  }
-  ASSERT_EQ(::chmod(path("out").c_str(), 0640), 0);
-
-  // Abandoned (here by the destructor): the old file stays, nothing else is left.
-  {
-    auto r = ReplacingFile::begin(fs_, path("out"));
-    ASSERT_TRUE(r.ok()) << r.status().report();
-    EXPECT_EQ(r->temporaryName().rfind(path("out") + ".~fb", 0), 0u) << r->temporaryName();
-    ASSERT_TRUE(r->file().write(std::vector<uint8_t>(10, 9)).ok());
-    EXPECT_EQ(listDir(dir_).size(), 2u);
-  }
-  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"out"});
-  EXPECT_EQ(std::filesystem::file_size(path("out")), 3u);
-
-  // Committed: the new bytes under the old name, with the old permission bits.
-  auto r = ReplacingFile::begin(fs_, path("out"));
-  ASSERT_TRUE(r.ok());
-  ASSERT_TRUE(r->file().write(std::vector<uint8_t>(10, 9)).ok());
-  ASSERT_TRUE(r->finish().ok());
-  ASSERT_TRUE(r->commit().ok());
-  EXPECT_EQ(listDir(dir_), std::vector<std::string>{"out"});
-  EXPECT_EQ(std::filesystem::file_size(path("out")), 10u);
-  struct stat st;
-  ASSERT_EQ(::stat(path("out").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-
-  EXPECT_TRUE(fs_.remove(path("out")).ok());
-  EXPECT_EQ(fs_.remove(path("out")).code(), ENOENT);
-  EXPECT_EQ(fs_.rename(path("none"), path("out")).code(), ENOENT);
-}
-
 TEST_F(PosixFiles, TemporaryNamesNeverTakeAnExistingFile) {
   // Files that look like temporaries of this process are someone else's: skipped.
   for (int i = 1; i <= 3; ++i) {
@@ -143,29 +65,90 @@ TEST_F(PosixFiles, TemporaryNamesNeverTakeAnExistingFile) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
-  EXPECT_EQ(listDir(dir_).size(), 6u);
+  EXPECT_EQ(listDir().size(), 6u);
   for (const std::string& n : names) EXPECT_TRUE(fs_.remove(n).ok());
 }
 
-// A signal while a temporary file exists removes it and ends the process with 255.
-TEST_F(PosixFiles, InterruptSignalRemovesTemporaryFile) {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      endOnInterruptSignals();
-      auto r = ReplacingFile::begin(fs_, path("final"));
-      if (!r.ok() || !r->file().write(std::vector<uint8_t>(100, 1)).ok()) ::_exit(1);
-      ::raise(sig);
-      ::_exit(2);  // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 255);
-    EXPECT_EQ(listDir(dir_), std::vector<std::string>{});
+// A file whose close fails when told to, and a file system that opens only such files.
+class ClosingFile : public File {
+ public:
+  ClosingFile(int closeCode, bool* closed) : closeCode_(closeCode), closed_(closed) {}
+  Result<int64_t> size() override { return int64_t{0}; }
+  Status seek(int64_t) override { return Status(); }
+  Status read(std::span<uint8_t>) override { return Status::fileError(kShortRead, ""); }
+  Status write(std::span<const uint8_t>) override { return Status(); }
+  Status sync() override { return Status(); }
+  Status close() override {
+    *closed_ = true;
+    return closeCode_ == 0 ? Status() : Status::fileError(closeCode_, "");
   }
+
+ private:
+  int closeCode_;
+  bool* closed_;
+};
+
+class OneFileSystem : public FileSystem {
+ public:
+  OneFileSystem(int closeCode, bool* closed) : closeCode_(closeCode), closed_(closed) {}
+  Result<std::unique_ptr<File>> openExisting(const std::string& name) override {
+    if (name != "F") return Status::fileError(2, "");
+    return std::unique_ptr<File>(new ClosingFile(closeCode_, closed_));
+  }
+  Result<std::unique_ptr<File>> create(const std::string&) override { return Status::fileError(13, ""); }
+  bool sameFile(const std::string&, const std::string&) override { return false; }
+  Result<Temporary> createTemporary(const std::string&) override { return Status::fileError(13, ""); }
+  Status rename(const std::string&, const std::string&) override { return Status::fileError(13, ""); }
+  Status remove(const std::string&) override { return Status::fileError(13, ""); }
+
+ private:
+  int closeCode_;
+  bool* closed_;
+};
+
+TEST(WithExistingFile, ClosesAlwaysAndReportsTheFirstFailure) {
+  struct Case {
+    const char* name;
+    const char* file;
+    int closeCode;  // 0: the close succeeds
+    bool bodyFails;
+    bool opened;
+    std::string expected;  // the report, or "ok 7"
+  } cases[] = {
+      {"all well", "F", 0, false, true, "ok 7"},
+      {"missing", "G", 0, false, false, "File error 2 at load: open G"},
+      {"body fails", "F", 0, true, true, "File error 100 at load: read"},
+      {"close fails", "F", 5, false, true, "File error 5 at load: close G"},
+      {"both fail: the body's failure", "F", 5, true, true, "File error 100 at load: read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closed = false;
+    OneFileSystem files(c.closeCode, &closed);
+    Result<int> r = withExistingFile(files, c.file, std::string("load: open ") + c.file, "load: close G",
+                                     [&](File& f) -> Result<int> {
+                                       std::vector<uint8_t> one(1);
+                                       if (c.bodyFails) FB_RETURN_IF_ERROR(f.read(one), "load: read");
+                                       return 7;
+                                     });
+    EXPECT_EQ(r.ok() ? "ok " + std::to_string(*r) : r.status().report(), c.expected);
+    EXPECT_EQ(closed, c.opened);
+  }
+}
+
+TEST(AssignOrReturn, MovesTheValueOrReturnsTheStatusWithItsPlace) {
+  auto half = [](int v) -> Result<int> {
+    if (v % 2 != 0) return Status::fileError(kShortRead, "odd");
+    return v / 2;
+  };
+  auto quarter = [&](int v) -> Result<int> {
+    FB_ASSIGN_OR_RETURN(const int h, half(v), "first half");
+    FB_ASSIGN_OR_RETURN(int q, half(h), "second half");
+    return q;
+  };
+  EXPECT_EQ(*quarter(12), 3);
+  EXPECT_EQ(quarter(6).status().report(), "File error 100 at second half: odd");
+  EXPECT_EQ(quarter(5).status().report(), "File error 100 at first half: odd");
 }
 
 }  // namespace

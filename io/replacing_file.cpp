@@ -5,9 +5,9 @@
 namespace io {
 
 Result<ReplacingFile> ReplacingFile::begin(FileSystem& files, const std::string& finalName) {
-  auto temporary = files.createTemporary(finalName);
-  if (!temporary.ok()) return temporary.status().at("create temporary file for " + finalName);
-  return ReplacingFile(files, finalName, std::move(*temporary));
+  FB_ASSIGN_OR_RETURN(FileSystem::Temporary temporary, files.createTemporary(finalName),
+                      "create temporary file for " + finalName);
+  return ReplacingFile(files, finalName, std::move(temporary));
 }
 
 ReplacingFile::ReplacingFile(FileSystem& files, std::string finalName,

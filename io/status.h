@@ -20,7 +20,7 @@ inline constexpr int kShortWrite = 101;
 // Exit status after a memory request that cannot be met.
 inline constexpr int kOutOfMemory = 203;
 
-class Status {
+class [[nodiscard]] Status {
  public:
   enum class Kind { kOk, kFileError, kRefused };
 
@@ -68,7 +68,7 @@ class Status {
 
 // A value or the Status that explains why there is none.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
   Result(Status status) : v_(std::move(status)) {  // NOLINT(google-explicit-constructor)
@@ -88,12 +88,31 @@ class Result {
   std::variant<T, Status> v_;
 };
 
+// The Status of either: lets code written for both take a Status or a Result<T>.
+inline const Status& statusOf(const Status& status) { return status; }
+template <class T>
+const Status& statusOf(const Result<T>& result) {
+  return result.status();
+}
+
 }  // namespace io
 
 // Returns early from the enclosing function when `expr` yields a failed Status,
 // with `where` prefixed to its place.
-#define FB_RETURN_IF_ERROR(expr, where)              \
-  do {                                               \
-    io::Status fb_status_ = (expr);          \
+#define FB_RETURN_IF_ERROR(expr, where)                \
+  do {                                                 \
+    io::Status fb_status_ = (expr);                    \
     if (!fb_status_.ok()) return fb_status_.at(where); \
   } while (0)
+
+// Evaluates `expr`, a Result<T>: on failure returns its Status from the enclosing
+// function, with `where` prefixed to its place; otherwise moves the value into `lhs`,
+// which may declare a variable: FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "size").
+#define FB_ASSIGN_OR_RETURN(lhs, expr, where) \
+  FB_ASSIGN_OR_RETURN_IMPL_(FB_STATUS_CONCAT_(fb_result_, __LINE__), lhs, expr, where)
+#define FB_ASSIGN_OR_RETURN_IMPL_(result, lhs, expr, where) \
+  auto result = (expr);                                     \
+  if (!result.ok()) return result.status().at(where);       \
+  lhs = std::move(*result)
+#define FB_STATUS_CONCAT_(a, b) FB_STATUS_CONCAT_INNER_(a, b)
+#define FB_STATUS_CONCAT_INNER_(a, b) a##b

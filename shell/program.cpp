@@ -14,6 +14,7 @@
 #include "display/text.h"
 #include "dumpfile/dump_file.h"
 #include "fontstore/font_store.h"
+#include "io/derived_name.h"
 #include "pc/program_exit.h"
 #include "pc/scan_codes.h"
 #include "screens/screens.h"
@@ -128,7 +129,7 @@ void startUp(Program& p, const std::vector<std::string>& args) {
 
   auto opened = pc.files.openExisting(p.targetName);
   if (!opened.ok()) fatalMessage(p, "File doesn't exist:" + p.targetName);
-  auto located = codec::locateFontBlock(**opened, p.targetName, *p.frameBuffer, p.runTableTrailer);
+  auto located = codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);
   if (!located.ok()) {
     if (located.status().isRefused()) fatalMessage(p, located.status().text());
     fileFailure(p, located.status());
@@ -153,9 +154,8 @@ void runAction(Program& p, uint8_t key) {
   screens::ScreenContext ctx{p.pc, *p.frameBuffer, p.systemFont, p.fontTable, p.lastKey};
   switch (key) {
     case kRebuild: {
-      auto r = codec::writeRebuiltFile(p.pc.files, p.targetName, p.positions, p.fontTable, p.runTableTrailer,
-                                       *p.frameBuffer);
-      handle(p, r.status());
+      handle(p, codec::writeRebuiltFile(p.pc.files, p.targetName, io::derivedName(p.targetName, "new"),
+                                        p.positions, p.fontTable, p.runTableTrailer, *p.frameBuffer));
       break;
     }
     case kReload:

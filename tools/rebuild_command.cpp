@@ -7,6 +7,7 @@
 
 #include "codec/rebuild.h"
 #include "interchange/target_session.h"
+#include "io/derived_name.h"
 
 namespace tools {
 
@@ -16,10 +17,11 @@ int runRebuild(CommandContext& context, const std::string& target) {
   auto t = interchange::openTarget(context.files, target);
   if (!t.ok()) return reportFailure(context, t.status());
   std::vector<uint8_t> frame(64000);
-  auto out =
-      codec::writeRebuiltFile(context.files, target, t->positions, t->fonts, t->trailer, frame);
-  if (!out.ok()) return reportFailure(context, out.status());
-  context.out << *out << "\n";
+  const std::string out = io::derivedName(target, "new");
+  io::Status s =
+      codec::writeRebuiltFile(context.files, target, out, t->positions, t->fonts, t->trailer, frame);
+  if (!s.ok()) return reportFailure(context, s);
+  context.out << out << "\n";
   return 0;
 }
 

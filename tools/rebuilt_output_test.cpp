@@ -24,10 +24,6 @@ struct Fixture {
     EXPECT_TRUE(addGlyph(t->fonts[1], 0x7777, 5, 13).ok());
     return std::move(*t);
   }
-
-  void expectNoStandInNames() {
-    for (const std::string& n : fs.names()) EXPECT_EQ(n.find("<target>"), std::string::npos) << n;
-  }
 };
 
 TEST(RebuiltOutput, OutGetsWhatTheDefaultNameGets) {
@@ -44,7 +40,8 @@ TEST(RebuiltOutput, OutGetsWhatTheDefaultNameGets) {
   ASSERT_TRUE(fx.fs.exists("other/OUT.BIN"));
   EXPECT_EQ(fx.fs.bytes("other/OUT.BIN"), fx.fs.bytes("T.new"));
   EXPECT_EQ(fx.fs.bytes("T.DAT"), fx.bytes);
-  fx.expectNoStandInNames();
+  // Nothing but the two outputs is written: no temporary file is left behind.
+  EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"T.DAT", "T.new", "other/OUT.BIN"}));
 }
 
 TEST(RebuiltOutput, TargetNamedLikeItsRebuiltFileCanBeRebuiltElsewhere) {
@@ -55,24 +52,24 @@ TEST(RebuiltOutput, TargetNamedLikeItsRebuiltFileCanBeRebuiltElsewhere) {
   ASSERT_TRUE(out.ok()) << out.status().report();
   EXPECT_EQ(fx.fs.bytes("A.new"), fx.bytes);
   EXPECT_NE(fx.fs.bytes("B.DAT"), fx.bytes);
-  fx.expectNoStandInNames();
+  EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"A.new", "B.DAT"}));
 }
 
+// The messages name the files as the user gave them.
 TEST(RebuiltOutput, FailuresNameTheRealFiles) {
   Fixture fx;
   LoadedTarget t = fx.loadEdited("T.DAT");
   auto self = writeRebuiltTo(fx.fs, "T.DAT", t, "./T.DAT");
   ASSERT_TRUE(self.status().isRefused());
-  EXPECT_NE(self.status().text().find("./T.DAT"), std::string::npos) << self.status().text();
-  EXPECT_EQ(self.status().text().find("<target>"), std::string::npos) << self.status().text();
+  EXPECT_EQ(self.status().text(), "The rebuilt file's name ./T.DAT denotes the target file itself; nothing written");
   EXPECT_EQ(fx.fs.bytes("T.DAT"), fx.bytes);
 
   fx.fs.put("LOCKED", {});
   fx.fs.setReadOnly("LOCKED", true);
   auto locked = writeRebuiltTo(fx.fs, "T.DAT", t, "LOCKED");
   ASSERT_TRUE(locked.status().isFileError());
-  EXPECT_NE(locked.status().text().find("LOCKED"), std::string::npos) << locked.status().text();
-  EXPECT_EQ(locked.status().text().find("<target>"), std::string::npos) << locked.status().text();
+  EXPECT_EQ(locked.status().report(), "File error 13 at writeRebuiltFile: create temporary file for LOCKED");
+  EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"LOCKED", "T.DAT"}));
 }
 
 }  // namespace

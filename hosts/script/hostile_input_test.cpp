@@ -257,7 +257,7 @@ Outcome runSteps(Files& f, bool dumpCase) {
   FontTable fonts;
   fontstore::RunTableTrailer trailer{};
   auto opened = f.fs.openExisting("T.DAT");
-  auto located = codec::locateFontBlock(**opened, "T.DAT", chunk, trailer);
+  auto located = codec::locateFontBlock(std::move(*opened), "T.DAT", chunk, trailer);
   if (!located.ok()) return {Step::kStartUp, located.status()};
   fontstore::allocateGlyphArrays(fonts);
   io::Status s = codec::loadFonts(f.fs, "T.DAT", located->blockStart, fonts, trailer);
@@ -270,21 +270,21 @@ Outcome runSteps(Files& f, bool dumpCase) {
   auto reopened = f.fs.openExisting("T.DAT");
   if (*(*reopened)->size() > (int64_t{1} << 30)) return r;  // a huge sparse target is not copied
   if (f.edit) f.edit(fonts);
-  auto out = codec::writeRebuiltFile(f.fs, "T.DAT", *located, fonts, trailer, chunk);
-  if (!out.ok()) return {Step::kRebuild, out.status()};
+  io::Status out = codec::writeRebuiltFile(f.fs, "T.DAT", "T.new", *located, fonts, trailer, chunk);
+  if (!out.ok()) return {Step::kRebuild, out};
 
   const std::vector<uint8_t> rebuilt = f.fs.bytes("T.new");
   testkit::MemoryFileSystem again;
   again.put("U.DAT", rebuilt);
   auto rebuiltFile = again.openExisting("U.DAT");
-  auto relocated = codec::locateFontBlock(**rebuiltFile, "U.DAT", chunk, trailer);
+  auto relocated = codec::locateFontBlock(std::move(*rebuiltFile), "U.DAT", chunk, trailer);
   if (!relocated.ok()) return {Step::kSecondRebuild, relocated.status()};
   EXPECT_EQ(relocated->blockStart, located->blockStart);
   EXPECT_EQ(relocated->tailStart, located->tailStart);
   s = codec::loadFonts(again, "U.DAT", relocated->blockStart, fonts, trailer);
   if (!s.ok()) return {Step::kSecondRebuild, s};
-  auto second = codec::writeRebuiltFile(again, "U.DAT", *relocated, fonts, trailer, chunk);
-  if (!second.ok()) return {Step::kSecondRebuild, second.status()};
+  io::Status second = codec::writeRebuiltFile(again, "U.DAT", "U.new", *relocated, fonts, trailer, chunk);
+  if (!second.ok()) return {Step::kSecondRebuild, second};
   EXPECT_EQ(again.bytes("U.new"), rebuilt);
   return r;
 }

@@ -54,13 +54,13 @@ class Program : public ::testing::Test {
     std::vector<uint8_t> frame(64000);
     fontstore::FontTable fonts;
     fontstore::RunTableTrailer trailer{};
-    auto pos = codec::locateFontBlock(**file, "R.DAT", frame, trailer);
+    auto pos = codec::locateFontBlock(std::move(*file), "R.DAT", frame, trailer);
     fontstore::allocateGlyphArrays(fonts);
     EXPECT_TRUE(codec::loadFonts(fs, "R.DAT", pos->blockStart, fonts, trailer).ok());
     // The dump first: a rebuild assigns every glyph's row offset.
     EXPECT_TRUE(dumpfile::saveDump(fs, "R.DAT", fonts, trailer).ok());
     referenceDump_ = fs.bytes("R.ppm");
-    EXPECT_TRUE(codec::writeRebuiltFile(fs, "R.DAT", *pos, fonts, trailer, frame).ok());
+    EXPECT_TRUE(codec::writeRebuiltFile(fs, "R.DAT", "R.new", *pos, fonts, trailer, frame).ok());
     return fs.exists("R.new") ? fs.bytes("R.new") : std::vector<uint8_t>{};
   }
 
@@ -152,8 +152,9 @@ TEST_F(Program, MenuKeysWriteWhatTheCodecWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs_.remove("T.new");
-    fs_.remove("T.ppm");
+    // Left by the case before, or not there (then the remove fails, which is fine).
+    (void)fs_.remove("T.new");
+    (void)fs_.remove("T.ppm");
     Outcome r = play(c.keys + "key Esc\n");
     EXPECT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_EQ(fs_.exists("T.new"), c.file && std::string(c.file) == "T.new");
@@ -233,7 +234,7 @@ TEST_F(Program, PointerPlacedBeforeStartUpOutlastsTheMouseReset) {
   referenceRebuild();
   for (bool placed : {false, true}) {
     SCOPED_TRACE(placed ? "placed and held" : "not placed");
-    fs_.remove("T.ppm");
+    (void)fs_.remove("T.ppm");  // absent on the first pass
     auto events = parseScript("key >\nmouse 40 84\nkey Esc\nkey U\nkey Esc\n");
     ASSERT_TRUE(events.ok());
     std::string err;
