@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "io/derived_name.h"
 #include "io/replacing_file.h"
 
 namespace dumpfile {
@@ -120,21 +119,17 @@ Status readDumpFile(io::FileSystem& files, const std::string& dumpName, fontstor
   return decodeDump(bytes, dumpName, fonts, trailer);
 }
 
-Result<std::string> saveDump(io::FileSystem& files, const std::string& targetName,
-                             const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
-  const std::string dumpName = io::derivedName(targetName, "ppm");
+Status saveDump(io::FileSystem& files, const std::string& targetName, const std::string& dumpName,
+                const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
   if (files.sameFile(dumpName, targetName)) {
     return Status::refused("The dump file's name " + dumpName + " denotes the target file itself; nothing written");
   }
-  FB_RETURN_IF_ERROR(writeDumpFile(files, dumpName, fonts, trailer), "");
-  return dumpName;
+  return writeDumpFile(files, dumpName, fonts, trailer);
 }
 
-Result<std::string> loadDump(io::FileSystem& files, const std::string& targetName, fontstore::FontTable& fonts,
-                             fontstore::RunTableTrailer& trailer) {
-  const std::string dumpName = io::derivedName(targetName, "ppm");
-  FB_RETURN_IF_ERROR(readDumpFile(files, dumpName, fonts, trailer), "");
-  return dumpName;
+Status loadDump(io::FileSystem& files, const std::string& dumpName, fontstore::FontTable& fonts,
+                fontstore::RunTableTrailer& trailer) {
+  return readDumpFile(files, dumpName, fonts, trailer);
 }
 
 }  // namespace dumpfile

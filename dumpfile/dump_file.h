@@ -40,12 +40,12 @@ io::Status writeDumpFile(io::FileSystem& files, const std::string& dumpName,
 io::Status readDumpFile(io::FileSystem& files, const std::string& dumpName,
                               fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 
-// saveDump and loadDump as the menu calls them: on derivedName(targetName, "ppm").
-// saveDump refuses, writing nothing, when that name denotes the target file itself.
-// Both return the dump name they used.
-io::Result<std::string> saveDump(io::FileSystem& files, const std::string& targetName,
-                                       const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer);
-io::Result<std::string> loadDump(io::FileSystem& files, const std::string& targetName,
-                                       fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
+// saveDump and loadDump as the menu calls them, on the dump name the caller chose (the
+// editor's is derivedName(targetName, "ppm")). saveDump refuses, writing nothing, when
+// `dumpName` denotes the target file itself.
+io::Status saveDump(io::FileSystem& files, const std::string& targetName, const std::string& dumpName,
+                    const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer);
+io::Status loadDump(io::FileSystem& files, const std::string& dumpName, fontstore::FontTable& fonts,
+                    fontstore::RunTableTrailer& trailer);
 
 }  // namespace dumpfile

@@ -41,18 +41,17 @@ TEST(DumpFile, SaveLoadRoundTripIsExact) {
   testkit::MemoryFileSystem fs;
   fs.put("FONTS.DAT", {1, 2, 3});
   const FontTable fonts = filledStore();
-  auto saved = saveDump(fs, "FONTS.DAT", fonts, someTrailer());
-  ASSERT_TRUE(saved.ok()) << saved.status().report();
-  EXPECT_EQ(*saved, "FONTS.ppm");
+  io::Status saved = saveDump(fs, "FONTS.DAT", "FONTS.ppm", fonts, someTrailer());
+  ASSERT_TRUE(saved.ok()) << saved.report();
   const std::vector<uint8_t> first = fs.bytes("FONTS.ppm");
   ASSERT_EQ(first.size(), kDumpFileSize);
-  ASSERT_TRUE(saveDump(fs, "FONTS.DAT", fonts, someTrailer()).ok());
+  ASSERT_TRUE(saveDump(fs, "FONTS.DAT", "FONTS.ppm", fonts, someTrailer()).ok());
   EXPECT_EQ(fs.bytes("FONTS.ppm"), first);
 
   FontTable loaded;
   fontstore::allocateGlyphArrays(loaded);
   fontstore::RunTableTrailer trailer{};
-  ASSERT_TRUE(loadDump(fs, "FONTS.DAT", loaded, trailer).ok());
+  ASSERT_TRUE(loadDump(fs, "FONTS.ppm", loaded, trailer).ok());
   EXPECT_EQ(encodeDump(loaded, trailer), first);
   EXPECT_EQ(trailer, someTrailer());
   EXPECT_EQ(loaded[2].name.chars, fonts[2].name.chars);
@@ -114,10 +113,10 @@ TEST(DumpFile, LoadFailuresLeaveStoreUnchanged) {
     fontstore::allocateGlyphArrays(fonts);
     fonts[0].name.assign("kept");
     fontstore::RunTableTrailer trailer{};
-    auto r = loadDump(fs, "F.DAT", fonts, trailer);
+    io::Status r = loadDump(fs, "F.ppm", fonts, trailer);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.status().code(), c.code) << r.status().report();
-    EXPECT_EQ(r.status().isRefused(), c.code == 0);
+    EXPECT_EQ(r.code(), c.code) << r.report();
+    EXPECT_EQ(r.isRefused(), c.code == 0);
     EXPECT_EQ(fonts[0].name.str(), "kept");
     EXPECT_EQ(trailer, fontstore::RunTableTrailer{});
     // A file that was opened is closed again, also after a failed read.
@@ -131,13 +130,11 @@ TEST(DumpFile, LongerFileLoads) {
   std::vector<uint8_t> b = encodeDump(filledStore(), someTrailer());
   b.resize(b.size() + 100, 0xEE);
   testkit::MemoryFileSystem fs;
-  fs.put("ppm", b);
+  fs.put("FONTS.ppm", b);
   FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
   fontstore::RunTableTrailer trailer{};
-  auto r = loadDump(fs, "FONTS", fonts, trailer);  // no "." in the name: the dump is "ppm"
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(*r, "ppm");
+  ASSERT_TRUE(loadDump(fs, "FONTS.ppm", fonts, trailer).ok());
   EXPECT_EQ(trailer, someTrailer());
 }
 
@@ -145,9 +142,9 @@ TEST(DumpFile, SaveRefusesToReplaceTheTarget) {
   testkit::MemoryFileSystem fs;
   const std::vector<uint8_t> target = {9, 8, 7};
   fs.put("x.ppm", target);
-  auto r = saveDump(fs, "x.ppm", filledStore(), someTrailer());
+  io::Status r = saveDump(fs, "x.ppm", "x.ppm", filledStore(), someTrailer());
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.status().isRefused());
+  EXPECT_TRUE(r.isRefused());
   EXPECT_EQ(fs.bytes("x.ppm"), target);
 }
 

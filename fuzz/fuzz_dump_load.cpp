@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fontstore::RunTableTrailer trailer{};
   trailer[3] = 7;
   const std::vector<uint8_t> before = dumpfile::encodeDump(fonts, trailer);
-  auto loaded = dumpfile::loadDump(fs, "F.DAT", fonts, trailer);
+  io::Status loaded = dumpfile::loadDump(fs, "F.ppm", fonts, trailer);
   if (!loaded.ok()) {
-    FUZZ_REQUIRE(loaded.status().isRefused() || loaded.status().code() == io::kShortRead);
+    FUZZ_REQUIRE(loaded.isRefused() || loaded.code() == io::kShortRead);
     FUZZ_REQUIRE(dumpfile::encodeDump(fonts, trailer) == before);
     return 0;
   }

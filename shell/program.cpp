@@ -168,10 +168,11 @@ void runAction(Program& p, uint8_t key) {
       screens::textPreview(ctx);
       break;
     case kSaveDump:
-      handle(p, dumpfile::saveDump(p.pc.files, p.targetName, p.fontTable, p.runTableTrailer).status());
+      handle(p, dumpfile::saveDump(p.pc.files, p.targetName, io::derivedName(p.targetName, "ppm"), p.fontTable,
+                                    p.runTableTrailer));
       break;
     case kLoadDump:
-      handle(p, dumpfile::loadDump(p.pc.files, p.targetName, p.fontTable, p.runTableTrailer).status());
+      handle(p, dumpfile::loadDump(p.pc.files, io::derivedName(p.targetName, "ppm"), p.fontTable, p.runTableTrailer));
       break;
     default:  // F1 and every other byte: the menu is drawn again
       break;

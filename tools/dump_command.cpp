@@ -6,6 +6,7 @@
 
 #include "dumpfile/dump_file.h"
 #include "interchange/target_session.h"
+#include "io/derived_name.h"
 
 namespace tools {
 
@@ -14,9 +15,10 @@ namespace {
 int runDump(CommandContext& context, const std::string& target) {
   auto t = interchange::openTarget(context.files, target);
   if (!t.ok()) return reportFailure(context, t.status());
-  auto out = dumpfile::saveDump(context.files, target, t->fonts, t->trailer);
-  if (!out.ok()) return reportFailure(context, out.status());
-  context.out << *out << "\n";
+  const std::string out = io::derivedName(target, "ppm");
+  io::Status s = dumpfile::saveDump(context.files, target, out, t->fonts, t->trailer);
+  if (!s.ok()) return reportFailure(context, s);
+  context.out << out << "\n";
   return 0;
 }
 

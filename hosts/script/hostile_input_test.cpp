@@ -263,8 +263,8 @@ Outcome runSteps(Files& f, bool dumpCase) {
   io::Status s = codec::loadFonts(f.fs, "T.DAT", located->blockStart, fonts, trailer);
   if (!s.ok()) return {Step::kStartUp, s};
   if (dumpCase) {
-    auto d = dumpfile::loadDump(f.fs, "T.DAT", fonts, trailer);
-    if (!d.ok()) return {Step::kLoadDump, d.status()};
+    io::Status d = dumpfile::loadDump(f.fs, "T.ppm", fonts, trailer);
+    if (!d.ok()) return {Step::kLoadDump, d};
     return r;
   }
   auto reopened = f.fs.openExisting("T.DAT");

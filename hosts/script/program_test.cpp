@@ -58,7 +58,7 @@ class Program : public ::testing::Test {
     fontstore::allocateGlyphArrays(fonts);
     EXPECT_TRUE(codec::loadFonts(fs, "R.DAT", pos->blockStart, fonts, trailer).ok());
     // The dump first: a rebuild assigns every glyph's row offset.
-    EXPECT_TRUE(dumpfile::saveDump(fs, "R.DAT", fonts, trailer).ok());
+    EXPECT_TRUE(dumpfile::saveDump(fs, "R.DAT", "R.ppm", fonts, trailer).ok());
     referenceDump_ = fs.bytes("R.ppm");
     EXPECT_TRUE(codec::writeRebuiltFile(fs, "R.DAT", "R.new", *pos, fonts, trailer, frame).ok());
     return fs.exists("R.new") ? fs.bytes("R.new") : std::vector<uint8_t>{};
