@@ -42,7 +42,7 @@ int main() {
   t0 = cpuSeconds();
   int status = host.run({"fontblock", "SAMPLE.DAT"});
   double total = cpuSeconds() - t0;
-  std::printf("menu: %d key bytes, %.4f ms CPU per key (target < 1 ms), %d frames, exit %d\n", kKeys,
-              (total - startUp) * 1000.0 / kKeys, host.video().framesPresented(), status);
+  std::printf("menu: %d key bytes, %.4f ms CPU per key (target < 1 ms), %d frames, exit %d\n",
+              kKeys, (total - startUp) * 1000.0 / kKeys, host.video().framesPresented(), status);
   return status;
 }

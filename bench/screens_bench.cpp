@@ -11,10 +11,10 @@
 #include "display/frame.h"
 #include "display/text.h"
 #include "fontstore/font_store.h"
-#include "testkit/memory_machine.h"
-#include "testkit/test_shapes.h"
 #include "screens/glyph_editor.h"
 #include "screens/glyph_picker.h"
+#include "testkit/memory_machine.h"
+#include "testkit/test_shapes.h"
 
 namespace {
 

@@ -71,8 +71,8 @@ void addMapping(ConsoleFont& font, uint32_t ch, size_t glyph) { font.glyphOf.emp
 // single characters, then 0xFFFE-led sequences (ignored), 0xFFFF ends a glyph.
 // Appends `count` shapes of `rows` rows, `stride` bytes apart, from `pos` on; leaves
 // `pos` after the last one.
-bool readShapes(const std::vector<uint8_t>& d, size_t& pos, size_t count, size_t stride, size_t rows,
-                ConsoleFont& font, std::string& error) {
+bool readShapes(const std::vector<uint8_t>& d, size_t& pos, size_t count, size_t stride,
+                size_t rows, ConsoleFont& font, std::string& error) {
   if (d.size() < pos + count * stride) {
     error = "file too short for its glyphs";
     return false;

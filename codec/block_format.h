@@ -32,8 +32,8 @@ inline constexpr int kLengthFieldBase = 1044;
 inline constexpr int kFontHeadersOffset = 1080;
 inline constexpr int kRunRecordsOffset = 1260;  // also the size of the block's head
 inline constexpr int kTrailerSize = 32;
-inline constexpr int kMinWidth = fontstore::kMinGlyphWidth;  // 2
-inline constexpr int kMaxWidth = fontstore::kMaxGlyphWidth;  // 13
+inline constexpr int kMinWidth = fontstore::kMinGlyphWidth;    // 2
+inline constexpr int kMaxWidth = fontstore::kMaxGlyphWidth;    // 13
 inline constexpr int kWidthCount = kMaxWidth - kMinWidth + 1;  // 12 records and sections
 inline constexpr int kFooterSize = 16;
 
@@ -78,7 +78,9 @@ inline constexpr uint32_t kChainEndMark = 0xFFFFFF;
 inline constexpr int kChainEndInHeader = 16;
 inline constexpr int kTailAlignment = 16;
 
-inline uint32_t decodeNextOffset(const uint8_t* header) { return readBe24(header + kNextOffsetField); }
+inline uint32_t decodeNextOffset(const uint8_t* header) {
+  return readBe24(header + kNextOffsetField);
+}
 inline void encodeNextOffset(uint8_t* header, uint32_t nextOffset) {
   writeBe24(header + kNextOffsetField, nextOffset);
 }
@@ -102,7 +104,7 @@ inline constexpr int kFontNameField = 28;
 inline constexpr int kFontNameSize = 16;
 
 struct FontHeader {
-  int runCount = 0;  // lastRunIndex + 1
+  int runCount = 0;                           // lastRunIndex + 1
   std::array<uint8_t, kFontNameSize> name{};  // with byte 0 read as a space
 };
 
@@ -149,7 +151,9 @@ inline RunRecord decodeRunRecord(const uint8_t* p) {
 inline void encodeRunRecord(const RunRecord& r, uint8_t* p) {
   writeBe16(p, r.firstCode);
   writeBe16(p + 2, r.lastCode);
-  writeBe24(p + 4, (r.startRow << 6 | static_cast<uint32_t>(r.widthCode & 15) << 2 | (r.notSixRows ? 1u : 0u)) & 0xFFFFFF);
+  writeBe24(p + 4, (r.startRow << 6 | static_cast<uint32_t>(r.widthCode & 15) << 2 |
+                    (r.notSixRows ? 1u : 0u)) &
+                       0xFFFFFF);
   p[7] = r.heightCode;
 }
 
@@ -195,11 +199,14 @@ inline size_t sectionByte(int width, uint32_t row, int column) {
   return row / kRowsPerGroup * static_cast<size_t>(width) + static_cast<size_t>(column);
 }
 // The bit of that byte that is the pixel.
-inline uint8_t sectionBit(uint32_t row) { return static_cast<uint8_t>(1u << (row % kRowsPerGroup)); }
+inline uint8_t sectionBit(uint32_t row) {
+  return static_cast<uint8_t>(1u << (row % kRowsPerGroup));
+}
 
 // BlockFooter: the block's last 16 bytes, carried unchanged by the writer.
 // Block length without run records and sections: 1436 + 16.
-inline constexpr int kFixedBlockSize = kRunRecordsOffset + kTrailerSize + kWidthRecordsSize + kFooterSize;
+inline constexpr int kFixedBlockSize =
+    kRunRecordsOffset + kTrailerSize + kWidthRecordsSize + kFooterSize;
 
 // blockChecksum: the sum modulo 2^32 of the big-endian words from kChecksumStart to the
 // block's end. Requires: block.size() a multiple of 4.

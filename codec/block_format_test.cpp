@@ -61,9 +61,7 @@ TEST(BlockFormat, BlockLengthIsA16BitSum) {
     Bytes field;
     int32_t length;
   } cases[] = {
-      {{0x04, 0x64}, 2168},
-      {{0x00, 0x00}, 1044},
-      {{0xFF, 0xFF}, 1043},  // the sum wraps
+      {{0x04, 0x64}, 2168}, {{0x00, 0x00}, 1044}, {{0xFF, 0xFF}, 1043},  // the sum wraps
   };
   for (const Case& c : cases) EXPECT_EQ(decodeBlockLength(c.field.data()), c.length);
   Bytes field(2);

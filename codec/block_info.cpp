@@ -11,8 +11,8 @@ using io::Status;
 io::Result<int32_t> blockLengthFrom(const uint8_t* field, const std::string& targetName) {
   const int32_t length = decodeBlockLength(field);
   if (length < kFixedBlockSize) {
-    return Status::refused("The font block of " + targetName + " gives its length as " + std::to_string(length) +
-                           " bytes, less than a block's fixed part");
+    return Status::refused("The font block of " + targetName + " gives its length as " +
+                           std::to_string(length) + " bytes, less than a block's fixed part");
   }
   return length;
 }
@@ -21,7 +21,8 @@ namespace {
 
 // The block's bytes, as long as its length field says. The places name only the
 // operation, as the summary's reports always have.
-io::Result<std::vector<uint8_t>> readBlock(io::File& file, const std::string& targetName, int64_t blockStart) {
+io::Result<std::vector<uint8_t>> readBlock(io::File& file, const std::string& targetName,
+                                           int64_t blockStart) {
   constexpr const char* kPlace = "readBlockInfo";
   uint8_t field[2];
   FB_RETURN_IF_ERROR(file.seek(blockStart + kLengthFieldOffset), kPlace);
@@ -46,9 +47,11 @@ io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& ta
   info.length = static_cast<int32_t>(block.size());
   info.storedChecksum = readBe32(block.data() + kChecksumOffset);
   // A length that is not a multiple of 4 is summed over its whole words.
-  info.computedChecksum = blockChecksum(std::span<const uint8_t>(block).first(block.size() / 4 * 4));
+  info.computedChecksum =
+      blockChecksum(std::span<const uint8_t>(block).first(block.size() / 4 * 4));
   for (size_t f = 0; f < 4; ++f) {
-    info.runCounts[f] = decodeFontHeader(block.data() + kFontHeadersOffset + kFontHeaderSize * f).runCount;
+    info.runCounts[f] =
+        decodeFontHeader(block.data() + kFontHeadersOffset + kFontHeaderSize * f).runCount;
   }
   return info;
 }

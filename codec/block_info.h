@@ -27,6 +27,6 @@ io::Result<int32_t> blockLengthFrom(const uint8_t* field, const std::string& tar
 
 // Reads the block at positions.blockStart of `targetName`.
 io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& targetName,
-                                          const BlockPositions& positions);
+                                    const BlockPositions& positions);
 
 }  // namespace codec

@@ -31,12 +31,15 @@ struct Sections {
 Status checkStore(const FontTable& fonts) {
   for (int f = 0; f < fontstore::kFontCount; ++f) {
     const fontstore::Font& font = fonts[f];
-    if (font.glyphCount == 0) return Status::refused("Font " + std::to_string(f) + " has no glyphs; a rebuild needs at least one");
+    if (font.glyphCount == 0)
+      return Status::refused("Font " + std::to_string(f) +
+                             " has no glyphs; a rebuild needs at least one");
     for (int i = 0; i < font.glyphCount; ++i) {
       const Glyph& g = font.glyphs[static_cast<size_t>(i)];
       if (g.width < kMinWidth || g.width > kMaxWidth) {
-        return Status::refused("Glyph " + fontstore::codeText(g.code) + " of font " + std::to_string(f) + " has width " +
-                               std::to_string(g.width) + "; a rebuild needs widths 2 to 13");
+        return Status::refused("Glyph " + fontstore::codeText(g.code) + " of font " +
+                               std::to_string(f) + " has width " + std::to_string(g.width) +
+                               "; a rebuild needs widths 2 to 13");
       }
     }
   }
@@ -92,7 +95,8 @@ Result<Sections> packSections(const FontTable& fonts, RowOffsets& rowOffsets) {
     if (distance > 0xFFFF || p > 0xFFFF) {
       return Status::refused("The fonts' bitmaps are too large for the font block's 16-bit fields");
     }
-    const WidthRecord record{static_cast<uint16_t>(distance), static_cast<uint8_t>(w), static_cast<uint16_t>(p)};
+    const WidthRecord record{static_cast<uint16_t>(distance), static_cast<uint8_t>(w),
+                             static_cast<uint16_t>(p)};
     encodeWidthRecord(record, out.records.data() + (w - kMinWidth) * kWidthRecordSize);
     a += p / 8 * static_cast<size_t>(w);
     a = (a + 3) / 4 * 4;
@@ -102,7 +106,8 @@ Result<Sections> packSections(const FontTable& fonts, RowOffsets& rowOffsets) {
 }
 
 // Runs: the font's glyphs in store order, cut where a run must end.
-std::vector<RunRecord> cutRuns(const fontstore::Font& font, const std::vector<uint16_t>& rowOffsets) {
+std::vector<RunRecord> cutRuns(const fontstore::Font& font,
+                               const std::vector<uint16_t>& rowOffsets) {
   const auto& heights = fontstore::heightTable();
   std::vector<RunRecord> runs;
   int i = 0;
@@ -133,14 +138,15 @@ std::vector<RunRecord> cutRuns(const fontstore::Font& font, const std::vector<ui
 // Assembly: the old head with its length and run counts set, the runs of fonts 0 to 3,
 // the trailer, the width records, the sections, the old footer; then the checksum.
 std::vector<uint8_t> assembleBlock(std::span<const uint8_t> oldBlock, const RunLists& runs,
-                                   const fontstore::RunTableTrailer& trailer, const Sections& sections,
-                                   size_t length) {
+                                   const fontstore::RunTableTrailer& trailer,
+                                   const Sections& sections, size_t length) {
   std::vector<uint8_t> block(length);
   std::copy_n(oldBlock.begin(), kRunRecordsOffset, block.begin());
   encodeBlockLength(block.data() + kLengthFieldOffset, length);
   uint8_t* out = block.data() + kRunRecordsOffset;
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    encodeFontHeaderRunCount(block.data() + kFontHeadersOffset + kFontHeaderSize * f, runs[f].size());
+    encodeFontHeaderRunCount(block.data() + kFontHeadersOffset + kFontHeaderSize * f,
+                             runs[f].size());
     for (const RunRecord& r : runs[f]) {
       encodeRunRecord(r, out);
       out += kRunRecordSize;
@@ -160,7 +166,8 @@ Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, 
                                              const fontstore::RunTableTrailer& trailer) {
   FB_RETURN_IF_ERROR(checkStore(fonts), "");
   RowOffsets rowOffsets;
-  for (int f = 0; f < fontstore::kFontCount; ++f) rowOffsets[static_cast<size_t>(f)].assign(fonts[f].glyphCount, 0);
+  for (int f = 0; f < fontstore::kFontCount; ++f)
+    rowOffsets[static_cast<size_t>(f)].assign(fonts[f].glyphCount, 0);
   FB_ASSIGN_OR_RETURN(const Sections sections, packSections(fonts, rowOffsets), "");
 
   RunLists runs;
@@ -169,7 +176,8 @@ Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, 
     runs[static_cast<size_t>(f)] = cutRuns(fonts[f], rowOffsets[static_cast<size_t>(f)]);
     runTotal += runs[static_cast<size_t>(f)].size();
   }
-  const size_t n = static_cast<size_t>(kFixedBlockSize) + kRunRecordSize * runTotal + sections.area.size();
+  const size_t n =
+      static_cast<size_t>(kFixedBlockSize) + kRunRecordSize * runTotal + sections.area.size();
   if (n - kLengthFieldBase > 0xFFFF) {
     return Status::refused("The new font block would be " + std::to_string(n) +
                            " bytes long, more than its 16-bit length field can hold");

@@ -19,7 +19,8 @@ namespace codec {
 // Runs end where the width or the height code changes, where codes stop being
 // consecutive, and after 256 codes.
 // Requires: oldBlock.size() >= 1276.
-io::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, fontstore::FontTable& fonts,
+io::Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock,
+                                                 fontstore::FontTable& fonts,
                                                  const fontstore::RunTableTrailer& trailer);
 
 }  // namespace codec

@@ -58,7 +58,8 @@ TEST(Encode, WidthRecordsAndFillers) {
   EXPECT_EQ(distance(5), 12 * 9 + 4 + 12);  // 24 rows of width 4: 12 bytes, no filler
   EXPECT_EQ(block->size(), 1436u + 32 + 16 + 16);
   const uint8_t* rec4 = records + 12 * 2;
-  EXPECT_EQ(std::vector<uint8_t>(rec4, rec4 + 12), (std::vector<uint8_t>{0, 0, 0, 124, 0, 1, 0, 4, 0, 0, 0, 24}));
+  EXPECT_EQ(std::vector<uint8_t>(rec4, rec4 + 12),
+            (std::vector<uint8_t>{0, 0, 0, 124, 0, 1, 0, 4, 0, 0, 0, 24}));
 }
 
 TEST(Encode, CutsRuns) {
@@ -84,7 +85,8 @@ TEST(Encode, CutsRuns) {
     FontTable fonts = tinyStore();
     fonts[1].glyphCount = static_cast<uint16_t>(c.glyphs.size());
     for (size_t i = 0; i < c.glyphs.size(); ++i) {
-      fonts[1].glyphs[i] = Glyph{c.glyphs[i].code, 0, c.glyphs[i].width, c.glyphs[i].heightCode, {1}};
+      fonts[1].glyphs[i] =
+          Glyph{c.glyphs[i].code, 0, c.glyphs[i].width, c.glyphs[i].heightCode, {1}};
     }
     fontstore::RunTableTrailer trailer{};
     auto block = encodeFontBlock(oldBlock(), fonts, trailer);
@@ -102,7 +104,8 @@ TEST(Encode, CutsRuns) {
 TEST(Encode, SplitsRunsAt256Codes) {
   FontTable fonts = tinyStore();
   fonts[2].glyphCount = 600;
-  for (uint16_t i = 0; i < 600; ++i) fonts[2].glyphs[i] = Glyph{static_cast<uint16_t>(0x100 + i), 0, 2, 197, {1}};
+  for (uint16_t i = 0; i < 600; ++i)
+    fonts[2].glyphs[i] = Glyph{static_cast<uint16_t>(0x100 + i), 0, 2, 197, {1}};
   fontstore::RunTableTrailer trailer{};
   auto block = encodeFontBlock(oldBlock(), fonts, trailer);
   ASSERT_TRUE(block.ok());

@@ -11,7 +11,8 @@ using io::Status;
 
 namespace {
 
-static_assert(kFontNameSize == fontstore::kNameLength, "a font's name is its header's 16 name bytes");
+static_assert(kFontNameSize == fontstore::kNameLength,
+              "a font's name is its header's 16 name bytes");
 
 // Where one glyph's bitmap lies, gathered from the runs before any bitmap is read.
 struct GlyphLocation {
@@ -27,7 +28,8 @@ using LocationLists = std::array<std::vector<GlyphLocation>, fontstore::kFontCou
 using SectionPositions = std::array<int64_t, kWidthCount>;
 
 // 1. Font headers: each font's run count and name.
-Status readFontHeaders(io::File& file, int64_t start, fontstore::FontTable& fonts, RunCounts& runCounts) {
+Status readFontHeaders(io::File& file, int64_t start, fontstore::FontTable& fonts,
+                       RunCounts& runCounts) {
   FB_RETURN_IF_ERROR(file.seek(start + kFontHeadersOffset), "loadFonts: seek font headers");
   for (int f = 0; f < fontstore::kFontCount; ++f) {
     uint8_t bytes[kFontHeaderSize];
@@ -42,12 +44,14 @@ Status readFontHeaders(io::File& file, int64_t start, fontstore::FontTable& font
 
 // Appends the glyphs of `run` to `list`, one below the other from its start row.
 // Refuses a width without a section and a font of more than 800 glyphs.
-Status expandRun(const RunRecord& run, int font, const std::string& name, std::vector<GlyphLocation>& list) {
+Status expandRun(const RunRecord& run, int font, const std::string& name,
+                 std::vector<GlyphLocation>& list) {
   const auto& heights = fontstore::heightTable();
   const int width = run.widthCode + kMinWidth;
   if (width > kMaxWidth) {
-    return Status::refused("Font " + std::to_string(font) + " of " + name + " has glyphs of width " +
-                           std::to_string(width) + ", which the block has no bitmap section for");
+    return Status::refused("Font " + std::to_string(font) + " of " + name +
+                           " has glyphs of width " + std::to_string(width) +
+                           ", which the block has no bitmap section for");
   }
   // Codes count in 16 bits, so lastCode below firstCode wraps through 0xFFFF.
   const int codes = static_cast<uint16_t>(run.lastCode - run.firstCode) + 1;
@@ -57,7 +61,8 @@ Status expandRun(const RunRecord& run, int font, const std::string& name, std::v
   }
   uint16_t row = static_cast<uint16_t>(run.startRow);
   for (int k = 0; k < codes; ++k) {
-    list.push_back({static_cast<uint16_t>(run.firstCode + k), row, static_cast<uint8_t>(width), run.heightCode});
+    list.push_back({static_cast<uint16_t>(run.firstCode + k), row, static_cast<uint8_t>(width),
+                    run.heightCode});
     row = static_cast<uint16_t>(row + heights[run.heightCode]);
   }
   return Status();
@@ -81,8 +86,8 @@ Status readRuns(io::File& file, int64_t start, const std::string& name, const Ru
 
 // 3. Trailer and 4. width records, read on from the run records: each section lies
 // sectionDistance past its record.
-Status readSections(io::File& file, int64_t start, const RunCounts& runCounts, fontstore::RunTableTrailer& trailer,
-                    SectionPositions& sections) {
+Status readSections(io::File& file, int64_t start, const RunCounts& runCounts,
+                    fontstore::RunTableTrailer& trailer, SectionPositions& sections) {
   FB_RETURN_IF_ERROR(file.read(trailer), "loadFonts: read run table trailer");
   const int runTotal = runCounts[0] + runCounts[1] + runCounts[2] + runCounts[3];
   int64_t recordPos = start + kRunRecordsOffset + int64_t{kRunRecordSize} * runTotal + kTrailerSize;
@@ -97,7 +102,8 @@ Status readSections(io::File& file, int64_t start, const RunCounts& runCounts, f
 
 // Reads the bitmap of the glyph at `loc` into `g`: the 8-row group its first row lies in
 // and the two after it, enough for 13 rows starting anywhere in a group.
-Status readBitmap(io::File& file, const GlyphLocation& loc, const SectionPositions& sections, fontstore::Glyph& g) {
+Status readBitmap(io::File& file, const GlyphLocation& loc, const SectionPositions& sections,
+                  fontstore::Glyph& g) {
   g.code = loc.code;
   g.width = loc.width;
   g.heightCode = loc.heightCode;
@@ -106,14 +112,16 @@ Status readBitmap(io::File& file, const GlyphLocation& loc, const SectionPositio
   FB_RETURN_IF_ERROR(file.seek(sections[static_cast<size_t>(w - kMinWidth)] +
                                static_cast<int64_t>(sectionByte(w, loc.row, 0))),
                      "loadFonts: seek bitmap");
-  FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(groups, static_cast<size_t>(3 * w))), "loadFonts: read bitmap");
+  FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(groups, static_cast<size_t>(3 * w))),
+                     "loadFonts: read bitmap");
   for (uint16_t& row : g.rows) row = 0;
   const uint32_t firstRow = loc.row % kRowsPerGroup;  // in groups[]
   const int h = fontstore::heightTable()[loc.heightCode];
   for (int m = 0; m < h; ++m) {
     const uint32_t y = firstRow + static_cast<uint32_t>(m);
     for (int x = 0; x < w; ++x) {
-      if (groups[sectionByte(w, y, x)] & sectionBit(y)) g.rows[m] = static_cast<uint16_t>(g.rows[m] | (1u << x));
+      if (groups[sectionByte(w, y, x)] & sectionBit(y))
+        g.rows[m] = static_cast<uint16_t>(g.rows[m] | (1u << x));
     }
   }
   return Status();
@@ -150,9 +158,12 @@ Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t b
   // Decode into a copy so that a refusal or a failed read leaves the store as it was.
   fontstore::FontTable staged = fonts;
   fontstore::RunTableTrailer stagedTrailer = trailer;
-  auto decodeStaged = [&](io::File& file) { return decode(file, targetName, blockStart, staged, stagedTrailer); };
-  FB_RETURN_IF_ERROR(
-      io::withExistingFile(files, targetName, "loadFonts: open " + targetName, "loadFonts: close", decodeStaged), "");
+  auto decodeStaged = [&](io::File& file) {
+    return decode(file, targetName, blockStart, staged, stagedTrailer);
+  };
+  FB_RETURN_IF_ERROR(io::withExistingFile(files, targetName, "loadFonts: open " + targetName,
+                                          "loadFonts: close", decodeStaged),
+                     "");
   fonts = std::move(staged);
   trailer = stagedTrailer;
   return Status();

@@ -19,6 +19,6 @@ namespace codec {
 // a font whose runs give more than 800 glyphs. A run of more than 256 codes is read
 // whole. File failures (a block cut short is kShortRead) also leave the store unchanged.
 io::Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
-                           fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
+                     fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 
 }  // namespace codec

@@ -21,7 +21,8 @@ struct Loaded {
   fontstore::RunTableTrailer trailer{};
 };
 
-Loaded load(const std::vector<uint8_t>& bytes, size_t blockStart, const FontTable* before = nullptr) {
+Loaded load(const std::vector<uint8_t>& bytes, size_t blockStart,
+            const FontTable* before = nullptr) {
   testkit::MemoryFileSystem fs;
   fs.put("T.DAT", bytes);
   Loaded l;
@@ -78,7 +79,8 @@ TEST(Load, LayoutVariantsDecodeTheSame) {
   }
   {
     TargetFixture t = TargetFixture::typical();
-    t.fonts[2].runs = {{0x50, 2, 9, 169, 26}, {0x60, 2, 9, 169, 0}};  // second run first in the section
+    t.fonts[2].runs = {{0x50, 2, 9, 169, 26},
+                       {0x60, 2, 9, 169, 0}};  // second run first in the section
     cases.push_back({"runs out of code order in the section", t});
   }
   {
@@ -109,9 +111,9 @@ TEST(Load, IgnoresFieldsItDoesNotRead) {
   TargetFixture t = TargetFixture::typical();
   std::vector<uint8_t> f = t.build();
   const size_t s = t.blockStart();
-  f[s + 1044] ^= 0xFF;  // checksum
-  f[s + 1050] ^= 0x01;  // length field
-  f[s + 1260 + 6] ^= 0x01;  // notSixRows of the first run
+  f[s + 1044] ^= 0xFF;                     // checksum
+  f[s + 1050] ^= 0x01;                     // length field
+  f[s + 1260 + 6] ^= 0x01;                 // notSixRows of the first run
   size_t records = s + 1260 + 8 * 8 + 32;  // typical() has 8 runs
   for (int w = 0; w < 12; ++w) {
     f[records + 12 * w + 5] = 0x77;   // the record's constant bytes

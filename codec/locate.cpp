@@ -58,7 +58,8 @@ namespace {
 // This loop is how fast a large target file opens, so on x86-64 it uses AVX2 where the
 // processor has it.
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) size_t nextCandidateBlockAvx2(const uint8_t* data, size_t from, size_t n) {
+__attribute__((target("avx2"))) size_t nextCandidateBlockAvx2(const uint8_t* data, size_t from,
+                                                              size_t n) {
   const __m256i v = _mm256_set1_epi8('V');
   const __m256i zero = _mm256_setzero_si256();
   size_t k = from;
@@ -106,8 +107,8 @@ int64_t scanSignatureChunk(int& state, const uint8_t* data, size_t n) {
   };
   // Checks the occurrence that would end at `last`; true when the matcher accepts it.
   auto matchesAt = [&](size_t last) {
-    if (last < known + 4 || data[last - 1] != 0x00 || data[last - 2] != 'M' || data[last - 3] != 'P' ||
-        data[last - 4] != 'P') {
+    if (last < known + 4 || data[last - 1] != 0x00 || data[last - 2] != 'M' ||
+        data[last - 3] != 'P' || data[last - 4] != 'P') {
       return false;
     }
     int s = 0;
@@ -153,7 +154,8 @@ Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t f
                               std::span<uint8_t> chunk) {
   int state = 0;
   for (int64_t p = 0; p < fileSize;) {
-    size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
+    size_t n =
+        static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
     int64_t i = scanSignatureChunk(state, chunk.data(), n);
     if (i >= 0) return static_cast<int32_t>(p + i - 4);
@@ -164,14 +166,16 @@ Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t f
 
 // 2. Header chain walk. Returns chainEnd. Links are relative and only go forward, so a
 // link of 0 is the one way the chain can repeat itself; it would be walked for ever.
-Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t blockStart, int64_t fileSize,
-                               std::span<uint8_t, kChainHeaderSize> header, HeaderPastEnd pastEnd) {
+Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t blockStart,
+                               int64_t fileSize, std::span<uint8_t, kChainHeaderSize> header,
+                               HeaderPastEnd pastEnd) {
   HeaderChainWalk chain(file, blockStart, header);
   for (;;) {
     // Otherwise a header past the end of the file fails its read with the short-read code.
     if (pastEnd == HeaderPastEnd::kRefuse && chain.position() + kChainHeaderSize > fileSize) {
-      return Status::refused("Header chain of the font block leads past the end of the file (a header at offset " +
-                             std::to_string(chain.position()) + ") in " + name);
+      return Status::refused(
+          "Header chain of the font block leads past the end of the file (a header at offset " +
+          std::to_string(chain.position()) + ") in " + name);
     }
     FB_ASSIGN_OR_RETURN(const uint32_t link, chain.readLink(), "locateFontBlock");
     if (link == kChainEndMark) return static_cast<int32_t>(chain.position() + kChainEndInHeader);
@@ -185,8 +189,8 @@ Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t 
 
 // 3. Tail scan: the first byte after chainEnd that is not 0xFF, moved on to the next
 // 16-byte boundary from blockStart. Returns tailStart.
-Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockStart, int32_t chainEnd,
-                         std::span<uint8_t> chunk) {
+Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockStart,
+                         int32_t chainEnd, std::span<uint8_t> chunk) {
   FB_RETURN_IF_ERROR(file.seek(chainEnd), "locateFontBlock: seek tail");
   for (int64_t q = chainEnd;;) {
     FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "locateFontBlock: size");
@@ -202,27 +206,33 @@ Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockS
     }
     q += static_cast<int64_t>(n);
   }
-  return Status::refused("No data after the 0xFF run behind the font block: the run reaches the end of " + name);
+  return Status::refused(
+      "No data after the 0xFF run behind the font block: the run reaches the end of " + name);
 }
 
-Result<BlockPositions> search(io::File& file, const std::string& name, std::span<uint8_t> chunkBuffer,
-                              fontstore::RunTableTrailer& header, HeaderPastEnd pastEnd) {
+Result<BlockPositions> search(io::File& file, const std::string& name,
+                              std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& header,
+                              HeaderPastEnd pastEnd) {
   const std::span<uint8_t> chunk = chunkBuffer.first(std::min(chunkBuffer.size(), kChunkSize));
   FB_ASSIGN_OR_RETURN(const int64_t fileSize, file.size(), "locateFontBlock: size");
   if (fileSize > kMaxTargetSize) {
-    return Status::refused("Target file is 2 GiB or larger, which the font block format cannot address: " + name);
+    return Status::refused(
+        "Target file is 2 GiB or larger, which the font block format cannot address: " + name);
   }
   BlockPositions pos;
   FB_ASSIGN_OR_RETURN(pos.blockStart, findSignature(file, name, fileSize, chunk), "");
-  FB_ASSIGN_OR_RETURN(pos.chainEnd, walkToChainEnd(file, name, pos.blockStart, fileSize, header, pastEnd), "");
+  FB_ASSIGN_OR_RETURN(pos.chainEnd,
+                      walkToChainEnd(file, name, pos.blockStart, fileSize, header, pastEnd), "");
   FB_ASSIGN_OR_RETURN(pos.tailStart, findTail(file, name, pos.blockStart, pos.chainEnd, chunk), "");
   return pos;
 }
 
 }  // namespace
 
-Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file, const std::string& targetName,
-                                       std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& headerBuffer,
+Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file,
+                                       const std::string& targetName,
+                                       std::span<uint8_t> chunkBuffer,
+                                       fontstore::RunTableTrailer& headerBuffer,
                                        HeaderPastEnd pastEnd) {
   return io::runAndClose(std::move(file), "locateFontBlock: close", [&](io::File& f) {
     return search(f, targetName, chunkBuffer, headerBuffer, pastEnd);

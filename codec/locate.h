@@ -16,7 +16,7 @@ namespace codec {
 struct BlockPositions {
   int32_t blockStart = -1;  // first byte of the signature
   int32_t chainEnd = 0;     // last ChainHeader's first byte + 16
-  int32_t tailStart = 0;    // first non-0xFF byte at/after chainEnd, rounded up to 16 from blockStart
+  int32_t tailStart = 0;  // first non-0xFF byte at/after chainEnd, rounded up to 16 from blockStart
 };
 
 // Reading size of the search; the same block later holds the picture.
@@ -37,8 +37,10 @@ enum class HeaderPastEnd { kShortRead, kRefuse };
 // of 0), a 0xFF run that reaches the end of the file, and a file of 2 GiB or more.
 // A header beyond the end of the file is a short read (kShortRead). tailStart may lie
 // past the end of the file; the rebuild refuses such a block.
-io::Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file, const std::string& targetName,
-                                           std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& headerBuffer,
+io::Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file,
+                                           const std::string& targetName,
+                                           std::span<uint8_t> chunkBuffer,
+                                           fontstore::RunTableTrailer& headerBuffer,
                                            HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead);
 
 // The signature matcher: state 0..4, the number of signature bytes matched so far.

@@ -107,10 +107,12 @@ TEST(Locate, PortableCandidateSearchFindsFirstBlock) {
     size_t expected = from;
     for (; expected + 64 <= data.size(); expected += 64) {
       bool hit = false;
-      for (size_t j = expected; j < expected + 64; ++j) hit |= data[j] == 'V' && data[j - 1] == 0x00;
+      for (size_t j = expected; j < expected + 64; ++j)
+        hit |= data[j] == 'V' && data[j - 1] == 0x00;
       if (hit) break;
     }
-    ASSERT_EQ(nextCandidateBlockPortable(data.data(), from, data.size()), expected) << "round " << round;
+    ASSERT_EQ(nextCandidateBlockPortable(data.data(), from, data.size()), expected)
+        << "round " << round;
   }
 }
 
@@ -189,7 +191,8 @@ TEST(Locate, TailScanAndRounding) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> f = minimalFile(5, 3000);
-    if (c.firstData > 624) std::fill(f.begin() + 5 + 624, f.begin() + 5 + static_cast<long>(c.firstData), 0xFF);
+    if (c.firstData > 624)
+      std::fill(f.begin() + 5 + 624, f.begin() + 5 + static_cast<long>(c.firstData), 0xFF);
     f[5 + c.firstData] = 0x01;
     auto r = locate(f);
     ASSERT_TRUE(r.result.ok()) << c.name;
@@ -232,13 +235,12 @@ TEST(Locate, RefusesBrokenFiles) {
     std::fill(f.begin() + 608, f.end(), 0xFF);
     cases.push_back({"0xFF run to the end", f, true, 0});
   }
-  {
-    cases.push_back({"chainEnd at the end of the file", minimalFile(0, 624), true, 0});
-  }
+  { cases.push_back({"chainEnd at the end of the file", minimalFile(0, 624), true, 0}); }
   for (const Case& c : cases) {
     auto r = locate(c.bytes);
     ASSERT_FALSE(r.result.ok()) << c.name;
-    EXPECT_EQ(r.result.status().isRefused(), c.refused) << c.name << ": " << r.result.status().report();
+    EXPECT_EQ(r.result.status().isRefused(), c.refused)
+        << c.name << ": " << r.result.status().report();
     if (!c.refused) {
       EXPECT_EQ(r.result.status().code(), c.code) << c.name;
     }

@@ -36,7 +36,8 @@ Result<Plan> prepare(io::File& target, const std::string& targetName, const Bloc
   FB_RETURN_IF_ERROR(target.read(field), "writeRebuiltFile: read block length");
   FB_ASSIGN_OR_RETURN(plan.oldLength, blockLengthFrom(field, targetName), "");
   if (s + plan.oldLength > c) {
-    return Status::refused("The font block of " + targetName + " overlaps its header chain; it cannot be rebuilt");
+    return Status::refused("The font block of " + targetName +
+                           " overlaps its header chain; it cannot be rebuilt");
   }
   if (t > plan.fileSize) {
     return Status::refused("The font block's tail position lies past the end of " + targetName);
@@ -51,7 +52,8 @@ Result<Plan> prepare(io::File& target, const std::string& targetName, const Bloc
   if (c + n - plan.oldLength > t - kFooterSize) {
     return Status::refused("The new font block is " + std::to_string(n - plan.oldLength) +
                            " bytes longer than the old one; there are only " +
-                           std::to_string(t - kFooterSize - c) + " bytes of 0xFF filler to grow into");
+                           std::to_string(t - kFooterSize - c) +
+                           " bytes of 0xFF filler to grow into");
   }
   plan.block = std::move(block);
   return plan;
@@ -78,8 +80,10 @@ Status copyAll(io::File& target, io::File& out, const BlockPositions& pos, const
   FB_RETURN_IF_ERROR(target.copyTo(out, s, frontBuffer), "writeRebuiltFile: copy front part");
   FB_RETURN_IF_ERROR(out.write(plan.block), "writeRebuiltFile: write block");
   FB_RETURN_IF_ERROR(target.seek(s + l), "writeRebuiltFile: seek middle");
-  FB_RETURN_IF_ERROR(target.copyTo(out, c - s - l, middleBuffer), "writeRebuiltFile: copy middle part");
-  FB_RETURN_IF_ERROR(writeFiller(out, t - kFooterSize - (c - l + n)), "writeRebuiltFile: write filler");
+  FB_RETURN_IF_ERROR(target.copyTo(out, c - s - l, middleBuffer),
+                     "writeRebuiltFile: copy middle part");
+  FB_RETURN_IF_ERROR(writeFiller(out, t - kFooterSize - (c - l + n)),
+                     "writeRebuiltFile: write filler");
   FB_RETURN_IF_ERROR(target.seek(t - kFooterSize), "writeRebuiltFile: seek tail");
   FB_RETURN_IF_ERROR(target.copyTo(out, plan.fileSize - (t - kFooterSize), frontBuffer),
                      "writeRebuiltFile: copy tail");
@@ -105,20 +109,23 @@ Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile&
 // first; only when it does not locate and load as it should is that one link moved by
 // N - L, and the file written and checked again. Returns the finished temporary file
 // that checked out, for the caller to commit.
-Result<io::ReplacingFile> writeChecked(io::FileSystem& files, io::File& target, const std::string& outName,
-                                       const BlockPositions& positions, Plan& plan, const FontTable& written,
+Result<io::ReplacingFile> writeChecked(io::FileSystem& files, io::File& target,
+                                       const std::string& outName, const BlockPositions& positions,
+                                       Plan& plan, const FontTable& written,
                                        std::span<uint8_t> copyBuffer) {
   const RebuildLayout layout{positions, plan.oldLength, static_cast<int64_t>(plan.block.size())};
   std::string finding;
   std::optional<int> mended;
   for (;;) {
-    FB_ASSIGN_OR_RETURN(io::ReplacingFile out, io::ReplacingFile::begin(files, outName), "writeRebuiltFile");
+    FB_ASSIGN_OR_RETURN(io::ReplacingFile out, io::ReplacingFile::begin(files, outName),
+                        "writeRebuiltFile");
     Status s = writeAndCheck(files, target, out, positions, plan, written, copyBuffer);
     if (s.isFileError()) return s;
     if (s.ok()) return out;
     out.abandon();
     if (mended) {
-      finding += "; after mending the header link at block offset " + std::to_string(*mended) + ", " + s.text();
+      finding += "; after mending the header link at block offset " + std::to_string(*mended) +
+                 ", " + s.text();
       break;
     }
     finding = s.text();
@@ -134,11 +141,13 @@ Result<io::ReplacingFile> writeChecked(io::FileSystem& files, io::File& target, 
 
 }  // namespace
 
-Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, const std::string& outName,
-                        const BlockPositions& positions, FontTable& fonts, const fontstore::RunTableTrailer& trailer,
+Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
+                        const std::string& outName, const BlockPositions& positions,
+                        FontTable& fonts, const fontstore::RunTableTrailer& trailer,
                         std::span<uint8_t> copyBuffer) {
   if (files.sameFile(outName, targetName)) {
-    return Status::refused("The rebuilt file's name " + outName + " denotes the target file itself; nothing written");
+    return Status::refused("The rebuilt file's name " + outName +
+                           " denotes the target file itself; nothing written");
   }
   // Work on a copy so that a refusal or a failure leaves the row offsets as they were.
   FontTable staged = fonts;
@@ -147,10 +156,11 @@ Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, co
     return writeChecked(files, target, outName, positions, plan, staged, copyBuffer);
   };
   // The target is closed, and the close checked, before the output replaces anything.
-  FB_ASSIGN_OR_RETURN(io::ReplacingFile out,
-                      io::withExistingFile(files, targetName, "writeRebuiltFile: open " + targetName,
-                                           "writeRebuiltFile: close " + targetName, rebuild),
-                      "");
+  FB_ASSIGN_OR_RETURN(
+      io::ReplacingFile out,
+      io::withExistingFile(files, targetName, "writeRebuiltFile: open " + targetName,
+                           "writeRebuiltFile: close " + targetName, rebuild),
+      "");
   FB_RETURN_IF_ERROR(out.commit(), "writeRebuiltFile");
   fonts = std::move(staged);
   return Status();

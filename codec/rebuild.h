@@ -32,8 +32,9 @@ namespace codec {
 // file), an output name that denotes the target file itself, and output that fails its
 // check (the message names what broke). A file failure also leaves any
 // previous output as it was and no temporary file behind.
-io::Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName, const std::string& outName,
-                            const BlockPositions& positions, fontstore::FontTable& fonts,
-                            const fontstore::RunTableTrailer& trailer, std::span<uint8_t> copyBuffer);
+io::Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
+                            const std::string& outName, const BlockPositions& positions,
+                            fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer,
+                            std::span<uint8_t> copyBuffer);
 
 }  // namespace codec

@@ -26,8 +26,9 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
       const Glyph& w = written[f].glyphs[i];
       const Glyph& r = loaded[f].glyphs[i];
       if (!fontstore::sameVisibleGlyph(w, r)) {
-        return Status::refused("glyph " + std::to_string(i) + " (code " + fontstore::codeText(w.code) +
-                               ") of font " + std::to_string(f) + " reads back differently");
+        return Status::refused("glyph " + std::to_string(i) + " (code " +
+                               fontstore::codeText(w.code) + ") of font " + std::to_string(f) +
+                               " reads back differently");
       }
     }
   }
@@ -35,8 +36,7 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
 }
 
 // True when bytes [from, to) of `name` are all 0xFF.
-Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from,
-                       int64_t to) {
+Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from, int64_t to) {
   auto check = [&](io::File& file) -> Result<bool> {
     std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
     FB_RETURN_IF_ERROR(file.seek(from), "seek filler");
@@ -65,16 +65,16 @@ bool linkFieldCarried(int headerOffset) {
 
 }  // namespace
 
-Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
-                        const RebuildLayout& layout, const FontTable& written,
-                        std::span<uint8_t> chunkBuffer) {
+Status checkRebuiltFile(io::FileSystem& files, const std::string& name, const RebuildLayout& layout,
+                        const FontTable& written, std::span<uint8_t> chunkBuffer) {
   const int64_t s = layout.target.blockStart, c = layout.target.chainEnd,
                 t = layout.target.tailStart;
   const int64_t moved = c - layout.oldLength + layout.newLength;
 
   FB_ASSIGN_OR_RETURN(std::unique_ptr<io::File> file, files.openExisting(name), "open " + name);
   fontstore::RunTableTrailer header{};
-  auto located = locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse);
+  auto located =
+      locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse);
   if (!located.ok()) {
     if (located.status().isRefused())
       return Status::refused("locating it fails (" + located.status().text() + ")");
@@ -90,7 +90,8 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
     // the new block; inside it they are the block's own bytes.
     bool fillerBetween = false;
     if (located->chainEnd == c && std::min(c, moved) >= s + layout.newLength) {
-      FB_ASSIGN_OR_RETURN(fillerBetween, allFiller(files, name, std::min(c, moved), std::max(c, moved)), "");
+      FB_ASSIGN_OR_RETURN(fillerBetween,
+                          allFiller(files, name, std::min(c, moved), std::max(c, moved)), "");
     }
     if (!fillerBetween) {
       return Status::refused("its header chain ends at offset " +

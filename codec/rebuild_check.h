@@ -32,15 +32,14 @@ struct RebuildLayout {
 // locate or load is a refusal naming what broke; file failures are returned as they are.
 // `chunkBuffer` is the locate's read buffer.
 io::Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
-                                  const RebuildLayout& layout, const fontstore::FontTable& written,
-                                  std::span<uint8_t> chunkBuffer);
+                            const RebuildLayout& layout, const fontstore::FontTable& written,
+                            std::span<uint8_t> chunkBuffer);
 
 // Walks the target's header chain and returns the offset, from blockStart, of the
 // header inside the block's first 1260 bytes whose link leads to a header at or behind
 // the old block's end, when there is one whose link field the new block carries
 // unchanged and which can move by N - L; nothing otherwise. `target` is open.
-io::Result<std::optional<int>> findLinkToMend(io::File& target,
-                                                    const RebuildLayout& layout);
+io::Result<std::optional<int>> findLinkToMend(io::File& target, const RebuildLayout& layout);
 
 // Adds N - L to the link of the header at `headerOffset` in `block`, recomputing the
 // checksum when the link lies in the range it covers.

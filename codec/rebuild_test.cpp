@@ -27,7 +27,8 @@ struct Session {
   fontstore::RunTableTrailer trailer{};
   std::vector<uint8_t> frame = std::vector<uint8_t>(64000);
 
-  explicit Session(const std::vector<uint8_t>& bytes, std::string targetName = "T.DAT") : name(std::move(targetName)) {
+  explicit Session(const std::vector<uint8_t>& bytes, std::string targetName = "T.DAT")
+      : name(std::move(targetName)) {
     fs.put(name, bytes);
     auto file = fs.openExisting(name);
     auto located = locateFontBlock(std::move(*file), name, frame, trailer);
@@ -37,7 +38,9 @@ struct Session {
     EXPECT_TRUE(loadFonts(fs, name, pos.blockStart, fonts, trailer).ok());
   }
   // Rebuilds into the name the editor's F2 gives the output.
-  io::Status rebuild() { return writeRebuiltFile(fs, name, io::derivedName(name, "new"), pos, fonts, trailer, frame); }
+  io::Status rebuild() {
+    return writeRebuiltFile(fs, name, io::derivedName(name, "new"), pos, fonts, trailer, frame);
+  }
 };
 
 bool sameGlyphs(const FontTable& a, const FontTable& b) {
@@ -55,7 +58,8 @@ bool sameGlyphs(const FontTable& a, const FontTable& b) {
 }
 
 std::vector<uint8_t> slice(const std::vector<uint8_t>& v, size_t from, size_t count) {
-  return std::vector<uint8_t>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from + count));
+  return std::vector<uint8_t>(v.begin() + static_cast<long>(from),
+                              v.begin() + static_cast<long>(from + count));
 }
 
 TEST(Rebuild, RoundTripKeepsFileLayout) {
@@ -113,7 +117,8 @@ TEST(Rebuild, FillerAbsorbsLengthChange) {
     const std::vector<uint8_t> target = t.build();
     Session s(target);
     // Widen or narrow every glyph of font 0's first run by one column.
-    for (int i = 0; i < 26; ++i) s.fonts[0].glyphs[static_cast<size_t>(i)].width = static_cast<uint8_t>(7 + delta);
+    for (int i = 0; i < 26; ++i)
+      s.fonts[0].glyphs[static_cast<size_t>(i)].width = static_cast<uint8_t>(7 + delta);
     ASSERT_TRUE(s.rebuild().ok());
     const std::vector<uint8_t>& f = s.fs.bytes("T.new");
     ASSERT_EQ(f.size(), target.size());
@@ -153,22 +158,27 @@ TEST(Rebuild, Refusals) {
   };
   auto base = TargetFixture::typical();
   std::vector<Case> cases;
-  cases.push_back({"width 1", "T.DAT", base, [](FontTable& f, std::vector<uint8_t>&, size_t) { f[2].glyphs[1].width = 1; }});
-  cases.push_back({"width 14", "T.DAT", base, [](FontTable& f, std::vector<uint8_t>&, size_t) { f[0].glyphs[3].width = 14; }});
-  cases.push_back({"empty font", "T.DAT", base, [](FontTable& f, std::vector<uint8_t>&, size_t) { f[3].glyphCount = 0; }});
+  cases.push_back({"width 1", "T.DAT", base,
+                   [](FontTable& f, std::vector<uint8_t>&, size_t) { f[2].glyphs[1].width = 1; }});
+  cases.push_back({"width 14", "T.DAT", base,
+                   [](FontTable& f, std::vector<uint8_t>&, size_t) { f[0].glyphs[3].width = 14; }});
+  cases.push_back({"empty font", "T.DAT", base,
+                   [](FontTable& f, std::vector<uint8_t>&, size_t) { f[3].glyphCount = 0; }});
   {
     TargetFixture t = base;
     t.ffRun = 50;
-    cases.push_back({"block outgrows the filler", "T.DAT", t, [](FontTable& f, std::vector<uint8_t>&, size_t) {
-                       for (int i = 0; i < 26; ++i) f[0].glyphs[static_cast<size_t>(i)].width = 13;
-                     }});
+    cases.push_back(
+        {"block outgrows the filler", "T.DAT", t, [](FontTable& f, std::vector<uint8_t>&, size_t) {
+           for (int i = 0; i < 26; ++i) f[0].glyphs[static_cast<size_t>(i)].width = 13;
+         }});
   }
-  cases.push_back({"length field overflows", "T.DAT", base, [](FontTable& f, std::vector<uint8_t>&, size_t) {
-                     for (auto& font : f) {
-                       font.glyphCount = 800;
-                       for (uint16_t i = 0; i < 800; ++i) font.glyphs[i] = Glyph{i, 0, 13, 169, {}};
-                     }
-                   }});
+  cases.push_back(
+      {"length field overflows", "T.DAT", base, [](FontTable& f, std::vector<uint8_t>&, size_t) {
+         for (auto& font : f) {
+           font.glyphCount = 800;
+           for (uint16_t i = 0; i < 800; ++i) font.glyphs[i] = Glyph{i, 0, 13, 169, {}};
+         }
+       }});
   cases.push_back({"output is the target", "x.new", base, nullptr});
   {
     TargetFixture t = base;
@@ -182,7 +192,9 @@ TEST(Rebuild, Refusals) {
     cases.push_back({"tailStart past the end", "T.DAT", t, nullptr});
   }
   cases.push_back({"length field below the fixed part", "T.DAT", base,
-                   [](FontTable&, std::vector<uint8_t>& file, size_t b) { testing::putBe16(file, b + 1050, 100); }});
+                   [](FontTable&, std::vector<uint8_t>& file, size_t b) {
+                     testing::putBe16(file, b + 1050, 100);
+                   }});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +214,8 @@ TEST(Rebuild, Refusals) {
     EXPECT_TRUE(out.isRefused()) << out.report();
     EXPECT_FALSE(s.fs.exists("T.new"));
     EXPECT_EQ(s.fs.bytes(c.targetName), bytes);
-    for (int f = 0; f < 4; ++f) EXPECT_EQ(s.fonts[f].glyphs[0].rowOffset, before[f].glyphs[0].rowOffset);
+    for (int f = 0; f < 4; ++f)
+      EXPECT_EQ(s.fonts[f].glyphs[0].rowOffset, before[f].glyphs[0].rowOffset);
   }
 }
 
@@ -224,11 +237,13 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
   } cases[] = {
       // Font 1's two runs of width 5 have consecutive codes: the rebuild merges them.
       {"runs merged, header 40 bytes behind, another after it", {40, 8}, nullptr, -1, true},
-      {"block grows, header 8 bytes behind", {8},
+      {"block grows, header 8 bytes behind",
+       {8},
        [](FontTable& f) {
          for (size_t i = 0; i < 16; ++i) f[0].glyphs[i].width = 8;
        },
-       +1, true},
+       +1,
+       true},
       {"runs merged, last header 40 bytes behind", {40}, nullptr, -1, false},
   };
   for (const Case& c : cases) {
@@ -250,7 +265,8 @@ TEST(Rebuild, MendsTheHeaderLinkAcrossTheBlock) {
     const int delta = static_cast<int>(n) - static_cast<int>(l);
     ASSERT_EQ(delta > 0 ? 1 : delta < 0 ? -1 : 0, c.lengthSign);
     const uint32_t oldLink = readBe24(target.data() + b + 592 + 21);
-    EXPECT_EQ(readBe24(rebuilt.data() + b + 592 + 21), oldLink + static_cast<uint32_t>(c.mended ? delta : 0));
+    EXPECT_EQ(readBe24(rebuilt.data() + b + 592 + 21),
+              oldLink + static_cast<uint32_t>(c.mended ? delta : 0));
 
     // The rebuilt file locates with the chain's end moved with the block's end (or, not
     // mended, at C with filler between).

@@ -8,10 +8,15 @@ namespace {
 
 int heightOf(uint8_t heightCode) {
   switch (heightCode) {
-    case 6: return 8;
-    case 169: case 170: return 13;
-    case 197: return 6;
-    default: return 0;
+    case 6:
+      return 8;
+    case 169:
+    case 170:
+      return 13;
+    case 197:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -24,7 +29,8 @@ struct Section {
 }  // namespace
 
 bool fixturePixel(uint16_t code, int row, int column) {
-  return ((code * 37u + static_cast<unsigned>(row) * 11u + static_cast<unsigned>(column) * 5u) % 7u) < 3u;
+  return ((code * 37u + static_cast<unsigned>(row) * 11u + static_cast<unsigned>(column) * 5u) %
+          7u) < 3u;
 }
 
 void putBe16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
@@ -69,7 +75,8 @@ size_t TargetFixture::chainEnd() const {
 
 size_t TargetFixture::tailStart() const {
   // Without headers behind the block the scan stops inside the block's head, at 624.
-  size_t first = headerGaps.empty() ? prefix + 624 : chainEnd() + 16 + ffRun;  // header bytes 16..31 are 0xFF too
+  size_t first = headerGaps.empty() ? prefix + 624
+                                    : chainEnd() + 16 + ffRun;  // header bytes 16..31 are 0xFF too
   size_t misalign = (first - prefix) % 16;
   return misalign ? first + 16 - misalign : first;
 }
@@ -87,7 +94,8 @@ std::vector<uint8_t> TargetFixture::build() const {
         uint16_t code = static_cast<uint16_t>(r.firstCode + k);
         for (int m = 0; m < h; ++m) {
           for (int x = 0; x < r.width; ++x) {
-            if (fixturePixel(code, m, x)) s.rows[start + static_cast<uint32_t>(k * h + m)] |= static_cast<uint16_t>(1u << x);
+            if (fixturePixel(code, m, x))
+              s.rows[start + static_cast<uint32_t>(k * h + m)] |= static_cast<uint16_t>(1u << x);
           }
         }
       }
@@ -103,7 +111,8 @@ std::vector<uint8_t> TargetFixture::build() const {
   for (size_t f = 0; f < 4; ++f) {
     size_t h = 1080 + 44 * f;
     putBe16(block, h + 18, static_cast<uint16_t>(fonts[f].runs.size() - 1));
-    for (size_t i = 0; i < 16; ++i) block[h + 28 + i] = i < fonts[f].name.size() ? static_cast<uint8_t>(fonts[f].name[i]) : 0;
+    for (size_t i = 0; i < 16; ++i)
+      block[h + 28 + i] = i < fonts[f].name.size() ? static_cast<uint8_t>(fonts[f].name[i]) : 0;
   }
 
   // Run records.
@@ -118,7 +127,8 @@ std::vector<uint8_t> TargetFixture::build() const {
       rec[1] = static_cast<uint8_t>(r.firstCode);
       rec[2] = static_cast<uint8_t>(last >> 8);
       rec[3] = static_cast<uint8_t>(last);
-      uint32_t v = start << 6 | static_cast<uint32_t>(r.width - 2) << 2 | (heightOf(r.heightCode) == 6 ? 0u : 1u);
+      uint32_t v = start << 6 | static_cast<uint32_t>(r.width - 2) << 2 |
+                   (heightOf(r.heightCode) == 6 ? 0u : 1u);
       rec[4] = static_cast<uint8_t>(v >> 16);
       rec[5] = static_cast<uint8_t>(v >> 8);
       rec[6] = static_cast<uint8_t>(v);
@@ -143,7 +153,9 @@ std::vector<uint8_t> TargetFixture::build() const {
     area.resize(base + rows / 8 * static_cast<size_t>(w), 0);
     for (size_t y = 0; y < s.rows.size(); ++y) {
       for (int x = 0; x < w; ++x) {
-        if (s.rows[y] & (1u << x)) area[base + y / 8 * static_cast<size_t>(w) + static_cast<size_t>(x)] |= static_cast<uint8_t>(1u << (y % 8));
+        if (s.rows[y] & (1u << x))
+          area[base + y / 8 * static_cast<size_t>(w) + static_cast<size_t>(x)] |=
+              static_cast<uint8_t>(1u << (y % 8));
       }
     }
     area.resize((area.size() + 3) / 4 * 4, 0);
@@ -185,7 +197,8 @@ std::vector<uint8_t> TargetFixture::build() const {
     return file;
   }
   file.insert(file.end(), ffRun, 0xFF);
-  for (size_t i = 0; i < tailLength; ++i) file.push_back(static_cast<uint8_t>(i == 0 ? 0x7E : i * 3));
+  for (size_t i = 0; i < tailLength; ++i)
+    file.push_back(static_cast<uint8_t>(i == 0 ? 0x7E : i * 3));
   return file;
 }
 
@@ -206,7 +219,8 @@ fontstore::FontTable TargetFixture::expectedFonts() const {
         g.heightCode = r.heightCode;
         for (int m = 0; m < h; ++m) {
           for (int x = 0; x < r.width; ++x) {
-            if (fixturePixel(g.code, m, x)) g.rows[m] = static_cast<uint16_t>(g.rows[m] | (1u << x));
+            if (fixturePixel(g.code, m, x))
+              g.rows[m] = static_cast<uint16_t>(g.rows[m] | (1u << x));
           }
         }
       }

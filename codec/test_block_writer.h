@@ -39,8 +39,8 @@ struct TargetFixture {
   // (the first after the block's end). Without any, the header at 592 is the last and
   // ffRun is not used: the tail scan stops in the block's head.
   std::vector<size_t> headerGaps = {40};
-  size_t ffRun = 400;        // 0xFF bytes after the last header's byte 31
-  size_t tailLength = 100;   // bytes from the first non-0xFF byte on
+  size_t ffRun = 400;       // 0xFF bytes after the last header's byte 31
+  size_t tailLength = 100;  // bytes from the first non-0xFF byte on
   std::array<uint8_t, 16> footer{};
 
   // A fixture with four small fonts of several runs each.

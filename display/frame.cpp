@@ -59,8 +59,7 @@ void presentFrame(pc::Machine& pc, const FrameBuffer& frame) {
   mouseShow(pc);
 }
 
-void setPaletteEntry(pc::Machine& pc, uint8_t index, uint8_t red, uint8_t green,
-                     uint8_t blue) {
+void setPaletteEntry(pc::Machine& pc, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   pc.video.outb(pc::kDacWriteIndex, index);
   pc.video.outb(pc::kDacData, red);
   pc.video.outb(pc::kDacData, green);

@@ -45,8 +45,7 @@ void copyFrame(pc::Machine& pc, const FrameBuffer& frame);
 void presentFrame(pc::Machine& pc, const FrameBuffer& frame);
 
 // Programs DAC entry `index`: index to port 0x3C8, then red, green, blue to 0x3C9.
-void setPaletteEntry(pc::Machine& pc, uint8_t index, uint8_t red, uint8_t green,
-                     uint8_t blue);
+void setPaletteEntry(pc::Machine& pc, uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
 // Video mode 0x13 (320 x 200, 256 colours); clears the screen, loads the default palette.
 void setGraphicsMode(pc::Machine& pc);

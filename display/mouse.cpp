@@ -8,13 +8,9 @@ void mouseShow(pc::Machine& pc) { pc.mouse.show(); }
 
 void mouseHide(pc::Machine& pc) { pc.mouse.hide(); }
 
-bool mouseLeftDown(pc::Machine& pc) {
-  return (pc.mouse.query().buttons & pc::kLeftButton) != 0;
-}
+bool mouseLeftDown(pc::Machine& pc) { return (pc.mouse.query().buttons & pc::kLeftButton) != 0; }
 
-bool mouseRightDown(pc::Machine& pc) {
-  return (pc.mouse.query().buttons & pc::kRightButton) != 0;
-}
+bool mouseRightDown(pc::Machine& pc) { return (pc.mouse.query().buttons & pc::kRightButton) != 0; }
 
 uint16_t mouseX(pc::Machine& pc) { return pc.mouse.query().x; }
 

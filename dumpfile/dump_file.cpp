@@ -41,8 +41,10 @@ fontstore::Glyph decodeGlyph(const uint8_t* p) {
 // The dump's nine blocks, one read each, into `all` (kDumpFileSize bytes).
 Status readNineBlocks(io::File& in, std::span<uint8_t> all) {
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize, kHeadSize)), "loadDump: read font header");
-    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize + kHeadSize, kGlyphArraySize)), "loadDump: read glyphs");
+    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize, kHeadSize)),
+                       "loadDump: read font header");
+    FB_RETURN_IF_ERROR(in.read(all.subspan(f * kFontDumpSize + kHeadSize, kGlyphArraySize)),
+                       "loadDump: read glyphs");
   }
   FB_RETURN_IF_ERROR(in.read(all.subspan(kTrailerOffset, 32)), "loadDump: read trailer");
   return Status();
@@ -50,7 +52,8 @@ Status readNineBlocks(io::File& in, std::span<uint8_t> all) {
 
 }  // namespace
 
-std::vector<uint8_t> encodeDump(const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
+std::vector<uint8_t> encodeDump(const fontstore::FontTable& fonts,
+                                const fontstore::RunTableTrailer& trailer) {
   std::vector<uint8_t> out(kDumpFileSize);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     uint8_t* p = out.data() + f * kFontDumpSize;
@@ -58,24 +61,27 @@ std::vector<uint8_t> encodeDump(const fontstore::FontTable& fonts, const fontsto
     p[0] = font.name.length;
     std::memcpy(p + 1, font.name.chars.data(), fontstore::kNameLength);
     putLe16(p + 17, font.glyphCount);
-    for (size_t i = 0; i < fontstore::kMaxGlyphs; ++i) encodeGlyph(font.glyphs[i], p + kHeadSize + 32 * i);
+    for (size_t i = 0; i < fontstore::kMaxGlyphs; ++i)
+      encodeGlyph(font.glyphs[i], p + kHeadSize + 32 * i);
   }
   std::memcpy(out.data() + kTrailerOffset, trailer.data(), trailer.size());
   return out;
 }
 
-Status decodeDump(std::span<const uint8_t> bytes, const std::string& name, fontstore::FontTable& fonts,
-                  fontstore::RunTableTrailer& trailer) {
+Status decodeDump(std::span<const uint8_t> bytes, const std::string& name,
+                  fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer) {
   // Check everything the rest of the program relies on before the store is touched.
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const uint8_t* p = bytes.data() + f * kFontDumpSize;
     if (p[0] > fontstore::kNameLength) {
-      return Status::refused("Dump file " + name + " gives font " + std::to_string(f) + " a name of " +
-                             std::to_string(p[0]) + " characters (at most 16); nothing loaded");
+      return Status::refused("Dump file " + name + " gives font " + std::to_string(f) +
+                             " a name of " + std::to_string(p[0]) +
+                             " characters (at most 16); nothing loaded");
     }
     if (getLe16(p + 17) > fontstore::kMaxGlyphs) {
       return Status::refused("Dump file " + name + " gives font " + std::to_string(f) + " " +
-                             std::to_string(getLe16(p + 17)) + " glyphs (at most 800); nothing loaded");
+                             std::to_string(getLe16(p + 17)) +
+                             " glyphs (at most 800); nothing loaded");
     }
   }
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
@@ -85,22 +91,25 @@ Status decodeDump(std::span<const uint8_t> bytes, const std::string& name, fonts
     std::memcpy(font.name.chars.data(), p + 1, fontstore::kNameLength);
     font.glyphCount = getLe16(p + 17);
     font.glyphs.resize(fontstore::kMaxGlyphs);
-    for (size_t i = 0; i < fontstore::kMaxGlyphs; ++i) font.glyphs[i] = decodeGlyph(p + kHeadSize + 32 * i);
+    for (size_t i = 0; i < fontstore::kMaxGlyphs; ++i)
+      font.glyphs[i] = decodeGlyph(p + kHeadSize + 32 * i);
   }
   std::memcpy(trailer.data(), bytes.data() + kTrailerOffset, trailer.size());
   return Status();
 }
 
-Status writeDumpFile(io::FileSystem& files, const std::string& dumpName, const fontstore::FontTable& fonts,
-                     const fontstore::RunTableTrailer& trailer) {
+Status writeDumpFile(io::FileSystem& files, const std::string& dumpName,
+                     const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
   const std::vector<uint8_t> bytes = encodeDump(fonts, trailer);
   // The previous dump stays as it is until the new one is whole; a failure removes the
   // temporary file (ReplacingFile's destructor).
-  FB_ASSIGN_OR_RETURN(io::ReplacingFile created, io::ReplacingFile::begin(files, dumpName), "saveDump");
+  FB_ASSIGN_OR_RETURN(io::ReplacingFile created, io::ReplacingFile::begin(files, dumpName),
+                      "saveDump");
   io::File& out = created.file();
   std::span<const uint8_t> all(bytes);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    FB_RETURN_IF_ERROR(out.write(all.subspan(f * kFontDumpSize, kHeadSize)), "saveDump: write font header");
+    FB_RETURN_IF_ERROR(out.write(all.subspan(f * kFontDumpSize, kHeadSize)),
+                       "saveDump: write font header");
     FB_RETURN_IF_ERROR(out.write(all.subspan(f * kFontDumpSize + kHeadSize, kGlyphArraySize)),
                        "saveDump: write glyphs");
   }
@@ -114,15 +123,17 @@ Status readDumpFile(io::FileSystem& files, const std::string& dumpName, fontstor
                     fontstore::RunTableTrailer& trailer) {
   std::vector<uint8_t> bytes(kDumpFileSize);
   auto read = [&](io::File& in) { return readNineBlocks(in, bytes); };
-  FB_RETURN_IF_ERROR(
-      io::withExistingFile(files, dumpName, "loadDump: open " + dumpName, "loadDump: close " + dumpName, read), "");
+  FB_RETURN_IF_ERROR(io::withExistingFile(files, dumpName, "loadDump: open " + dumpName,
+                                          "loadDump: close " + dumpName, read),
+                     "");
   return decodeDump(bytes, dumpName, fonts, trailer);
 }
 
 Status saveDump(io::FileSystem& files, const std::string& targetName, const std::string& dumpName,
                 const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
   if (files.sameFile(dumpName, targetName)) {
-    return Status::refused("The dump file's name " + dumpName + " denotes the target file itself; nothing written");
+    return Status::refused("The dump file's name " + dumpName +
+                           " denotes the target file itself; nothing written");
   }
   return writeDumpFile(files, dumpName, fonts, trailer);
 }

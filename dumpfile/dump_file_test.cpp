@@ -1,9 +1,10 @@
 #include "dumpfile/dump_file.h"
-#include "testkit/memory_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "testkit/memory_file_system.h"
 
 namespace dumpfile {
 namespace {
@@ -25,7 +26,8 @@ FontTable filledStore() {
       g.rowOffset = static_cast<uint16_t>(i * 3);
       g.width = static_cast<uint8_t>(i % 16);
       g.heightCode = static_cast<uint8_t>(i);
-      for (int r = 0; r < 13; ++r) g.rows[r] = static_cast<uint16_t>(i * 31 + static_cast<size_t>(r) * 1009);
+      for (int r = 0; r < 13; ++r)
+        g.rows[r] = static_cast<uint16_t>(i * 31 + static_cast<size_t>(r) * 1009);
     }
   }
   return fonts;

@@ -35,8 +35,7 @@ ChartLayout layoutChart(const Font& font) {
 int scrollToShow(const ChartLayout& layout, uint16_t selectedIndex, int scrollTop, int viewRows) {
   const ChartLayout::Line& line =
       layout.lines[static_cast<size_t>(layout.places[selectedIndex].line)];
-  if (line.bottom > scrollTop + viewRows)
-    scrollTop = line.bottom - viewRows;
+  if (line.bottom > scrollTop + viewRows) scrollTop = line.bottom - viewRows;
   if (line.top < scrollTop) scrollTop = line.top;
   return scrollTop;
 }

@@ -41,7 +41,8 @@ bool sameVisiblePixels(const Glyph& a, const Glyph& b) {
 }
 
 bool sameVisibleGlyph(const Glyph& a, const Glyph& b) {
-  return a.code == b.code && a.width == b.width && a.heightCode == b.heightCode && sameVisiblePixels(a, b);
+  return a.code == b.code && a.width == b.width && a.heightCode == b.heightCode &&
+         sameVisiblePixels(a, b);
 }
 
 std::string codeText(uint64_t code) {

@@ -39,7 +39,8 @@ struct FontName {
   std::array<uint8_t, kNameLength> chars{};
 
   std::string str() const {
-    return std::string(reinterpret_cast<const char*>(chars.data()), length <= kNameLength ? length : kNameLength);
+    return std::string(reinterpret_cast<const char*>(chars.data()),
+                       length <= kNameLength ? length : kNameLength);
   }
   // Assigns `text`, cut to 16 characters.
   void assign(std::string_view text) {
@@ -76,7 +77,9 @@ inline uint8_t glyphHeight(const Glyph& g) { return heightTable()[g.heightCode];
 inline constexpr int kMinGlyphWidth = 2;
 inline constexpr int kMaxGlyphWidth = 13;
 inline constexpr std::array<int, 3> kGlyphHeights = {13, 8, 6};
-inline constexpr bool isGlyphWidth(int width) { return width >= kMinGlyphWidth && width <= kMaxGlyphWidth; }
+inline constexpr bool isGlyphWidth(int width) {
+  return width >= kMinGlyphWidth && width <= kMaxGlyphWidth;
+}
 inline constexpr bool isGlyphHeight(int height) {
   return height == kGlyphHeights[0] || height == kGlyphHeights[1] || height == kGlyphHeights[2];
 }
@@ -119,6 +122,8 @@ void allocateGlyphArrays(FontTable& table);
 
 // The font index after + (next) and - (previous), wrapping modulo 4.
 inline uint8_t nextFont(uint8_t f) { return static_cast<uint8_t>((f + 1) % kFontCount); }
-inline uint8_t previousFont(uint8_t f) { return static_cast<uint8_t>((f + kFontCount - 1) % kFontCount); }
+inline uint8_t previousFont(uint8_t f) {
+  return static_cast<uint8_t>((f + kFontCount - 1) % kFontCount);
+}
 
 }  // namespace fontstore

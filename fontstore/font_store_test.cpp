@@ -35,9 +35,9 @@ TEST(GlyphLimits, WidthsTwoToThirteenAndHeightsThirteenEightSix) {
     bool height;
   };
   const Case cases[] = {
-      {-1, false, false}, {0, false, false},  {1, false, false},  {2, true, false},
-      {5, true, false},   {6, true, true},    {7, true, false},   {8, true, true},
-      {12, true, false},  {13, true, true},   {14, false, false}, {15, false, false},
+      {-1, false, false}, {0, false, false}, {1, false, false},  {2, true, false},
+      {5, true, false},   {6, true, true},   {7, true, false},   {8, true, true},
+      {12, true, false},  {13, true, true},  {14, false, false}, {15, false, false},
       {16, false, false},
   };
   for (const Case& c : cases) {
@@ -137,12 +137,9 @@ TEST(CodeText, EachFormUpperCaseWithItsDigits) {
     const char* shortForm;  // shortCodeDigits
   };
   const Case cases[] = {
-      {0x0000, "0x0000", "0000", "00"},
-      {0x0005, "0x0005", "0005", "05"},
-      {0x0041, "0x0041", "0041", "41"},
-      {0x0141, "0x0141", "0141", "141"},
-      {0xABCD, "0xABCD", "ABCD", "ABCD"},
-      {0xFFFF, "0xFFFF", "FFFF", "FFFF"},
+      {0x0000, "0x0000", "0000", "00"},   {0x0005, "0x0005", "0005", "05"},
+      {0x0041, "0x0041", "0041", "41"},   {0x0141, "0x0141", "0141", "141"},
+      {0xABCD, "0xABCD", "ABCD", "ABCD"}, {0xFFFF, "0xFFFF", "FFFF", "FFFF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(codeText(c.code), c.text);

@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // be refused only for want of room, when the target already had its chain end in the
   // 16 bytes before tailStart and the check let the chain end there (in 0xFF filler).
   fs.put("U.DAT", rebuilt);
-  io::Status again = codec::writeRebuiltFile(fs, "U.DAT", "U.new", back.pos, back.fonts, back.trailer, chunk);
+  io::Status again =
+      codec::writeRebuiltFile(fs, "U.DAT", "U.new", back.pos, back.fonts, back.trailer, chunk);
   if (!again.ok()) {
     std::fprintf(stderr, "second rebuild: %s\n", again.report().c_str());
     FUZZ_REQUIRE(again.isRefused() && back.pos.chainEnd == t.pos.chainEnd &&

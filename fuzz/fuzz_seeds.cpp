@@ -11,9 +11,9 @@
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "io/files.h"
-#include "testkit/memory_file_system.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
+#include "testkit/memory_file_system.h"
 
 namespace {
 

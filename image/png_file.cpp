@@ -12,8 +12,10 @@ uint32_t rgb32FromDac(uint8_t red, uint8_t green, uint8_t blue) {
   return 0xFF000000u | expand(red) << 16 | expand(green) << 8 | expand(blue);
 }
 
-std::string writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels) {
-  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return "too few pixels";
+std::string writePng(const std::string& path, int width, int height,
+                     std::span<const uint32_t> pixels) {
+  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return "too few pixels";
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
@@ -33,10 +35,12 @@ std::string writePng(const std::string& path, int width, int height, std::span<c
   return "";
 }
 
-std::string readPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels) {
+std::string readPng(const std::string& path, int& width, int& height,
+                    std::vector<uint32_t>& pixels) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return "cannot read " + path + ": " + image.message;
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    return "cannot read " + path + ": " + image.message;
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
@@ -48,7 +52,8 @@ std::string readPng(const std::string& path, int& width, int& height, std::vecto
   height = static_cast<int>(image.height);
   pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = 0xFF000000u | uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    pixels[i] =
+        0xFF000000u | uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
   }
   return "";
 }

@@ -14,10 +14,12 @@ namespace image {
 uint32_t rgb32FromDac(uint8_t red, uint8_t green, uint8_t blue);
 
 // Writes a `width` x `height` RGB PNG. Returns an empty string, or what went wrong.
-std::string writePng(const std::string& path, int width, int height, std::span<const uint32_t> pixels);
+std::string writePng(const std::string& path, int width, int height,
+                     std::span<const uint32_t> pixels);
 
 // Reads an RGB or RGBA PNG into 0xFFRRGGBB pixels. Returns an empty string, or what
 // went wrong.
-std::string readPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels);
+std::string readPng(const std::string& path, int& width, int& height,
+                    std::vector<uint32_t>& pixels);
 
 }  // namespace image

@@ -31,7 +31,7 @@ inline constexpr std::string_view kHeightCodeComment = "fontblock heightCode";
 // `source` (the target's name) go into a comment. Refuses a font none of whose glyphs
 // has rows: a BDF font needs a height.
 io::Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
-                                       const std::string& source);
+                                 const std::string& source);
 
 // One glyph as a BDF file gives it.
 struct BdfGlyph {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fontstore/font_store.h"
-#include "io/status.h"
 #include "interchange/bdf.h"
+#include "io/status.h"
 
 namespace interchange {
 
@@ -31,7 +31,7 @@ struct ImportedGlyphs {
 // height no taller than the font (the glyph is then that many rows of its cell), else
 // the font's FONTBLOCK_HEIGHT_CODE when that gives the font's height, else the default.
 io::Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& fileName,
-                                                 bool fit);
+                                           bool fit);
 
 // Parses BDF `text` (read from `fileName`) and makes its glyphs, converted as
 // importBdfGlyphs converts them, the glyphs of `font`; the font's name stays. Returns

@@ -59,16 +59,16 @@ Status addGlyph(fontstore::Font& font, uint16_t code, int width, int height) {
   if (indexOf(font, code) >= 0)
     return Status::refused("The font already has a glyph " + fontstore::codeText(code));
   if (!fontstore::isGlyphWidth(width)) {
-    return Status::refused("Glyph " + fontstore::codeText(code) + ": width " + std::to_string(width) +
-                           "; the font block holds widths 2 to 13");
+    return Status::refused("Glyph " + fontstore::codeText(code) + ": width " +
+                           std::to_string(width) + "; the font block holds widths 2 to 13");
   }
   if (!fontstore::isGlyphHeight(height)) {
-    return Status::refused("Glyph " + fontstore::codeText(code) + ": height " + std::to_string(height) +
-                           "; the font block holds heights 6, 8 and 13");
+    return Status::refused("Glyph " + fontstore::codeText(code) + ": height " +
+                           std::to_string(height) + "; the font block holds heights 6, 8 and 13");
   }
   if (font.glyphCount >= fontstore::kMaxGlyphs) {
-    return Status::refused("The font holds 800 glyphs, as many as it can; glyph " + fontstore::codeText(code) +
-                           " was not added");
+    return Status::refused("The font holds 800 glyphs, as many as it can; glyph " +
+                           fontstore::codeText(code) + " was not added");
   }
   fontstore::Glyph g{};
   g.code = code;
@@ -93,7 +93,8 @@ Status recodeGlyph(fontstore::Font& font, uint16_t from, uint16_t to) {
   const int i = indexOf(font, from);
   if (i < 0) return Status::refused("The font has no glyph " + fontstore::codeText(from));
   if (from == to) return Status();
-  if (indexOf(font, to) >= 0) return Status::refused("The font already has a glyph " + fontstore::codeText(to));
+  if (indexOf(font, to) >= 0)
+    return Status::refused("The font already has a glyph " + fontstore::codeText(to));
   fontstore::Glyph g = font.glyphs[static_cast<size_t>(i)];
   g.code = to;
   eraseAt(font, i);

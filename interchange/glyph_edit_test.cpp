@@ -89,8 +89,8 @@ TEST(GlyphEdit, RefusesWhatTheStoreCannotHold) {
     Font f = font(c.codes);
     const std::vector<uint16_t> before = codes(f);
     io::Status s = c.op == 0   ? addGlyph(f, c.code, c.width, c.height)
-                         : c.op == 1 ? removeGlyph(f, c.code)
-                                     : recodeGlyph(f, c.code, c.other);
+                   : c.op == 1 ? removeGlyph(f, c.code)
+                               : recodeGlyph(f, c.code, c.other);
     ASSERT_TRUE(s.isRefused()) << c.name;
     EXPECT_NE(s.text().find(c.message), std::string::npos) << c.name << ": " << s.text();
     EXPECT_EQ(codes(f), before) << c.name;

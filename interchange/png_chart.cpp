@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "image/png_file.h"
 #include "charset/builtin_charset.h"
 #include "fontstore/chart_layout.h"
+#include "image/png_file.h"
 
 namespace interchange {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "display/colours.h"
-#include "image/png_file.h"
 #include "fontstore/chart_layout.h"
+#include "image/png_file.h"
 
 namespace interchange {
 namespace {

@@ -79,7 +79,7 @@ io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name
     return store;
   }
   return io::Status::refused(name + " is neither a target file (" + target.status().report() +
-                                   ") nor a dump file (" + dump.report() + ")");
+                             ") nor a dump file (" + dump.report() + ")");
 }
 
 StoreDiff diffStores(const LoadedStore& a, const LoadedStore& b) {

@@ -35,7 +35,8 @@ std::string joinSet(const std::set<int>& values) {
 
 }  // namespace
 
-std::string infoText(const std::string& name, const LoadedTarget& t, const codec::BlockInfo& block) {
+std::string infoText(const std::string& name, const LoadedTarget& t,
+                     const codec::BlockInfo& block) {
   const auto& p = t.positions;
   std::string s;
   s += "Target file:   " + name + "\n";
@@ -43,7 +44,8 @@ std::string infoText(const std::string& name, const LoadedTarget& t, const codec
   s += "Chain end:     " + std::to_string(p.chainEnd) + "\n";
   s += "Tail start:    " + std::to_string(p.tailStart) + "\n";
   s += "Block length:  " + std::to_string(block.length) + " bytes\n";
-  s += "Checksum:      stored " + hex32(block.storedChecksum) + ", computed " + hex32(block.computedChecksum) +
+  s += "Checksum:      stored " + hex32(block.storedChecksum) + ", computed " +
+       hex32(block.computedChecksum) +
        (block.storedChecksum == block.computedChecksum ? " (match)\n" : " (MISMATCH)\n");
   const int64_t room = int64_t{p.tailStart} - 16 - p.chainEnd;
   s += "Room to grow:  " + std::to_string(room) + " bytes of 0xFF filler\n";
@@ -54,14 +56,17 @@ std::string infoText(const std::string& name, const LoadedTarget& t, const codec
       widths.insert(font.glyphs[static_cast<size_t>(i)].width);
       heights.insert(fontstore::glyphHeight(font.glyphs[static_cast<size_t>(i)]));
     }
-    s += "Font " + std::to_string(f) + " \"" + latin1ToUtf8(font.name.chars.data(), font.name.length) +
-         "\": " + std::to_string(font.glyphCount) + " glyphs in " + std::to_string(block.runCounts[static_cast<size_t>(f)]) +
-         " runs; widths " + joinSet(widths) + "; heights " + joinSet(heights) + "\n";
+    s += "Font " + std::to_string(f) + " \"" +
+         latin1ToUtf8(font.name.chars.data(), font.name.length) +
+         "\": " + std::to_string(font.glyphCount) + " glyphs in " +
+         std::to_string(block.runCounts[static_cast<size_t>(f)]) + " runs; widths " +
+         joinSet(widths) + "; heights " + joinSet(heights) + "\n";
   }
   return s;
 }
 
-nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer,
+nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
+                                 const fontstore::RunTableTrailer& trailer,
                                  const codec::BlockPositions* positions, bool withRowOffsets) {
   nlohmann::ordered_json j;
   if (positions) {
@@ -72,10 +77,12 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts, const fontst
   j["fonts"] = nlohmann::ordered_json::array();
   for (const fontstore::Font& font : fonts) {
     nlohmann::ordered_json jf;
-    size_t length = font.name.length <= fontstore::kNameLength ? font.name.length : fontstore::kNameLength;
+    size_t length =
+        font.name.length <= fontstore::kNameLength ? font.name.length : fontstore::kNameLength;
     jf["name"] = latin1ToUtf8(font.name.chars.data(), length);
     jf["glyphs"] = nlohmann::ordered_json::array();
-    const int count = font.glyphCount <= fontstore::kMaxGlyphs ? font.glyphCount : fontstore::kMaxGlyphs;
+    const int count =
+        font.glyphCount <= fontstore::kMaxGlyphs ? font.glyphCount : fontstore::kMaxGlyphs;
     for (int i = 0; i < count; ++i) {
       const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
       nlohmann::ordered_json jg;

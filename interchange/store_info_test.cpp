@@ -10,7 +10,8 @@ TEST(StoreJson, KeepsEveryNameByteAndAllRows) {
   fontstore::allocateGlyphArrays(fonts);
   fonts[0].name.assign("A\xD6\x80 ");
   fonts[0].glyphCount = 1;
-  fonts[0].glyphs[0] = fontstore::Glyph{0x141, 7, 5, 197, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xFFFF}};
+  fonts[0].glyphs[0] =
+      fontstore::Glyph{0x141, 7, 5, 197, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xFFFF}};
   fonts[1].name.length = 20;  // out of range, as only a dump can hold: cut to 16
   fonts[1].glyphCount = 900;  // likewise cut to 800
   fontstore::RunTableTrailer trailer{};

@@ -136,7 +136,8 @@ Result<FileSystem::Temporary> PosixFileSystem::createTemporary(const std::string
   if (exists && ::access(finalName.c_str(), W_OK) != 0) return errnoStatus();
   static unsigned counter = 0;
   for (;;) {
-    std::string name = finalName + ".~fb" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    std::string name =
+        finalName + ".~fb" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     SignalBlock block;
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;

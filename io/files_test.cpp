@@ -95,10 +95,16 @@ class OneFileSystem : public FileSystem {
     if (name != "F") return Status::fileError(2, "");
     return std::unique_ptr<File>(new ClosingFile(closeCode_, closed_));
   }
-  Result<std::unique_ptr<File>> create(const std::string&) override { return Status::fileError(13, ""); }
+  Result<std::unique_ptr<File>> create(const std::string&) override {
+    return Status::fileError(13, "");
+  }
   bool sameFile(const std::string&, const std::string&) override { return false; }
-  Result<Temporary> createTemporary(const std::string&) override { return Status::fileError(13, ""); }
-  Status rename(const std::string&, const std::string&) override { return Status::fileError(13, ""); }
+  Result<Temporary> createTemporary(const std::string&) override {
+    return Status::fileError(13, "");
+  }
+  Status rename(const std::string&, const std::string&) override {
+    return Status::fileError(13, "");
+  }
   Status remove(const std::string&) override { return Status::fileError(13, ""); }
 
  private:
@@ -125,10 +131,11 @@ TEST(WithExistingFile, ClosesAlwaysAndReportsTheFirstFailure) {
     SCOPED_TRACE(c.name);
     bool closed = false;
     OneFileSystem files(c.closeCode, &closed);
-    Result<int> r = withExistingFile(files, c.file, std::string("load: open ") + c.file, "load: close G",
-                                     [&](File& f) -> Result<int> {
+    Result<int> r = withExistingFile(files, c.file, std::string("load: open ") + c.file,
+                                     "load: close G", [&](File& f) -> Result<int> {
                                        std::vector<uint8_t> one(1);
-                                       if (c.bodyFails) FB_RETURN_IF_ERROR(f.read(one), "load: read");
+                                       if (c.bodyFails)
+                                         FB_RETURN_IF_ERROR(f.read(one), "load: read");
                                        return 7;
                                      });
     EXPECT_EQ(r.ok() ? "ok " + std::to_string(*r) : r.status().report(), c.expected);

@@ -52,15 +52,19 @@ class [[nodiscard]] Status {
   // One line for the user: "File error 2 at loadDump: open FONTS.ppm", or the refusal.
   std::string report() const {
     switch (kind_) {
-      case Kind::kOk: return "ok";
-      case Kind::kFileError: return "File error " + std::to_string(code_) + " at " + text_;
-      case Kind::kRefused: return text_;
+      case Kind::kOk:
+        return "ok";
+      case Kind::kFileError:
+        return "File error " + std::to_string(code_) + " at " + text_;
+      case Kind::kRefused:
+        return text_;
     }
     return text_;
   }
 
  private:
-  Status(Kind kind, int code, std::string text) : kind_(kind), code_(code), text_(std::move(text)) {}
+  Status(Kind kind, int code, std::string text)
+      : kind_(kind), code_(code), text_(std::move(text)) {}
   Kind kind_ = Kind::kOk;
   int code_ = 0;
   std::string text_;
@@ -70,7 +74,7 @@ class [[nodiscard]] Status {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(T value) : v_(std::move(value)) {}        // NOLINT(google-explicit-constructor)
   Result(Status status) : v_(std::move(status)) {  // NOLINT(google-explicit-constructor)
     assert(!std::get<Status>(v_).ok());
   }

@@ -27,7 +27,8 @@ class TestDirectory : public ::testing::Test {
   // The names in the directory, sorted.
   std::vector<std::string> listDir() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -170,10 +170,12 @@ void Video::copyToVideo(uint16_t segment, uint16_t offset, std::span<const uint8
   // Chain-4 with every plane enabled stores address a at byte a of the planes' memory,
   // so a copy that stays inside the window is one block move, as fast as a frame needs.
   const int32_t first = windowOffset(segment, offset);
-  const int32_t last = data.empty() ? first : windowOffset(segment, static_cast<uint16_t>(offset + data.size() - 1));
+  const int32_t last =
+      data.empty() ? first : windowOffset(segment, static_cast<uint16_t>(offset + data.size() - 1));
   const bool chain4 = seq_[kSeqMemoryMode] & 0x08;
   if (chain4 && (seq_[kSeqMapMask] & 0x0F) == 0x0F && first >= 0 && last >= first &&
-      static_cast<size_t>(last - first) + 1 == data.size() && static_cast<size_t>(last) < memory_.size()) {
+      static_cast<size_t>(last - first) + 1 == data.size() &&
+      static_cast<size_t>(last) < memory_.size()) {
     std::memcpy(memory_.data() + first, data.data(), data.size());
   } else {
     for (size_t i = 0; i < data.size(); ++i) {

@@ -11,7 +11,7 @@ namespace sample {
 namespace {
 
 constexpr size_t kFrontSize = 3000;
-constexpr size_t kAfterBlock = 48;   // data between the block and the second header
+constexpr size_t kAfterBlock = 48;  // data between the block and the second header
 constexpr size_t kBetweenHeaders = 64;
 constexpr size_t kRoomToGrow = 4096;
 constexpr size_t kTailSize = 2048;
@@ -33,7 +33,8 @@ void appendHeader(std::vector<uint8_t>& out, uint32_t nextOffset) {
   appendFiller(out, codec::kChainHeaderSize, 0x41);
   if (nextOffset == codec::kChainEndMark) {
     // The tail scan starts at byte 16 of the last header; all 0xFF lets it pass.
-    std::memset(out.data() + at + codec::kChainEndInHeader, 0xFF, codec::kChainHeaderSize - codec::kChainEndInHeader);
+    std::memset(out.data() + at + codec::kChainEndInHeader, 0xFF,
+                codec::kChainHeaderSize - codec::kChainEndInHeader);
   }
   codec::writeBe24(out.data() + at + codec::kNextOffsetField, nextOffset);
 }
@@ -44,7 +45,8 @@ io::Result<std::vector<uint8_t>> makeSampleTarget(const SampleFonts& sample) {
   std::vector<uint8_t> head(codec::kSignature.begin(), codec::kSignature.end());
   appendFiller(head, codec::kRunRecordsOffset - head.size(), 0x11);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    uint8_t* name = head.data() + codec::kFontHeadersOffset + codec::kFontHeaderSize * f + codec::kFontNameField;
+    uint8_t* name = head.data() + codec::kFontHeadersOffset + codec::kFontHeaderSize * f +
+                    codec::kFontNameField;
     const fontstore::FontName& n = sample.fonts[f].name;
     for (size_t i = 0; i < fontstore::kNameLength; ++i) name[i] = i < n.length ? n.chars[i] : 0;
   }

@@ -54,7 +54,8 @@ uint16_t pickGlyph(ScreenContext& ctx, uint8_t fontIndex) {
   display::clearFrame(ctx.frame);
   while (true) {
     if (font.glyphCount > 0) {
-      const int top = fontstore::scrollToShow(layout, static_cast<uint16_t>(selected), scrollTop, display::kFrameHeight);
+      const int top = fontstore::scrollToShow(layout, static_cast<uint16_t>(selected), scrollTop,
+                                              display::kFrameHeight);
       if (top != scrollTop) display::clearFrame(ctx.frame);
       scrollTop = top;
       drawGlyphChart(ctx.frame, font, layout, static_cast<uint16_t>(selected), scrollTop);

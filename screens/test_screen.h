@@ -12,8 +12,8 @@
 #include "display/frame.h"
 #include "display/text.h"
 #include "fontstore/font_store.h"
-#include "testkit/memory_machine.h"
 #include "screens/screen_context.h"
+#include "testkit/memory_machine.h"
 
 namespace screens::testing {
 

@@ -23,12 +23,17 @@ namespace shell {
 
 namespace {
 
-using pc::ProgramExit;
 using io::Status;
+using pc::ProgramExit;
 
 // The menu's lines; the spaces in front of the first five are part of the text.
 constexpr std::array<std::string_view, 6> kMenuLabels = {
-    " F1 - Help", " F2 - Save .PPM", " F3 - Load .PPM", " F4 - Edit fonts/chars", " F5 - View fonts/chars", "ESC - Quit",
+    " F1 - Help",
+    " F2 - Save .PPM",
+    " F3 - Load .PPM",
+    " F4 - Edit fonts/chars",
+    " F5 - View fonts/chars",
+    "ESC - Quit",
 };
 
 // Menu key bytes: the second byte of a function key, or the character with that code.
@@ -129,7 +134,8 @@ void startUp(Program& p, const std::vector<std::string>& args) {
 
   auto opened = pc.files.openExisting(p.targetName);
   if (!opened.ok()) fatalMessage(p, "File doesn't exist:" + p.targetName);
-  auto located = codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);
+  auto located =
+      codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);
   if (!located.ok()) {
     if (located.status().isRefused()) fatalMessage(p, located.status().text());
     fileFailure(p, located.status());
@@ -139,7 +145,8 @@ void startUp(Program& p, const std::vector<std::string>& args) {
   // The character generator is only there while text mode is on.
   display::captureSystemFont(pc, p.systemFont);
   fontstore::allocateGlyphArrays(p.fontTable);
-  Status loaded = codec::loadFonts(pc.files, p.targetName, p.positions.blockStart, p.fontTable, p.runTableTrailer);
+  Status loaded = codec::loadFonts(pc.files, p.targetName, p.positions.blockStart, p.fontTable,
+                                   p.runTableTrailer);
   if (loaded.isRefused()) fatalMessage(p, loaded.text());
   if (!loaded.ok()) fileFailure(p, loaded);
 
@@ -154,12 +161,14 @@ void runAction(Program& p, uint8_t key) {
   screens::ScreenContext ctx{p.pc, *p.frameBuffer, p.systemFont, p.fontTable, p.lastKey};
   switch (key) {
     case kRebuild: {
-      handle(p, codec::writeRebuiltFile(p.pc.files, p.targetName, io::derivedName(p.targetName, "new"),
-                                        p.positions, p.fontTable, p.runTableTrailer, *p.frameBuffer));
+      handle(p,
+             codec::writeRebuiltFile(p.pc.files, p.targetName, io::derivedName(p.targetName, "new"),
+                                     p.positions, p.fontTable, p.runTableTrailer, *p.frameBuffer));
       break;
     }
     case kReload:
-      handle(p, codec::loadFonts(p.pc.files, p.targetName, p.positions.blockStart, p.fontTable, p.runTableTrailer));
+      handle(p, codec::loadFonts(p.pc.files, p.targetName, p.positions.blockStart, p.fontTable,
+                                 p.runTableTrailer));
       break;
     case kEditor:
       screens::glyphEditor(ctx);
@@ -168,11 +177,12 @@ void runAction(Program& p, uint8_t key) {
       screens::textPreview(ctx);
       break;
     case kSaveDump:
-      handle(p, dumpfile::saveDump(p.pc.files, p.targetName, io::derivedName(p.targetName, "ppm"), p.fontTable,
-                                    p.runTableTrailer));
+      handle(p, dumpfile::saveDump(p.pc.files, p.targetName, io::derivedName(p.targetName, "ppm"),
+                                   p.fontTable, p.runTableTrailer));
       break;
     case kLoadDump:
-      handle(p, dumpfile::loadDump(p.pc.files, io::derivedName(p.targetName, "ppm"), p.fontTable, p.runTableTrailer));
+      handle(p, dumpfile::loadDump(p.pc.files, io::derivedName(p.targetName, "ppm"), p.fontTable,
+                                   p.runTableTrailer));
       break;
     default:  // F1 and every other byte: the menu is drawn again
       break;
@@ -184,7 +194,8 @@ void mainMenu(Program& p) {
   do {
     display::clearFrame(frame);
     for (size_t i = 0; i < kMenuLabels.size(); ++i) {
-      display::drawText(frame, p.systemFont, 20, static_cast<uint16_t>(20 + 32 * i), kMenuLabels[i], display::kText);
+      display::drawText(frame, p.systemFont, 20, static_cast<uint16_t>(20 + 32 * i), kMenuLabels[i],
+                        display::kText);
     }
     // The cursor is hidden whenever the menu is on screen, so no bracket is needed.
     display::copyFrame(p.pc, frame);

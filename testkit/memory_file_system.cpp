@@ -22,7 +22,8 @@ class MemoryFile : public File {
     return std::max(static_cast<int64_t>(data_->bytes.size()), data_->apparentSize);
   }
   Status seek(int64_t offset) override {
-    if (fs_.record("seek " + std::to_string(offset)) != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
+    if (fs_.record("seek " + std::to_string(offset)) != MemoryFileSystem::Fault::kNone)
+      return fs_.faultStatus();
     if (offset < 0) return Status::fileError(EINVAL, "");
     pos_ = offset;
     return Status();
@@ -31,7 +32,8 @@ class MemoryFile : public File {
     MemoryFileSystem::Fault fault = fs_.record("read " + std::to_string(buffer.size()));
     if (fault == MemoryFileSystem::Fault::kFail) return fs_.faultStatus();
     const int64_t end = std::max(static_cast<int64_t>(data_->bytes.size()), data_->apparentSize);
-    size_t n = static_cast<size_t>(std::clamp<int64_t>(end - pos_, 0, static_cast<int64_t>(buffer.size())));
+    size_t n = static_cast<size_t>(
+        std::clamp<int64_t>(end - pos_, 0, static_cast<int64_t>(buffer.size())));
     if (fault == MemoryFileSystem::Fault::kShort) n = std::min(n, buffer.size() / 2);
     const size_t held = data_->bytes.size();
     for (size_t i = 0; i < n; ++i) {
@@ -39,7 +41,8 @@ class MemoryFile : public File {
       buffer[i] = at < held ? data_->bytes[at] : 0;  // past the held bytes: a sparse file's zeros
     }
     pos_ += static_cast<int64_t>(n);
-    if (n < buffer.size() || fault == MemoryFileSystem::Fault::kShort) return Status::fileError(kShortRead, "");
+    if (n < buffer.size() || fault == MemoryFileSystem::Fault::kShort)
+      return Status::fileError(kShortRead, "");
     return Status();
   }
   Status write(std::span<const uint8_t> data) override {
@@ -50,7 +53,8 @@ class MemoryFile : public File {
     if (at + n > data_->bytes.size()) data_->bytes.resize(at + n);
     if (n > 0) std::memcpy(data_->bytes.data() + at, data.data(), n);
     pos_ += static_cast<int64_t>(n);
-    if (n < data.size() || fault == MemoryFileSystem::Fault::kShort) return Status::fileError(kShortWrite, "");
+    if (n < data.size() || fault == MemoryFileSystem::Fault::kShort)
+      return Status::fileError(kShortWrite, "");
     return Status();
   }
   Status sync() override {
@@ -78,7 +82,9 @@ MemoryFileSystem::Fault MemoryFileSystem::record(std::string entry) {
   return faultShort_ ? Fault::kShort : Fault::kFail;
 }
 
-Status MemoryFileSystem::faultStatus() const { return Status::fileError(faultShort_ ? EIO : faultCode_, ""); }
+Status MemoryFileSystem::faultStatus() const {
+  return Status::fileError(faultShort_ ? EIO : faultCode_, "");
+}
 
 void MemoryFileSystem::failOperation(int64_t n, int code) {
   faultAt_ = n;
@@ -148,7 +154,8 @@ void MemoryFileSystem::put(const std::string& name, std::vector<uint8_t> bytes) 
   putSparse(name, std::move(bytes), 0);
 }
 
-void MemoryFileSystem::putSparse(const std::string& name, std::vector<uint8_t> bytes, int64_t apparentSize) {
+void MemoryFileSystem::putSparse(const std::string& name, std::vector<uint8_t> bytes,
+                                 int64_t apparentSize) {
   files_[key(name)].data = std::make_shared<Contents>(Contents{std::move(bytes), apparentSize});
 }
 

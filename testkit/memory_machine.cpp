@@ -9,8 +9,9 @@ using pc::ProgramExit;
 namespace testkit {
 
 MemoryMachine::MemoryMachine(CharShapes shapes, uint8_t initialMode)
-    : machine_(files, *this, shapes, [this](std::string_view text) { standardOutput_.append(text); },
-               initialMode) {}
+    : machine_(
+          files, *this, shapes, [this](std::string_view text) { standardOutput_.append(text); },
+          initialMode) {}
 
 void MemoryMachine::addKeys(std::initializer_list<uint8_t> bytes) {
   std::vector<uint8_t> copy(bytes);

@@ -18,8 +18,8 @@ int runRebuild(CommandContext& context, const std::string& target) {
   if (!t.ok()) return reportFailure(context, t.status());
   std::vector<uint8_t> frame(64000);
   const std::string out = io::derivedName(target, "new");
-  io::Status s =
-      codec::writeRebuiltFile(context.files, target, out, t->positions, t->fonts, t->trailer, frame);
+  io::Status s = codec::writeRebuiltFile(context.files, target, out, t->positions, t->fonts,
+                                         t->trailer, frame);
   if (!s.ok()) return reportFailure(context, s);
   context.out << out << "\n";
   return 0;

@@ -8,11 +8,12 @@
 namespace tools {
 
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
-                                             interchange::LoadedTarget& loaded, const std::string& out) {
+                                       interchange::LoadedTarget& loaded, const std::string& out) {
   const std::string name = out.empty() ? io::derivedName(target, "new") : out;
   std::vector<uint8_t> frame(64000);
-  FB_RETURN_IF_ERROR(
-      codec::writeRebuiltFile(files, target, name, loaded.positions, loaded.fonts, loaded.trailer, frame), "");
+  FB_RETURN_IF_ERROR(codec::writeRebuiltFile(files, target, name, loaded.positions, loaded.fonts,
+                                             loaded.trailer, frame),
+                     "");
   return name;
 }
 

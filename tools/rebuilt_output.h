@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "interchange/target_session.h"
 #include "io/files.h"
 #include "io/status.h"
-#include "interchange/target_session.h"
 
 namespace tools {
 
@@ -16,6 +16,6 @@ namespace tools {
 // derivedName(target, "new") when `out` is empty. Returns the name written. Refuses what
 // the rebuild refuses, among them an output that denotes the target file.
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
-                                             interchange::LoadedTarget& loaded, const std::string& out);
+                                       interchange::LoadedTarget& loaded, const std::string& out);
 
 }  // namespace tools

@@ -61,14 +61,16 @@ TEST(RebuiltOutput, FailuresNameTheRealFiles) {
   LoadedTarget t = fx.loadEdited("T.DAT");
   auto self = writeRebuiltTo(fx.fs, "T.DAT", t, "./T.DAT");
   ASSERT_TRUE(self.status().isRefused());
-  EXPECT_EQ(self.status().text(), "The rebuilt file's name ./T.DAT denotes the target file itself; nothing written");
+  EXPECT_EQ(self.status().text(),
+            "The rebuilt file's name ./T.DAT denotes the target file itself; nothing written");
   EXPECT_EQ(fx.fs.bytes("T.DAT"), fx.bytes);
 
   fx.fs.put("LOCKED", {});
   fx.fs.setReadOnly("LOCKED", true);
   auto locked = writeRebuiltTo(fx.fs, "T.DAT", t, "LOCKED");
   ASSERT_TRUE(locked.status().isFileError());
-  EXPECT_EQ(locked.status().report(), "File error 13 at writeRebuiltFile: create temporary file for LOCKED");
+  EXPECT_EQ(locked.status().report(),
+            "File error 13 at writeRebuiltFile: create temporary file for LOCKED");
   EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"LOCKED", "T.DAT"}));
 }
 

@@ -106,9 +106,7 @@ TEST(FaultInjection, EveryOperationFailsCleanly) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.rfind("File doesn't exist:T.DAT\r\n", 0), 0u) << r.err;
       } else {
-        const int code = !shortCount        ? EIO
-                         : log[i][0] == 'r' ? io::kShortRead
-                                            : io::kShortWrite;
+        const int code = !shortCount ? EIO : log[i][0] == 'r' ? io::kShortRead : io::kShortWrite;
         EXPECT_EQ(r.status, code) << r.out << r.err;
         EXPECT_EQ(r.out.rfind("File error " + std::to_string(code) + " at " + kPlaces[step], 0), 0u)
             << r.out;

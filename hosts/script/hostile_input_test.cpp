@@ -97,8 +97,7 @@ std::vector<Case> cases() {
                  b.insert(b.end(), {'P', 'P', 'M', 0, 'V'});
                  f.fs.put("T.DAT", b);
                },
-               Step::kStartUp, io::kShortRead, "locateFontBlock: read header",
-               io::kShortRead});
+               Step::kStartUp, io::kShortRead, "locateFontBlock: read header", io::kShortRead});
   c.push_back(
       {"first header links to itself (0)",
        target(typical(), [](std::vector<uint8_t>& b, size_t s) { putBe24(b, s + 592 + 21, 0); }),
@@ -111,11 +110,10 @@ std::vector<Case> cases() {
                                size_t) { putBe24(b, t.chainEnd() - 16 - 8 - 32 + 21, 0); }),
                  Step::kStartUp, 0, "loops", 1});
   }
-  c.push_back(
-      {"header chain points past the end of the file",
-       target(typical(),
-              [](std::vector<uint8_t>& b, size_t s) { putBe24(b, s + 592 + 21, 0xFFFF00); }),
-       Step::kStartUp, io::kShortRead, "locateFontBlock: read header", io::kShortRead});
+  c.push_back({"header chain points past the end of the file",
+               target(typical(), [](std::vector<uint8_t>& b,
+                                    size_t s) { putBe24(b, s + 592 + 21, 0xFFFF00); }),
+               Step::kStartUp, io::kShortRead, "locateFontBlock: read header", io::kShortRead});
   {
     TargetFixture t = typical();
     t.tailLength = 3;  // the first non-0xFF byte 3 bytes before the end, rounded past it
@@ -133,19 +131,18 @@ std::vector<Case> cases() {
                "loadFonts: read font header", io::kShortRead});
   c.push_back({"block cut in the run records", cutAt(1270), Step::kStartUp, io::kShortRead,
                "loadFonts: read run record", io::kShortRead});
-  c.push_back({"block cut in the trailer", cutAt(kTrailerAt + 10), Step::kStartUp,
-               io::kShortRead, "loadFonts: read run table trailer", io::kShortRead});
+  c.push_back({"block cut in the trailer", cutAt(kTrailerAt + 10), Step::kStartUp, io::kShortRead,
+               "loadFonts: read run table trailer", io::kShortRead});
   c.push_back({"block cut in the width records", cutAt(kWidthRecordsAt + 50), Step::kStartUp,
                io::kShortRead, "loadFonts: read width record", io::kShortRead});
-  c.push_back({"block cut in the sections", cutAt(kSectionsAt + 10), Step::kStartUp,
-               io::kShortRead, "loadFonts: read bitmap", io::kShortRead});
+  c.push_back({"block cut in the sections", cutAt(kSectionsAt + 10), Step::kStartUp, io::kShortRead,
+               "loadFonts: read bitmap", io::kShortRead});
   c.push_back({"sectionDistance points past the end of the file",
                target(typical(),
                       [](std::vector<uint8_t>& b, size_t s) {
                         putBe16(b, s + kWidthRecordsAt + 12 * (7 - 2) + 2, 0xFFFF);
                       }),
-               Step::kStartUp, io::kShortRead, "loadFonts: read bitmap",
-               io::kShortRead});
+               Step::kStartUp, io::kShortRead, "loadFonts: read bitmap", io::kShortRead});
   {
     // Font 0's first run (width 7) starts 100 rows into its section's neighbours: what
     // the file holds there is loaded, as the format trusts start rows.
@@ -160,8 +157,7 @@ std::vector<Case> cases() {
                         uint8_t* v = b.data() + s + 1260 + 8 * 7 + 4;  // font 3's run: row 65535
                         codec::writeBe24(v, 0x3FFFF << 6 | (codec::readBe24(v) & 0x3F));
                       }),
-               Step::kStartUp, io::kShortRead, "loadFonts: read bitmap",
-               io::kShortRead});
+               Step::kStartUp, io::kShortRead, "loadFonts: read bitmap", io::kShortRead});
   {
     TargetFixture t = typical();
     t.fonts[2].runs = {
@@ -228,8 +224,7 @@ std::vector<Case> cases() {
                  Step::kSecondRebuild, 0, "-16 bytes of 0xFF filler", 0});
   }
   c.push_back({"dump file one byte short", dump([](std::vector<uint8_t>& b) { b.pop_back(); }),
-               Step::kLoadDump, io::kShortRead, "loadDump: read trailer",
-               io::kShortRead});
+               Step::kLoadDump, io::kShortRead, "loadDump: read trailer", io::kShortRead});
   c.push_back({"empty dump file", dump([](std::vector<uint8_t>& b) { b.clear(); }), Step::kLoadDump,
                io::kShortRead, "loadDump: read font header", io::kShortRead});
   c.push_back({"dump file longer than 102508 bytes loads",
@@ -283,7 +278,8 @@ Outcome runSteps(Files& f, bool dumpCase) {
   EXPECT_EQ(relocated->tailStart, located->tailStart);
   s = codec::loadFonts(again, "U.DAT", relocated->blockStart, fonts, trailer);
   if (!s.ok()) return {Step::kSecondRebuild, s};
-  io::Status second = codec::writeRebuiltFile(again, "U.DAT", "U.new", *relocated, fonts, trailer, chunk);
+  io::Status second =
+      codec::writeRebuiltFile(again, "U.DAT", "U.new", *relocated, fonts, trailer, chunk);
   if (!second.ok()) return {Step::kSecondRebuild, second};
   EXPECT_EQ(again.bytes("U.new"), rebuilt);
   return r;

@@ -6,8 +6,8 @@
 #include "codec/rebuild.h"
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
-#include "hosts/script/script_host.h"
 #include "hosts/picture/display_image.h"
+#include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
 
 namespace hosts {
@@ -36,7 +36,9 @@ class Program : public ::testing::Test {
     auto events = parseScript(script);
     EXPECT_TRUE(events.ok()) << events.status().report();
     Outcome r{};
-    ScriptHost host(fs_, *events, [&](std::string_view s) { r.out += s; }, [&](std::string_view s) { r.err += s; });
+    ScriptHost host(
+        fs_, *events, [&](std::string_view s) { r.out += s; },
+        [&](std::string_view s) { r.err += s; });
     r.status = host.run(args);
     r.screenText = host.console().screenText();
     r.mode = host.video().mode();
@@ -81,7 +83,11 @@ TEST_F(Program, StartUpMessagesAndExitStatuses) {
     std::string console;  // the console's text
   } cases[] = {
       {"no parameter", {"fontblock"}, "", 1, "Parameter is missing\r\n"},
-      {"missing file, name as typed", {"fontblock", "dir/NO SUCH.DAT"}, "", 1, "File doesn't exist:dir/NO SUCH.DAT\r\n"},
+      {"missing file, name as typed",
+       {"fontblock", "dir/NO SUCH.DAT"},
+       "",
+       1,
+       "File doesn't exist:dir/NO SUCH.DAT\r\n"},
       {"extra parameters ignored", {"fontblock", "T.DAT", "x", "y"}, "key Esc\n", 0, ""},
       {"name cut at 255", {"fontblock", longName}, "key Esc\n", 0, ""},
       {"escape", {"fontblock", "T.DAT"}, "key Esc\n", 0, ""},
@@ -95,7 +101,8 @@ TEST_F(Program, StartUpMessagesAndExitStatuses) {
     if (c.status != 255) {
       // Shown on a cleared text screen, from its top left corner.
       EXPECT_EQ(r.mode, pc::kTextMode);
-      EXPECT_EQ(r.screenText, c.console.empty() ? "" : c.console.substr(0, c.console.size() - 2) + "\n");
+      EXPECT_EQ(r.screenText,
+                c.console.empty() ? "" : c.console.substr(0, c.console.size() - 2) + "\n");
     }
   }
 }
@@ -105,7 +112,8 @@ TEST_F(Program, MissingTargetMessageIsCutAt255) {
   Outcome r = play("", {"fontblock", name});
   EXPECT_EQ(r.status, 1);
   // "File doesn't exist:" (19) and the name cut to 255, the whole cut to 255 again.
-  EXPECT_NE(r.err.find("File doesn't exist:" + name.substr(0, 255 - 19) + "\r\n"), std::string::npos);
+  EXPECT_NE(r.err.find("File doesn't exist:" + name.substr(0, 255 - 19) + "\r\n"),
+            std::string::npos);
 }
 
 TEST_F(Program, BrokenTargetEndsWithMessage) {
@@ -127,7 +135,8 @@ TEST_F(Program, MenuPictureAndPalette) {
   for (int i = 0; i < 6; ++i) {
     int y0 = 20 + 32 * i, set = 0;
     for (int y = y0; y < y0 + 16; ++y) {
-      for (int x = 20; x < 20 + 8 * 22; ++x) set += menu.picture[static_cast<size_t>(320 * y + x)] == 2;
+      for (int x = 20; x < 20 + 8 * 22; ++x)
+        set += menu.picture[static_cast<size_t>(320 * y + x)] == 2;
     }
     EXPECT_GT(set, 20) << "label " << i;
   }
@@ -145,9 +154,9 @@ TEST_F(Program, MenuKeysWriteWhatTheCodecWrites) {
     std::string keys;
     const char* file;  // written by the key, or null
   } cases[] = {
-      {"F2 rebuilds", "key F2\n", "T.new"},      {"< rebuilds", "key <\n", "T.new"},
+      {"F2 rebuilds", "key F2\n", "T.new"},          {"< rebuilds", "key <\n", "T.new"},
       {"Shift+F2 dumps", "key Shift+F2\n", "T.ppm"}, {"U dumps", "key U\n", "T.ppm"},
-      {"u does nothing", "key u\n", nullptr},    {"F1 does nothing", "key F1\n", nullptr},
+      {"u does nothing", "key u\n", nullptr},        {"F1 does nothing", "key F1\n", nullptr},
       {"arrow does nothing", "key Left\n", nullptr},
   };
   for (const Case& c : cases) {
@@ -238,7 +247,8 @@ TEST_F(Program, PointerPlacedBeforeStartUpOutlastsTheMouseReset) {
     auto events = parseScript("key >\nmouse 40 84\nkey Esc\nkey U\nkey Esc\n");
     ASSERT_TRUE(events.ok());
     std::string err;
-    ScriptHost host(fs_, *events, [](std::string_view) {}, [&](std::string_view s) { err += s; });
+    ScriptHost host(
+        fs_, *events, [](std::string_view) {}, [&](std::string_view s) { err += s; });
     if (placed) host.mouse().setState(40, 84, pc::kLeftButton);
     EXPECT_EQ(host.run({"fontblock", "T.DAT"}), 0) << err;
     ASSERT_TRUE(fs_.exists("T.ppm"));

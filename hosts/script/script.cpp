@@ -13,7 +13,8 @@ namespace {
 
 std::string lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -64,10 +65,12 @@ constexpr NamedKey kNamedKeys[] = {
 
 std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   if (name.size() == 1) return std::vector<uint8_t>{static_cast<uint8_t>(name[0])};
-  if (auto n = parseNumber(name); n && *n >= 0 && *n <= 255) return std::vector<uint8_t>{static_cast<uint8_t>(*n)};
+  if (auto n = parseNumber(name); n && *n >= 0 && *n <= 255)
+    return std::vector<uint8_t>{static_cast<uint8_t>(*n)};
   const std::string key = lower(name);
   for (const NamedKey& k : kNamedKeys) {
-    if (key == k.name) return k.extended ? std::vector<uint8_t>{0, k.code} : std::vector<uint8_t>{k.code};
+    if (key == k.name)
+      return k.extended ? std::vector<uint8_t>{0, k.code} : std::vector<uint8_t>{k.code};
   }
   // Function keys F1..F12, plain and with Shift, Ctrl or Alt, as the window gives them.
   using pc::KeyModifier;
@@ -82,7 +85,8 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
     const std::string_view pre = p.text;
     if (key.size() > pre.size() && key.compare(0, pre.size(), pre) == 0) {
       auto n = parseNumber(std::string_view(key).substr(pre.size()));
-      if (n && *n >= 1 && *n <= 12) return std::vector<uint8_t>{0, pc::functionKeyScan(*n, p.modifier)};
+      if (n && *n >= 1 && *n <= 12)
+        return std::vector<uint8_t>{0, pc::functionKeyScan(*n, p.modifier)};
     }
   }
   if (key.size() == 6 && key.compare(0, 5, "ctrl+") == 0 && key[5] >= 'a' && key[5] <= 'z') {
@@ -106,7 +110,8 @@ io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
     const std::string word = lower(line.substr(0, space));
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     auto bad = [&](const std::string& why) {
-      return io::Status::refused("script line " + std::to_string(lineNo) + ": " + why + ": " + line);
+      return io::Status::refused("script line " + std::to_string(lineNo) + ": " + why + ": " +
+                                 line);
     };
     ScriptEvent e;
     e.line = lineNo;

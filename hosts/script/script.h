@@ -22,12 +22,12 @@ namespace hosts {
 struct ScriptEvent {
   enum class Kind { kKeys, kMouse, kBreak, kSnap, kExpectExit };
   Kind kind = Kind::kKeys;
-  int line = 0;               // 1-based line number in the script
-  std::vector<uint8_t> bytes; // kKeys
-  int x = 0, y = 0;           // kMouse
-  uint16_t buttons = 0;       // kMouse: bit 0 left, bit 1 right
-  std::string file;           // kSnap
-  int status = 0;             // kExpectExit
+  int line = 0;                // 1-based line number in the script
+  std::vector<uint8_t> bytes;  // kKeys
+  int x = 0, y = 0;            // kMouse
+  uint16_t buttons = 0;        // kMouse: bit 0 left, bit 1 right
+  std::string file;            // kSnap
+  int status = 0;              // kExpectExit
 };
 
 // The key bytes of a named key ("F4", "Shift+F2", "Esc", "Ctrl+C", "PgDn", "A", "0x3E",

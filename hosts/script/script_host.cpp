@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "image/png_file.h"
 #include "charset/builtin_charset.h"
 #include "hosts/picture/display_image.h"
+#include "image/png_file.h"
 #include "shell/program.h"
 
 namespace hosts {
@@ -42,8 +42,9 @@ void ScriptHost::snap(const ScriptEvent& e) {
     why = image::writePng(e.file, pc::kPictureWidth, pc::kPictureHeight, pixels);
   } else {
     std::vector<uint32_t> pixels(hosts::kTextImageWidth * hosts::kTextImageHeight);
-    hosts::composeTextScreen(machine_.video,
-                                std::span<uint32_t, hosts::kTextImageWidth * hosts::kTextImageHeight>(pixels));
+    hosts::composeTextScreen(
+        machine_.video,
+        std::span<uint32_t, hosts::kTextImageWidth * hosts::kTextImageHeight>(pixels));
     why = image::writePng(e.file, hosts::kTextImageWidth, hosts::kTextImageHeight, pixels);
   }
   if (!why.empty()) stop(kExpectationFailed, describe(e) + ": " + why);
@@ -54,7 +55,8 @@ void ScriptHost::snap(const ScriptEvent& e) {
 void ScriptHost::deliverNext() {
   for (;;) {
     if (next_ >= script_.size()) {
-      stop(kScriptRanOut, "the script ended after " + std::to_string(script_.empty() ? 0 : script_.back().line) +
+      stop(kScriptRanOut, "the script ended after " +
+                              std::to_string(script_.empty() ? 0 : script_.back().line) +
                               " lines while the program waits for input");
     }
     const ScriptEvent& e = script_[next_++];
@@ -63,7 +65,8 @@ void ScriptHost::deliverNext() {
         snap(e);
         continue;
       case ScriptEvent::Kind::kExpectExit:
-        stop(kExpectationFailed, describe(e) + ": expected exit status " + std::to_string(e.status) +
+        stop(kExpectationFailed, describe(e) + ": expected exit status " +
+                                     std::to_string(e.status) +
                                      ", but the program is still running");
       case ScriptEvent::Kind::kKeys:
         for (uint8_t b : e.bytes) machine_.keyboard.pushByte(b);
@@ -102,8 +105,9 @@ int ScriptHost::run(const std::vector<std::string>& args) {
         snap(e);
       } else if (e.kind == ScriptEvent::Kind::kExpectExit) {
         if (e.status != programStatus_) {
-          stop(kExpectationFailed, describe(e) + ": expected exit status " + std::to_string(e.status) +
-                                       ", the program ended with " + std::to_string(programStatus_));
+          stop(kExpectationFailed, describe(e) + ": expected exit status " +
+                                       std::to_string(e.status) + ", the program ended with " +
+                                       std::to_string(programStatus_));
         }
       } else {
         stop(kExpectationFailed, "the program ended with status " + std::to_string(programStatus_) +

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "hosts/script/script.h"
-#include "pc/console.h"
 #include "io/files.h"
+#include "pc/console.h"
 #include "pc/keyboard.h"
-#include "pc/mouse.h"
 #include "pc/machine.h"
+#include "pc/mouse.h"
 #include "pc/video.h"
 
 namespace hosts {
 
-inline constexpr int kScriptRanOut = 3;     // the script ended while the program waits
+inline constexpr int kScriptRanOut = 3;  // the script ended while the program waits
 inline constexpr int kExpectationFailed = 4;
 
 class ScriptHost : private pc::Host {
