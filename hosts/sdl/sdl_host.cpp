@@ -28,10 +28,11 @@ void writeTo(std::FILE* stream, std::string_view s) {
 
 }  // namespace
 
-SdlHost::SdlHost(std::string title)
-    : machine_(files_, *this, charset::builtinCharset(),
+SdlHost::SdlHost(std::string title, std::string screenshotDirectory)
+    : files_(disk_, [](std::string_view s) { writeTo(stderr, s); }),
+      machine_(files_, *this, charset::builtinCharset(),
                [](std::string_view s) { writeTo(stdout, s); }),
-      window_(std::move(title), machine_),
+      window_(std::move(title), std::move(screenshotDirectory), machine_),
       events_(window_),
       pump_(machine_.keyboard, machine_.mouse) {
   machine_.console.setMirror([](std::string_view s) { writeTo(stderr, s); });

@@ -1,6 +1,7 @@
 // The window host: runs the real program on the PC stand-in with the disk, a window
 // for the display and the window's keyboard and pointer for input. main.cpp builds
-// one and runs the program with the command line.
+// one and runs the program with the command line. Each file the program writes is
+// named on standard error (reporting_file_system.h), as each screenshot is.
 //
 // The window (sdl_window.h) opens when the program first switches to mode 0x13, so
 // start-up messages stay in the terminal (console text is mirrored to standard error).
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/sdl/reporting_file_system.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_window.h"
 #include "hosts/sdl/window_events.h"
@@ -26,9 +28,9 @@ namespace hosts {
 
 class SdlHost : private pc::Host {
  public:
-  // `title` names the window. Installs the signal handlers; SDL starts only with the
-  // window.
-  explicit SdlHost(std::string title);
+  // `title` names the window; Ctrl+F5 saves into `screenshotDirectory`. Installs the
+  // signal handlers; SDL starts only with the window.
+  SdlHost(std::string title, std::string screenshotDirectory);
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
@@ -48,7 +50,8 @@ class SdlHost : private pc::Host {
   // event. Returns whether anything reached the program.
   bool takeInput(int waitMs);
 
-  io::PosixFileSystem files_;
+  io::PosixFileSystem disk_;
+  ReportingFileSystem files_;
   pc::Machine machine_;
   SdlWindow window_;
   SdlEvents events_;
