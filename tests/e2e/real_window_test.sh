@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The editor in a real window: fontblock under Xvfb, driven with real key presses and a
-# real mouse click through xdotool. Checks the files it writes against fontblock-tool's
-# and the script host's, and the lines naming them on standard error; a screenshot of
-# the window against the script host's snap of the same screen, and where Ctrl+F5
-# saves; the break from the window and from the terminal, and exit statuses.
+# real mouse click and drag through xdotool. Checks the files it writes against
+# fontblock-tool's and the script host's, and the lines naming them on standard error;
+# a screenshot of the window against the script host's snap of the same screen, and
+# where Ctrl+F5 saves; a fast stroke's cells; the break from the window and from the
+# terminal, and exit statuses.
 #
 # Usage: real_window_test.sh FONTBLOCK FONTBLOCK_TOOL WINDOW_COMPARE
 set -euo pipefail
@@ -192,6 +193,65 @@ finish 0
   fail "Ctrl+F5 wrote through the link left at fontblock-000.png"
 [ ! -e "$work/win/fontblock-002.png" ] ||
   fail "Ctrl+F5 saved beside the target with \$XDG_PICTURES_DIR set"
+
+# --- A fast stroke in the glyph editor paints every cell it crosses. The first glyph is
+# widened to 15 columns; the stroke presses in its top left cell, jumps down the
+# diagonal to cell (12, 12) and back along that row to cell (0, 12), then lets go. The
+# script host paints the same cells one by one; with only the ends of each jump the
+# dump would differ.
+stroke_script() {  # stroke_script CELLS: widen, snap, paint CELLS ("x y" lines), save
+  printf 'key >\n'
+  for _ in $(seq 11); do printf 'key Right\n'; done
+  printf 'snap wide.png\n'
+  while read -r c r; do printf 'mouse %d %d left\n' $((48 + 16 * c)) $((84 + 8 * r)); done <<<"$1"
+  printf 'mouse 48 180\nkey Esc\nkey Shift+F2\nkey Esc\nexpect-exit 0\n'
+}
+cells=$(
+  for k in $(seq 0 12); do echo "$k $k"; done
+  for k in $(seq 11 -1 0); do echo "$k 12"; done
+)
+for d in stroke ends strokewin strokeshots; do mkdir "$work/$d"; done
+for d in stroke ends strokewin; do cp "$work/SAMPLE.DAT" "$work/$d/"; done
+stroke_script "$cells" >"$work/stroke/stroke.txt"
+stroke_script "$(printf '0 0\n12 12\n0 12')" >"$work/ends/stroke.txt"
+for d in stroke ends; do
+  (cd "$work/$d" && "$tool" play SAMPLE.DAT stroke.txt) ||
+    fail "fontblock-tool play of the $d stroke"
+done
+if cmp -s "$work/stroke/SAMPLE.ppm" "$work/ends/SAMPLE.ppm"; then
+  fail "the stroke's ends alone paint what the whole stroke paints; pick another stroke"
+fi
+
+shot_shows() {  # shot_shows LOG PICTURE.png: a new Ctrl+F5 screenshot shows PICTURE
+  local before shot
+  before=$(grep -c '^fontblock: wrote ' "$work/$1.err" || true)
+  xdotool key ctrl+F5
+  eventually 5 test "$(grep -c '^fontblock: wrote ' "$work/$1.err")" -gt "$before" || return 1
+  shot=$(grep '^fontblock: wrote ' "$work/$1.err" | tail -1 |
+    sed 's/^fontblock: wrote \(.*\) ([0-9]* bytes)$/\1/')
+  "$compare" "$shot" "$2"
+}
+
+export XDG_PICTURES_DIR=$work/strokeshots
+start strokewin strokewin
+unset XDG_PICTURES_DIR
+expect_shows "$work/play/menu.png" "the menu before the stroke"
+xdotool key greater
+eventually 10 left_menu || fail "'>' did not open the glyph editor"
+for _ in $(seq 11); do xdotool key Right; done
+# The screenshot leaves the mouse cursor out: the widened glyph is on screen.
+eventually 10 shot_shows strokewin "$work/stroke/wide.png" ||
+  fail "Right did not widen the glyph to 15"
+xdotool mousemove --window "$wid" 73 253 mousedown 1 \
+  mousemove --window "$wid" 361 541 mousemove --window "$wid" 73 541 mouseup 1
+xdotool key Escape shift+F2
+if ! eventually 10 cmp -s "$work/strokewin/SAMPLE.ppm" "$work/stroke/SAMPLE.ppm"; then
+  cmp -s "$work/strokewin/SAMPLE.ppm" "$work/ends/SAMPLE.ppm" &&
+    fail "the fast stroke painted only the cells at the ends of its jumps"
+  fail "after the fast stroke, Shift+F2 did not write what painting its cells one by one gives"
+fi
+xdotool key Escape
+finish 0
 
 # --- Ctrl+C in the window, then SIGINT from the terminal: both break, status 255.
 start ctrl_c
