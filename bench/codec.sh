@@ -10,7 +10,6 @@ tool=${TOOL:-$root/build/tools/fontblock-tool}
 runs=${RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Output names are cut at the first "." of the whole path, so work with relative names.
 cd "$work"
 
 "$tool" sample "sample.dat"
