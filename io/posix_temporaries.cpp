@@ -36,7 +36,9 @@ std::string temporaryNameFor(const std::string& finalName, unsigned n) {
   long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
   if (nameMax <= 0) nameMax = NAME_MAX;
   std::string base = lastComponentOf(finalName);
-  const size_t room = static_cast<size_t>(nameMax) > suffix.size() ? static_cast<size_t>(nameMax) - suffix.size() : 0;
+  const size_t room = static_cast<size_t>(nameMax) > suffix.size()
+                          ? static_cast<size_t>(nameMax) - suffix.size()
+                          : 0;
   if (base.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;

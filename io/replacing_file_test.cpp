@@ -32,7 +32,8 @@ bool unnamedFilesIn(const std::filesystem::path& dir) {
 
 void putFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> fileBytes(const std::string& name) {
@@ -118,7 +119,7 @@ TEST_F(ReplacingFiles, LongFinalNamesKeepShortTemporaries) {
   NamedTemporaryFileSystem named;
   FileSystem* const kinds[] = {&fs_, &named};
   for (const std::string& base : {std::string(244, 'b') + ".new", std::string(255, 'c'),
-                                 std::string(250, 'd') + "\xC3\xA9\xC3\xA9"}) {
+                                  std::string(250, 'd') + "\xC3\xA9\xC3\xA9"}) {
     for (FileSystem* files : kinds) {
       SCOPED_TRACE(base.size());
       const std::string final = path(base.c_str());

@@ -205,7 +205,8 @@ TEST(FaultInjection, MenuActionFailureKeepsStoreAndFiles) {
         inject(again, n, shortCount);
         Played retried = play(again, kEdit + key + "key Space\n" + key + "key Shift+F2\nkey Esc\n");
         EXPECT_EQ(retried.status, 0) << retried.out << retried.err;
-        for (const std::string& name : kAllFiles) EXPECT_EQ(again.bytes(name), once.bytes(name)) << name;
+        for (const std::string& name : kAllFiles)
+          EXPECT_EQ(again.bytes(name), once.bytes(name)) << name;
         EXPECT_EQ(again.names(), kAllFiles);
       }
     }

@@ -1,8 +1,12 @@
 // The whole program on the headless host: start-up, the menu's keys, the files they
-// write, refusals shown as notices, shutdown and every exit status.
+// write, refusals and failed file operations shown as notices, shutdown and every exit
+// status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "charset/builtin_charset.h"
 #include "codec/load.h"
@@ -287,6 +291,43 @@ TEST_F(Program, FileFailureInMenuIsNoticeAndMenuGoesOn) {
   (void)fs_.remove("T.ppm");
   EXPECT_EQ(play("key V\nbreak\n").status, 255);
   EXPECT_EQ(play("key V\nkey Esc\n").status, kScriptRanOut);  // Esc only leaves the notice
+}
+
+// On the real disk: F2 where the rebuilt file's name is a directory fails at the rename
+// with the system's code; the notice says so, and nothing is left beside the target.
+TEST(ProgramOnDisk, RebuildOverDirectoryIsNotice) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fontblock-program-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "T.new");
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(dir);  // short names, so the notice wraps at spaces
+  {
+    const std::vector<uint8_t> bytes = TargetFixture::typical().build();
+    auto out = io::PosixFileSystem().create("T.DAT");
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE((*out)->write(bytes).ok());
+    ASSERT_TRUE((*out)->close().ok());
+  }
+  io::PosixFileSystem files;
+  auto events = parseScript("key F2\n");
+  ASSERT_TRUE(events.ok());
+  std::string out;
+  ScriptHost host(
+      files, *events, [&](std::string_view s) { out += s; }, [](std::string_view) {});
+  EXPECT_EQ(host.run({"fontblock", "T.DAT"}), kScriptRanOut);
+  const std::string notice = testkit::joinedText(
+      testkit::pictureText(host.video().memory13(), charset::builtinCharset(), 2, 20, 8));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  std::filesystem::current_path(started);
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(notice.rfind("File error 21 at writeRebuiltFile: rename ", 0), 0u) << notice;
+  EXPECT_TRUE(notice.ends_with(" to T.new Is a directory")) << notice;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(names, (std::vector<std::string>{"T.DAT", "T.new"}));
 }
 
 // The mouse driver's reset at start-up keeps a pointer the host has placed: held over
