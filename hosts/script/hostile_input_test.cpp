@@ -185,9 +185,13 @@ std::vector<Case> cases() {
       {"blockLengthField below the fixed part",
        target(typical(), [](std::vector<uint8_t>& b, size_t s) { putBe16(b, s + 1050, 100); }),
        Step::kRebuild, 0, "less than a block's fixed part", 0});
-  c.push_back({"target of 2 GiB",
+  // Files of 2 GiB and more load when every position of the block fits in 31 bits.
+  c.push_back({"target of 2 GiB loads",
                [](Files& f) { f.fs.putSparse("T.DAT", typical().build(), int64_t{1} << 31); },
-               Step::kStartUp, 0, "2 GiB", 1});
+               Step::kNowhere, 0, "", 0, "key Esc\n"});
+  c.push_back({"target of 5 GiB loads",
+               [](Files& f) { f.fs.putSparse("T.DAT", typical().build(), int64_t{5} << 30); },
+               Step::kNowhere, 0, "", 0, "key Esc\n"});
   c.push_back({"target of 2 GiB less one byte loads",
                [](Files& f) { f.fs.putSparse("T.DAT", typical().build(), (int64_t{1} << 31) - 1); },
                Step::kNowhere, 0, "", 0, "key Esc\n"});
