@@ -196,5 +196,50 @@ TEST(Load, AcceptsExactly800Glyphs) {
   EXPECT_EQ(l.fonts[1].glyphCount, 800);
 }
 
+// A block near 2^31 in a file of 3 GiB: it loads where everything it reads lies within
+// 31 bits; where a part of it lies further, that part is refused with its position and
+// the store is left as it was.
+TEST(Load, BlockNearTheFurthestOffset) {
+  TargetFixture t = TargetFixture::typical();
+  t.prefix = 0;
+  std::vector<uint8_t> file = t.build();
+  const std::vector<uint8_t> block(file.begin(), file.begin() + static_cast<long>(t.blockLength()));
+  constexpr int64_t kMax = 2147483647;
+  struct Case {
+    const char* name;
+    int64_t blockStart;
+    std::string expected;  // the refusal, or "ok"
+  } cases[] = {
+      {"whole block within 31 bits", kMax + 1 - static_cast<int64_t>(block.size()), "ok"},
+      {"bitmaps past 2^31 - 1", kMax - 1600, "A glyph's bitmap at offset "},
+      {"width records past 2^31 - 1", kMax - 1400, "A width record at offset 2147483651 "},
+      {"run records past 2^31 - 1", kMax - 1200, "The first run record at offset 2147483707 "},
+      {"font headers past 2^31 - 1", kMax - 1000, "The first font header at offset 2147483727 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::MemoryFileSystem fs;
+    fs.putSparse("T.DAT", {}, int64_t{3} << 30);
+    fs.putExtent("T.DAT", c.blockStart, block);
+    FontTable fonts;
+    fontstore::allocateGlyphArrays(fonts);
+    fonts[0].name.assign("kept");
+    fontstore::RunTableTrailer trailer{};
+    io::Status s = loadFonts(fs, "T.DAT", static_cast<int32_t>(c.blockStart), fonts, trailer);
+    if (c.expected == "ok") {
+      ASSERT_TRUE(s.ok()) << s.report();
+      expectSameStore(fonts, t.expectedFonts());
+      continue;
+    }
+    EXPECT_TRUE(s.isRefused()) << s.report();
+    EXPECT_EQ(s.text().rfind(c.expected, 0), 0u) << s.text();
+    EXPECT_NE(s.text().find("lies past offset 2147483647, the furthest the font block format "
+                            "can address, in T.DAT"),
+              std::string::npos)
+        << s.text();
+    EXPECT_EQ(fonts[0].name.str(), "kept");
+  }
+}
+
 }  // namespace
 }  // namespace codec
