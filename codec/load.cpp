@@ -42,7 +42,7 @@ Status readFontHeaders(io::File& file, int64_t start, const std::string& name,
   FB_RETURN_IF_ERROR(seekTo(file, start + kFontHeadersOffset, "The first font header", name,
                             "loadFonts: seek font headers"),
                      "");
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     uint8_t bytes[kFontHeaderSize];
     FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read font header");
     const FontHeader header = decodeFontHeader(bytes);
@@ -85,13 +85,13 @@ Status readRuns(io::File& file, int64_t start, const std::string& name, const Ru
   FB_RETURN_IF_ERROR(seekTo(file, start + kRunRecordsOffset, "The first run record", name,
                             "loadFonts: seek run records"),
                      "");
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
     list.reserve(fontstore::kMaxGlyphs);
     for (int r = 0; r < runCounts[static_cast<size_t>(f)]; ++r) {
       uint8_t bytes[kRunRecordSize];
       FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read run record");
-      FB_RETURN_IF_ERROR(expandRun(decodeRunRecord(bytes), f, name, list), "");
+      FB_RETURN_IF_ERROR(expandRun(decodeRunRecord(bytes), static_cast<int>(f), name, list), "");
     }
   }
   return Status();
@@ -147,7 +147,7 @@ Status readBitmap(io::File& file, const std::string& name, const GlyphLocation& 
 // 5. Bitmaps, font by font in list order; then the glyph counts.
 Status readBitmaps(io::File& file, const std::string& name, const LocationLists& lists,
                    const SectionPositions& sections, fontstore::FontTable& fonts) {
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
     for (size_t k = 0; k < list.size(); ++k) {
       FB_RETURN_IF_ERROR(readBitmap(file, name, list[k], sections, fonts[f].glyphs[k]), "");

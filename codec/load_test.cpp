@@ -38,7 +38,7 @@ Loaded load(const std::vector<uint8_t>& bytes, size_t blockStart,
 // Compares what loading defines: names, counts and each glyph's code, width, height
 // code and rows.
 void expectSameStore(const FontTable& actual, const FontTable& expected) {
-  for (int f = 0; f < 4; ++f) {
+  for (size_t f = 0; f < 4; ++f) {
     SCOPED_TRACE("font " + std::to_string(f));
     EXPECT_EQ(actual[f].name.str(), expected[f].name.str());
     ASSERT_EQ(actual[f].glyphCount, expected[f].glyphCount);
@@ -115,7 +115,7 @@ TEST(Load, IgnoresFieldsItDoesNotRead) {
   f[s + 1050] ^= 0x01;                     // length field
   f[s + 1260 + 6] ^= 0x01;                 // notSixRows of the first run
   size_t records = s + 1260 + 8 * 8 + 32;  // typical() has 8 runs
-  for (int w = 0; w < 12; ++w) {
+  for (size_t w = 0; w < 12; ++w) {
     f[records + 12 * w + 5] = 0x77;   // the record's constant bytes
     f[records + 12 * w + 10] = 0x99;  // sectionRows
   }
@@ -147,7 +147,7 @@ TEST(Load, RefusalsAndShortReadsLeaveStoreUnchanged) {
     bool refused;
   };
   std::vector<Case> cases;
-  for (uint8_t widthCode : {12, 15}) {
+  for (uint8_t widthCode : {uint8_t{12}, uint8_t{15}}) {
     std::vector<uint8_t> f = t.build();
     f[s + 1260 + 6] = static_cast<uint8_t>((f[s + 1260 + 6] & 0xC3) | widthCode << 2);
     cases.push_back({"width code beyond 11", f, true});
