@@ -84,8 +84,10 @@ TEST(BuiltinCharset, LettersAreDistinctAndShareABaseline) {
     for (int r = 0; r < 16; ++r) differ = differ || row(a, r) != row(b, r);
     EXPECT_TRUE(differ) << a << " and " << b;
   }
-  for (int code : {'E', 'H', 'T', 'x', 'o'}) EXPECT_EQ(bottomRow(code), bottomRow('A')) << code;
-  for (int code : {'g', 'p', 'y'}) EXPECT_GT(bottomRow(code), bottomRow('A')) << code;
+  for (int code : {int{'E'}, int{'H'}, int{'T'}, int{'x'}, int{'o'}})
+    EXPECT_EQ(bottomRow(code), bottomRow('A')) << code;
+  for (int code : {int{'g'}, int{'p'}, int{'y'}})
+    EXPECT_GT(bottomRow(code), bottomRow('A')) << code;
 }
 
 TEST(BuiltinCharset, BarIsOneColumnWide) {

@@ -12,7 +12,6 @@ namespace {
 
 using fontstore::FontTable;
 using fontstore::Glyph;
-using testing::FixtureRun;
 using testing::TargetFixture;
 
 struct Loaded {

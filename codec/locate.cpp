@@ -101,7 +101,7 @@ int64_t scanSignatureChunk(int& state, const uint8_t* data, size_t n) {
     const uint8_t b = data[q - 1];
     if (resetsMatcher(b) || b == 'V') return true;
     if (b == 'P') return false;
-    return q - 1 == known || data[q - 2] != (b == 'M' ? 'P' : 'M');
+    return q - 1 == known || data[q - 2] != (b == 'M' ? uint8_t{'P'} : uint8_t{'M'});
   };
   auto replayFrom = [&](size_t end) {
     size_t q = end;

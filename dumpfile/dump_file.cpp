@@ -6,7 +6,6 @@
 
 namespace dumpfile {
 
-using io::Result;
 using io::Status;
 
 namespace {

@@ -148,7 +148,7 @@ Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
         if (errno != EEXIST) return errnoStatus();
       }
       if (::rename(name.c_str(), to.c_str()) != 0) {
-        const Status failed = errnoStatus();
+        Status failed = errnoStatus();
         ::unlink(name.c_str());
         return failed;
       }

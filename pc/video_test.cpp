@@ -235,6 +235,7 @@ TEST(Video, DacTakesRedGreenBlueThenStepsTheIndex) {
 
   video.outb(kDacReadIndex, 5);
   std::vector<uint8_t> read;
+  read.reserve(6);
   for (int i = 0; i < 6; ++i) read.push_back(video.inb(kDacData));
   EXPECT_EQ(read, (std::vector<uint8_t>{1, 2, 3, 4, 5, 0x3F}));
 }

@@ -239,6 +239,7 @@ void fourFonts(TestScreen& s) {
   const char* names[] = {"Alpha", "Beta", "Gamma", "Delta"};
   for (int f = 0; f < 4; ++f) {
     std::vector<Glyph> glyphs;
+    glyphs.reserve(10);
     for (int i = 0; i < (f == 1 ? 3 : 10); ++i) {
       glyphs.push_back(makeGlyph(static_cast<uint16_t>(0x100 * f + i), 5, kHeight8, 0b10101));
     }

@@ -21,6 +21,7 @@ using testing::TestScreen;
 // n glyphs eight columns wide with their left half set; glyph i has code 0x1000 + i.
 std::vector<Glyph> chartFont(int n, uint8_t heightCode = kHeight8) {
   std::vector<Glyph> glyphs;
+  glyphs.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     glyphs.push_back(makeGlyph(static_cast<uint16_t>(0x1000 + i), 8, heightCode, 0x0F));
   return glyphs;

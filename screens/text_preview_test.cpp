@@ -33,6 +33,7 @@ Glyph codeGlyph(uint16_t code) {
 // wide.
 void previewFonts(TestScreen& s) {
   std::vector<Glyph> codes;
+  codes.reserve(257);
   for (int i = 0; i < 256; ++i)
     codes.push_back(codeGlyph(static_cast<uint16_t>(i == 3 ? 0x0A41 : i)));
   codes.push_back(codeGlyph(3));

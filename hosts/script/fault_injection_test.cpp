@@ -203,7 +203,9 @@ TEST(FaultInjection, MenuActionFailureKeepsStoreAndFiles) {
         testkit::MemoryFileSystem again;
         putFiles(again);
         inject(again, n, shortCount);
-        Played retried = play(again, kEdit + key + "key Space\n" + key + "key Shift+F2\nkey Esc\n");
+        std::string retry = kEdit;
+        retry += key + "key Space\n" + key + "key Shift+F2\nkey Esc\n";
+        Played retried = play(again, retry);
         EXPECT_EQ(retried.status, 0) << retried.out << retried.err;
         for (const std::string& name : kAllFiles)
           EXPECT_EQ(again.bytes(name), once.bytes(name)) << name;

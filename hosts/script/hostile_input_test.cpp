@@ -53,8 +53,8 @@ struct Case {
 };
 
 // The typical fixture with a change to its bytes; `at` gets the block's first byte.
-std::function<void(Files&)> target(TargetFixture t,
-                                   std::function<void(std::vector<uint8_t>&, size_t)> change = {}) {
+std::function<void(Files&)> target(
+    const TargetFixture& t, const std::function<void(std::vector<uint8_t>&, size_t)>& change = {}) {
   return [t, change](Files& f) {
     std::vector<uint8_t> bytes = t.build();
     if (change) change(bytes, t.blockStart());
@@ -79,7 +79,7 @@ constexpr size_t kTrailerAt = 1260 + 8 * kTypicalRuns;
 constexpr size_t kWidthRecordsAt = kTrailerAt + 32;
 constexpr size_t kSectionsAt = kWidthRecordsAt + 144;
 
-std::function<void(Files&)> dump(std::function<void(std::vector<uint8_t>&)> change) {
+std::function<void(Files&)> dump(const std::function<void(std::vector<uint8_t>&)>& change) {
   return [change](Files& f) {
     target(typical())(f);
     FontTable fonts = typical().expectedFonts();
@@ -245,7 +245,7 @@ std::vector<Case> cases() {
                }),
                Step::kLoadDump, 0, "801 glyphs", 0});
   return c;
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): std::function frees its own lambdas
 
 struct Outcome {
   Step failedAt = Step::kNowhere;

@@ -40,7 +40,8 @@ class Program : public ::testing::Test {
     fs_.put("T.DAT", target_);
   }
 
-  Outcome play(const std::string& script, std::vector<std::string> args = {"fontblock", "T.DAT"}) {
+  Outcome play(const std::string& script,
+               const std::vector<std::string>& args = {"fontblock", "T.DAT"}) {
     auto events = parseScript(script);
     EXPECT_TRUE(events.ok()) << events.status().report();
     Outcome r{};

@@ -110,8 +110,9 @@ io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
     const std::string word = lower(line.substr(0, space));
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     auto bad = [&](const std::string& why) {
-      return io::Status::refused("script line " + std::to_string(lineNo) + ": " + why + ": " +
-                                 line);
+      std::string message = "script line " + std::to_string(lineNo);
+      message += ": " + why + ": " + line;
+      return io::Status::refused(message);
     };
     ScriptEvent e;
     e.line = lineNo;

@@ -234,7 +234,7 @@ TEST(WindowEvents, StrokeStepsFollowTheLineAPixelAtATime) {
       // Within half a pixel of the straight line.
       const double t = std::abs(dc) >= std::abs(dr) ? double(p.x - c.fromX) / (c.toX - c.fromX)
                                                     : double(p.y - c.fromY) / (c.toY - c.fromY);
-      EXPECT_LE(std::abs((p.x - c.fromX) / 2 - t * dc), 0.5);
+      EXPECT_LE(std::abs((p.x - c.fromX) / 2.0 - t * dc), 0.5);
       EXPECT_LE(std::abs(p.y - c.fromY - t * dr), 0.5);
       last = p;
     }
