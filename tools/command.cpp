@@ -12,8 +12,9 @@ int reportFailure(CommandContext& context, const io::Status& failure) {
 }
 
 int writeRebuilt(CommandContext& context, const std::string& target,
-                 interchange::LoadedTarget& loaded, const std::string& out) {
-  auto written = writeRebuiltTo(context.files, target, loaded, out);
+                 interchange::LoadedTarget& loaded, const std::string& out,
+                 const std::string& input) {
+  auto written = writeRebuiltTo(context.files, target, loaded, out, input);
   if (!written.ok()) return reportFailure(context, written.status());
   context.out << *written << "\n";
   return 0;

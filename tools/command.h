@@ -28,9 +28,11 @@ int reportFailure(CommandContext& context, const io::Status& failure);
 
 // Writes the rebuilt file of `target` (loaded as `loaded`, its store changed by `import`
 // or `glyph`) to `out`, or to TARGET's *.new when `out` is empty, and prints the name
-// written. Returns the exit status: 0, or a failure's.
+// written. `input` is the file the change was read from, if any: the output may not be
+// it. Returns the exit status: 0, or a failure's.
 int writeRebuilt(CommandContext& context, const std::string& target,
-                 interchange::LoadedTarget& loaded, const std::string& out);
+                 interchange::LoadedTarget& loaded, const std::string& out,
+                 const std::string& input = "");
 
 // A character code as the user gives it: decimal ("65") or hexadecimal ("0x41"); none
 // for anything else, a sign, or a value above 0xFFFF.

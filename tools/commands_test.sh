@@ -31,6 +31,16 @@ target=$(sha256sum S.DAT)
 "$tool" dump S.DAT > /dev/null
 png=$(printf '\211PNG\r\n\032\n')
 
+# Sample: an existing file is refused and left as it was, unless --force replaces it.
+printf 'mine' > mine.DAT
+run 1 sample mine.DAT
+[ "$(cat err.txt)" = "fontblock-tool: mine.DAT exists; nothing written (--force replaces it)" ] ||
+  fail "sample over an existing file said $(cat err.txt)"
+[ "$(cat mine.DAT)" = mine ] || fail "sample changed an existing file without --force"
+run 0 sample --force mine.DAT
+cmp -s mine.DAT S.DAT || fail "sample --force did not write the sample"
+rm mine.DAT
+
 # Export: the paths printed are the files written, BDF text or PNG pictures.
 run 0 export S.DAT --format bdf bdf
 [ "$(cat out.txt)" = "$(printf 'bdf/font%s.bdf\n' 0 1 2 3)" ] || fail "export bdf printed $(cat out.txt)"
@@ -84,6 +94,27 @@ done <<'CASES'
 105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
 CASES
 rm -rf x
+# Export never writes over its target, named as it is or through a link; nothing is
+# written then.
+mkdir self links
+cp S.DAT self/font0.bdf
+cp S.DAT T.DAT
+ln -s ../T.DAT links/font1.bdf
+ln -s ../T.DAT links/font2.png
+while IFS='|' read -r args output; do
+  # shellcheck disable=SC2086
+  run 1 export $args
+  [ "$(cat err.txt)" = "fontblock-tool: The export file's name $output denotes the target file itself; nothing written" ] ||
+    fail "export $args said $(cat err.txt)"
+  cmp -s self/font0.bdf S.DAT && cmp -s T.DAT S.DAT || fail "export $args wrote over its target"
+  [ "$(ls self)" = font0.bdf ] && [ "$(ls links)" = "$(printf 'font1.bdf\nfont2.png')" ] ||
+    fail "export $args wrote a file: $(ls self links)"
+done <<'CASES'
+self/font0.bdf --format bdf self|self/font0.bdf
+T.DAT --format bdf links|links/font1.bdf
+T.DAT --format png --font 2 links|links/font2.png
+CASES
+rm -r self links T.DAT
 
 # Import: each font exported and imported again gives the rebuilt file `rebuild`
 # writes, and the same store; without --out the rebuilt file is S.new.
@@ -116,6 +147,12 @@ grep -q '^  changed 0x0020: width 4 -> 13$' out.txt || fail "the fitted glyph: $
 printf 'not bdf\n' > bad.bdf
 run 1 import S.DAT --font 0 bad.bdf --out bad.DAT
 grep -qF 'bad.bdf line 1: not a BDF file' err.txt || fail "import of bad.bdf said $(cat err.txt)"
+cp bdf/font0.bdf in.bdf
+run 1 import S.DAT --font 0 in.bdf --out ./in.bdf
+[ "$(cat err.txt)" = "fontblock-tool: The rebuilt file's name ./in.bdf denotes the input file in.bdf itself; nothing written" ] ||
+  fail "import over its own input said $(cat err.txt)"
+cmp -s in.bdf bdf/font0.bdf || fail "import wrote over its input"
+rm in.bdf
 run 2 import S.DAT --font 0 missing.bdf --out bad.DAT
 [ "$(cat err.txt)" = "fontblock-tool: cannot read missing.bdf" ] || fail "import of missing.bdf said $(cat err.txt)"
 [ ! -e bad.DAT ] || fail "a failed import wrote its file"

@@ -35,7 +35,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
                                             loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
-  return writeRebuilt(context, options.target, *loaded, options.out);
+  return writeRebuilt(context, options.target, *loaded, options.out, options.bdfFile);
 }
 
 }  // namespace
