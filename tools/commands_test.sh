@@ -22,6 +22,8 @@ run() {
 }
 # files: the files in the working directory and below, one a line.
 files() { find . -type f ! -name out.txt ! -name err.txt | sort; }
+# limited: whether the tool runs in 100 MB of address space (a sanitized build does not).
+limited() { (ulimit -v 100000 && "$tool" --help > /dev/null 2>&1); }
 # pngHeight FILE: the picture height a PNG file's header gives.
 pngHeight() { od -An -tu1 -j20 -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
 
@@ -94,6 +96,32 @@ done <<'CASES'
 105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
 CASES
 rm -rf x
+# A chart is drawn and written a row at a time: 800 glyphs 13 wide at --scale 16 are a
+# picture of 5416 x 9920 pixels, far more than the 100 MB the tool is given here would
+# hold at once. The sample has too little room for them: 16 KiB of filler goes in first.
+if limited; then
+  chainEnd=$(awk '/^Chain end:/ { print $3 }' <("$tool" info S.DAT))
+  { head -c "$chainEnd" S.DAT; head -c 16384 /dev/zero | tr '\0' '\377'; tail -c +$((chainEnd + 1)) S.DAT; } > roomy.DAT
+  {
+    printf 'STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 13\nFONT_DESCENT 0\nENDPROPERTIES\n'
+    for ((c = 0; c < 800; c++)); do
+      printf 'STARTCHAR g%d\nENCODING %d\nDWIDTH 13 0\nBBX 13 13 0 0\nBITMAP\n' $c $((c + 32))
+      printf 'AAA8\n5550\n%.0s' 1 2 3 4 5 6
+      printf 'AAA8\nENDCHAR\n'
+    done
+    printf 'ENDFONT\n'
+  } > wide800.bdf
+  run 0 import roomy.DAT --font 0 wide800.bdf --out wide800.DAT
+  set +e
+  (ulimit -v 100000 && exec "$tool" export wide800.DAT --format png --font 0 --scale 16 big) > out.txt 2> err.txt
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || fail "the chart of 800 wide glyphs at --scale 16 ended with $status: $(cat err.txt)"
+  [ "$(pngHeight big/font0.png)" -eq 9920 ] || fail "the chart of 800 wide glyphs is $(pngHeight big/font0.png) rows tall"
+  rm -r roomy.DAT wide800.bdf wide800.DAT big
+else
+  echo "skipped the large chart: the tool does not run in 100 MB of address space"
+fi
 # Export never writes over its target, named as it is or through a link; nothing is
 # written then.
 mkdir self links
