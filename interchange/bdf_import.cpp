@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "interchange/glyph_edit.h"
+#include "interchange/printable.h"
 
 namespace interchange {
 
@@ -13,7 +14,7 @@ using io::Status;
 namespace {
 
 std::string label(const BdfGlyph& g) {
-  std::string s = "glyph \"" + g.name + "\"";
+  std::string s = "glyph \"" + printable(g.name) + "\"";
   if (g.encoding && *g.encoding >= 0)
     return s + " (code " + fontstore::codeText(static_cast<uint64_t>(*g.encoding)) + ")";
   return s + " (line " + std::to_string(g.line) + ")";
@@ -134,8 +135,13 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
     // The bitmap's top row lies FONT_ASCENT - (yoff + height) rows below the cell's top.
     const int top = ascent - (bg.bbxY + bg.bbxHeight);
     int dropped = 0;
-    for (int r = 0; r < bg.bbxHeight; ++r) {
-      for (int c = 0; c < bg.bbxWidth; ++c) {
+    // Only the rows and bytes the file gives can hold set pixels; the rest of the box
+    // is blank, however large the box says it is.
+    const int rowsGiven = std::min(bg.bbxHeight, static_cast<int>(bg.rows.size()));
+    for (int r = 0; r < rowsGiven; ++r) {
+      const int columnsGiven =
+          std::min(bg.bbxWidth, 8 * static_cast<int>(bg.rows[static_cast<size_t>(r)].size()));
+      for (int c = 0; c < columnsGiven; ++c) {
         if (!bg.pixel(c, r)) continue;
         const int x = bg.bbxX + c;
         const int y = top + r;
