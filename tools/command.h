@@ -13,6 +13,10 @@
 #include "io/files.h"
 #include "io/status.h"
 
+namespace CLI {
+class App;
+}
+
 namespace tools {
 
 struct CommandContext {
@@ -21,6 +25,12 @@ struct CommandContext {
   std::ostream& err;  // failures
   int status = 0;     // set by the command that ran
 };
+
+// Parses `argv` with `app` (its subcommands declared), which runs the chosen command,
+// and returns the exit status: the command's, CLI11's for a command-line error (its
+// message on context.err), or io::kOutOfMemory with "fontblock-tool: Out of memory
+// (error 203)" on context.err when a memory request could not be met.
+int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv);
 
 // Prints "fontblock-tool: " and the report of `failure` on context.err. Returns the exit
 // status for it: a file error's code, 1 for a refusal.

@@ -181,6 +181,18 @@ run 1 import S.DAT --font 0 in.bdf --out ./in.bdf
   fail "import over its own input said $(cat err.txt)"
 cmp -s in.bdf bdf/font0.bdf || fail "import wrote over its input"
 rm in.bdf
+# A BDF file larger than the memory the tool may use: status 203 and its message, and
+# never a truncated import.
+if limited; then
+  truncate -s 300M huge.bdf
+  set +e
+  (ulimit -v 100000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
+  status=$?
+  set -e
+  [ "$status" -eq 203 ] || fail "import of a file larger than memory ended with $status: $(cat err.txt)"
+  [ "$(cat err.txt)" = "fontblock-tool: Out of memory (error 203)" ] || fail "import of a file larger than memory said $(cat err.txt)"
+  rm huge.bdf
+fi
 run 2 import S.DAT --font 0 missing.bdf --out bad.DAT
 [ "$(cat err.txt)" = "fontblock-tool: cannot read missing.bdf" ] || fail "import of missing.bdf said $(cat err.txt)"
 [ ! -e bad.DAT ] || fail "a failed import wrote its file"
