@@ -19,8 +19,9 @@ struct LoadedStore {
   bool isDump = false;
 };
 
-// Loads `name` as a target file, or, when no font block is found in it, as a dump file.
-// A failure names both attempts.
+// Loads `name` as a target file, or, when the font block's signature is nowhere in it
+// (or it cannot be opened), as a dump file. A failure names both attempts; a file that
+// holds the signature but whose block cannot be read is refused as a broken target.
 io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name);
 
 struct StoreDiff {

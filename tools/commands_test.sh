@@ -249,7 +249,7 @@ done <<'CASES'
 S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 at loadDump: open MISSING)
 bdf|S.DAT|fontblock-tool: bdf is neither a target file (File doesn't exist:bdf) nor a dump file (File error 21 at loadDump: open bdf)
 junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
-S.DAT|short.DAT|fontblock-tool: short.DAT is neither a target file
+S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 at
 CASES
 
 [ "$(sha256sum S.DAT)" = "$target" ] || fail "the target file was changed"
