@@ -7,6 +7,7 @@
 
 #include "codec/locate.h"
 #include "dumpfile/dump_file.h"
+#include "interchange/printable.h"
 #include "interchange/target_session.h"
 
 namespace interchange {
@@ -59,7 +60,7 @@ std::string glyphChange(const Glyph& a, const Glyph& b) {
 
 std::string quotedName(const Font& font) {
   std::string s(1, '"');
-  s += font.name.str();
+  s += printable(font.name.str());
   s += '"';
   return s;
 }

@@ -32,7 +32,8 @@ struct StoreDiff {
 // Compares `a` with `b`. The report gives for each font its glyphs added in `b`,
 // removed from `a` and changed, each changed glyph with a picture of its pixels
 // ('#' set in both, '-' only in A, '+' only in B, '.' in neither); a changed name, a
-// changed glyph order and a changed RunTableTrailer are reported too.
+// changed glyph order and a changed RunTableTrailer are reported too. Names are quoted
+// with their control bytes escaped (interchange/printable.h).
 StoreDiff diffStores(const LoadedStore& a, const LoadedStore& b);
 
 }  // namespace interchange

@@ -252,5 +252,19 @@ junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
 S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 at
 CASES
 
+# A font name with control bytes reaches the terminal escaped, from info and diff alike;
+# the JSON keeps it as JSON does.
+offset=$(grep -abo 'Sample Text 13' S.DAT | head -1 | cut -d: -f1)
+cp S.DAT esc.DAT
+printf '\033[2J\233' | dd of=esc.DAT bs=1 seek="$offset" conv=notrunc status=none
+run 0 info esc.DAT
+grep -qF 'Font 0 "\x1b[2J\x9be Text 13  ": 112 glyphs' out.txt || fail "info showed the name as $(grep 'Font 0' out.txt)"
+run 1 diff S.DAT esc.DAT
+grep -qF '  name "Sample Text 13  " -> "\x1b[2J\x9be Text 13  "' out.txt || fail "diff showed the name as $(grep name out.txt)"
+run 0 info --json esc.DAT
+grep -qF '"name": "\u001b[2J' out.txt || fail "the JSON name is $(grep -m1 name out.txt)"
+! LC_ALL=C grep -q $'\033' out.txt || fail "the JSON holds a raw escape byte"
+rm esc.DAT
+
 [ "$(sha256sum S.DAT)" = "$target" ] || fail "the target file was changed"
 echo "tool end-to-end: export, import, glyph and diff all as expected"
