@@ -203,14 +203,16 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Two digits a byte; an odd last digit is the byte's high nibble.
-std::optional<std::vector<uint8_t>> hexBytes(std::string_view s) {
+// Two digits a byte; an odd last digit is the byte's high nibble. Every digit must be
+// hex; only the first `maxBytes` bytes are kept.
+std::optional<std::vector<uint8_t>> hexBytes(std::string_view s, size_t maxBytes) {
   std::vector<uint8_t> out;
+  out.reserve(std::min(maxBytes, (s.size() + 1) / 2));
   for (size_t i = 0; i < s.size(); i += 2) {
     const int high = hexDigit(s[i]);
     const int low = i + 1 < s.size() ? hexDigit(s[i + 1]) : 0;
     if (high < 0 || low < 0) return std::nullopt;
-    out.push_back(static_cast<uint8_t>(high << 4 | low));
+    if (out.size() < maxBytes) out.push_back(static_cast<uint8_t>(high << 4 | low));
   }
   return out;
 }
@@ -359,21 +361,21 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
           state = State::kHeader;
           break;
         }
-        if (isKeyword(key)) {
-          return refuse("glyph \"" + printable(glyph.name) + "\" has no ENDCHAR before this " +
-                        std::string(key));
-        }
-        // Rows are kept only as far as the box reaches, so what is held stays within
-        // the box and the file's own size.
-        if (static_cast<int>(glyph.rows.size()) < glyph.bbxHeight) {
-          auto bytes = hexBytes(key);
-          if (!bytes) {
+        {
+          // Rows are kept only as far as the box reaches, so what is held stays within
+          // the box and the file's own size. No keyword is hex.
+          const bool rowDue = static_cast<int>(glyph.rows.size()) < glyph.bbxHeight;
+          auto bytes =
+              rowDue ? hexBytes(key, static_cast<size_t>((glyph.bbxWidth + 7) / 8)) : std::nullopt;
+          if (bytes) {
+            glyph.rows.push_back(std::move(*bytes));
+          } else if (isKeyword(key)) {
+            return refuse("glyph \"" + printable(glyph.name) + "\" has no ENDCHAR before this " +
+                          std::string(key));
+          } else if (rowDue) {
             return refuse("glyph \"" + printable(glyph.name) +
                           "\" has a bitmap row that is not hex: " + printable(key));
           }
-          const size_t rowBytes = static_cast<size_t>((glyph.bbxWidth + 7) / 8);
-          if (bytes->size() > rowBytes) bytes->resize(rowBytes);
-          glyph.rows.push_back(std::move(*bytes));
         }
         break;
       case State::kEnd:
