@@ -249,6 +249,8 @@ std::optional<int64_t> BdfFont::intProperty(const std::string& key) const {
   return number(it->second);
 }
 
+// One state machine over the file's lines; its states share the glyph being read and
+// the line number of every refusal, so they stay together in one function.
 Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
   BdfFont font;
   enum class State { kStart, kHeader, kProperties, kGlyph, kBitmap, kEnd } state = State::kStart;

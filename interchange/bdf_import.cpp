@@ -70,6 +70,8 @@ struct Placed {
 
 }  // namespace
 
+// Long: each check below either refuses or, with `fit`, changes the glyph and reports
+// it, and they read best in the order a glyph is fitted: code, width, height, pixels.
 Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& fileName, bool fit) {
   const auto& heights = fontstore::heightTable();
   ImportedGlyphs out;
