@@ -33,7 +33,9 @@ bool sameRecords(const fontstore::Font& a, const fontstore::Font& b) {
   return true;
 }
 
-// What the store requires of an imported font.
+// What the store requires of an imported font: what loading a target promises (any
+// height code, as a target may hold glyphs of none of the three heights and a BDF file
+// exported from it keeps their codes), in code order, under the font's old name.
 void requireImportedFont(const fontstore::Font& font) {
   FUZZ_REQUIRE(font.glyphCount >= 1 && font.glyphCount <= fontstore::kMaxGlyphs);
   FUZZ_REQUIRE(font.name.str() == previousFont().name.str());
@@ -43,7 +45,6 @@ void requireImportedFont(const fontstore::Font& font) {
     FUZZ_REQUIRE(g.rowOffset == 0);
     FUZZ_REQUIRE(fontstore::isGlyphWidth(g.width));
     const int h = fontstore::glyphHeight(g);
-    FUZZ_REQUIRE(fontstore::isGlyphHeight(h));
     for (int m = 0; m < fontstore::kGlyphRows; ++m)
       FUZZ_REQUIRE((g.rows[m] >> (m < h ? g.width : 0)) == 0);
   }

@@ -51,7 +51,8 @@ bool sameFont(const fontstore::Font& a, const fontstore::Font& b) {
 }
 
 // What the store requires of an imported font: 1 to 800 glyphs in rising code order,
-// widths 2 to 13, a height of 6, 8 or 13, no bit outside a glyph, row offset 0.
+// widths 2 to 13, no bit outside a glyph, row offset 0. The height code may be any, as
+// in a target: a glyph's own code (its heightCode comment) may give it no rows.
 void expectStoreRules(const fontstore::Font& font) {
   ASSERT_GE(font.glyphCount, 1);
   ASSERT_LE(font.glyphCount, fontstore::kMaxGlyphs);
@@ -61,7 +62,6 @@ void expectStoreRules(const fontstore::Font& font) {
       EXPECT_LT(font.glyphs[static_cast<size_t>(i - 1)].code, g.code);
     }
     EXPECT_TRUE(fontstore::isGlyphWidth(g.width)) << int{g.width};
-    EXPECT_TRUE(fontstore::isGlyphHeight(fontstore::glyphHeight(g))) << int{g.heightCode};
     EXPECT_EQ(g.rowOffset, 0);
     for (int r = 0; r < fontstore::kGlyphRows; ++r) {
       const int bits = r < fontstore::glyphHeight(g) ? g.width : 0;
@@ -138,6 +138,14 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
        oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 5 1 0 12\nBITMAP\n" + longRow.substr(0, 1) + "8" +
                 longRow + "\n"),
        false, nullptr},
+      {"a heightCode comment that gives no rows",
+       oneGlyph("COMMENT fontblock heightCode 7\nENCODING 65\nDWIDTH 2 0\nBBX 2 8 0 5\nBITMAP\n"
+                "80\n00\n"),
+       false, "has a set pixel at column 0, row 0 of its cell, outside its 2 x 0 pixels"},
+      {"a heightCode comment that gives no rows, fitted",
+       oneGlyph("COMMENT fontblock heightCode 7\nENCODING 65\nDWIDTH 2 0\nBBX 2 8 0 5\nBITMAP\n"
+                "80\n00\n"),
+       true, nullptr},
       {"a height code property past 2^31",
        oneGlyph(kPlain,
                 "STARTPROPERTIES 3\nFONTBLOCK_HEIGHT_CODE 4294967465\nFONT_ASCENT "
