@@ -29,7 +29,7 @@ struct Sections {
 };
 
 Status checkStore(const FontTable& fonts) {
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const fontstore::Font& font = fonts[f];
     if (font.glyphCount == 0)
       return Status::refused("Font " + std::to_string(f) +
@@ -63,7 +63,7 @@ size_t sectionRowsOf(const FontTable& fonts, int w) {
 uint32_t packSection(const FontTable& fonts, int w, uint8_t* section, RowOffsets& rowOffsets) {
   uint32_t p = 0;
   for (int f : kSectionFontOrder) {
-    const fontstore::Font& font = fonts[f];
+    const fontstore::Font& font = fonts[static_cast<size_t>(f)];
     for (int i = 0; i < font.glyphCount; ++i) {
       const Glyph& g = font.glyphs[static_cast<size_t>(i)];
       if (g.width != w) continue;
@@ -166,13 +166,13 @@ Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, 
                                              const fontstore::RunTableTrailer& trailer) {
   FB_RETURN_IF_ERROR(checkStore(fonts), "");
   RowOffsets rowOffsets;
-  for (int f = 0; f < fontstore::kFontCount; ++f)
+  for (size_t f = 0; f < fontstore::kFontCount; ++f)
     rowOffsets[static_cast<size_t>(f)].assign(fonts[f].glyphCount, 0);
   FB_ASSIGN_OR_RETURN(const Sections sections, packSections(fonts, rowOffsets), "");
 
   RunLists runs;
   size_t runTotal = 0;
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     runs[static_cast<size_t>(f)] = cutRuns(fonts[f], rowOffsets[static_cast<size_t>(f)]);
     runTotal += runs[static_cast<size_t>(f)].size();
   }
@@ -184,7 +184,7 @@ Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, 
   }
   std::vector<uint8_t> block = assembleBlock(oldBlock, runs, trailer, sections, n);
 
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const std::vector<uint16_t>& offsets = rowOffsets[static_cast<size_t>(f)];
     for (size_t i = 0; i < offsets.size(); ++i) fonts[f].glyphs[i].rowOffset = offsets[i];
   }

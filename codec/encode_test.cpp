@@ -17,7 +17,7 @@ using fontstore::Glyph;
 FontTable tinyStore() {
   FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
-  for (int f = 0; f < 4; ++f) {
+  for (size_t f = 0; f < 4; ++f) {
     fonts[f].glyphCount = 1;
     fonts[f].glyphs[0] = Glyph{0x41, 0, 4, 6, {0xF, 0x9, 0xF}};
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codec/block_format.h"
+#include "codec/locate.h"
 
 namespace codec {
 
@@ -27,11 +28,21 @@ using LocationLists = std::array<std::vector<GlyphLocation>, fontstore::kFontCou
 // File position of each width's section.
 using SectionPositions = std::array<int64_t, kWidthCount>;
 
+// Seeks to `position`, which must be one the format can address: a position past
+// kMaxPosition is refused, naming `what`, before anything is read there.
+Status seekTo(io::File& file, int64_t position, const char* what, const std::string& name,
+              const char* place) {
+  FB_RETURN_IF_ERROR(checkAddressable(what, position, name), "");
+  return file.seek(position).at(place);
+}
+
 // 1. Font headers: each font's run count and name.
-Status readFontHeaders(io::File& file, int64_t start, fontstore::FontTable& fonts,
-                       RunCounts& runCounts) {
-  FB_RETURN_IF_ERROR(file.seek(start + kFontHeadersOffset), "loadFonts: seek font headers");
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+Status readFontHeaders(io::File& file, int64_t start, const std::string& name,
+                       fontstore::FontTable& fonts, RunCounts& runCounts) {
+  FB_RETURN_IF_ERROR(seekTo(file, start + kFontHeadersOffset, "The first font header", name,
+                            "loadFonts: seek font headers"),
+                     "");
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     uint8_t bytes[kFontHeaderSize];
     FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read font header");
     const FontHeader header = decodeFontHeader(bytes);
@@ -71,14 +82,16 @@ Status expandRun(const RunRecord& run, int font, const std::string& name,
 // 2. Runs, expanded into one location list per font.
 Status readRuns(io::File& file, int64_t start, const std::string& name, const RunCounts& runCounts,
                 LocationLists& lists) {
-  FB_RETURN_IF_ERROR(file.seek(start + kRunRecordsOffset), "loadFonts: seek run records");
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  FB_RETURN_IF_ERROR(seekTo(file, start + kRunRecordsOffset, "The first run record", name,
+                            "loadFonts: seek run records"),
+                     "");
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
     list.reserve(fontstore::kMaxGlyphs);
     for (int r = 0; r < runCounts[static_cast<size_t>(f)]; ++r) {
       uint8_t bytes[kRunRecordSize];
       FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read run record");
-      FB_RETURN_IF_ERROR(expandRun(decodeRunRecord(bytes), f, name, list), "");
+      FB_RETURN_IF_ERROR(expandRun(decodeRunRecord(bytes), static_cast<int>(f), name, list), "");
     }
   }
   return Status();
@@ -86,13 +99,15 @@ Status readRuns(io::File& file, int64_t start, const std::string& name, const Ru
 
 // 3. Trailer and 4. width records, read on from the run records: each section lies
 // sectionDistance past its record.
-Status readSections(io::File& file, int64_t start, const RunCounts& runCounts,
-                    fontstore::RunTableTrailer& trailer, SectionPositions& sections) {
+Status readSections(io::File& file, int64_t start, const std::string& name,
+                    const RunCounts& runCounts, fontstore::RunTableTrailer& trailer,
+                    SectionPositions& sections) {
   FB_RETURN_IF_ERROR(file.read(trailer), "loadFonts: read run table trailer");
   const int runTotal = runCounts[0] + runCounts[1] + runCounts[2] + runCounts[3];
   int64_t recordPos = start + kRunRecordsOffset + int64_t{kRunRecordSize} * runTotal + kTrailerSize;
   for (int64_t& section : sections) {
     uint8_t bytes[kWidthRecordSize];
+    FB_RETURN_IF_ERROR(checkAddressable("A width record", recordPos, name), "");
     FB_RETURN_IF_ERROR(file.read(bytes), "loadFonts: read width record");
     section = recordPos + decodeWidthRecord(bytes).sectionDistance;
     recordPos += kWidthRecordSize;
@@ -102,16 +117,18 @@ Status readSections(io::File& file, int64_t start, const RunCounts& runCounts,
 
 // Reads the bitmap of the glyph at `loc` into `g`: the 8-row group its first row lies in
 // and the two after it, enough for 13 rows starting anywhere in a group.
-Status readBitmap(io::File& file, const GlyphLocation& loc, const SectionPositions& sections,
-                  fontstore::Glyph& g) {
+Status readBitmap(io::File& file, const std::string& name, const GlyphLocation& loc,
+                  const SectionPositions& sections, fontstore::Glyph& g) {
   g.code = loc.code;
   g.width = loc.width;
   g.heightCode = loc.heightCode;
   const int w = loc.width;
   uint8_t groups[3 * kMaxWidth];
-  FB_RETURN_IF_ERROR(file.seek(sections[static_cast<size_t>(w - kMinWidth)] +
-                               static_cast<int64_t>(sectionByte(w, loc.row, 0))),
-                     "loadFonts: seek bitmap");
+  FB_RETURN_IF_ERROR(seekTo(file,
+                            sections[static_cast<size_t>(w - kMinWidth)] +
+                                static_cast<int64_t>(sectionByte(w, loc.row, 0)),
+                            "A glyph's bitmap", name, "loadFonts: seek bitmap"),
+                     "");
   FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(groups, static_cast<size_t>(3 * w))),
                      "loadFonts: read bitmap");
   for (uint16_t& row : g.rows) row = 0;
@@ -128,12 +145,12 @@ Status readBitmap(io::File& file, const GlyphLocation& loc, const SectionPositio
 }
 
 // 5. Bitmaps, font by font in list order; then the glyph counts.
-Status readBitmaps(io::File& file, const LocationLists& lists, const SectionPositions& sections,
-                   fontstore::FontTable& fonts) {
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+Status readBitmaps(io::File& file, const std::string& name, const LocationLists& lists,
+                   const SectionPositions& sections, fontstore::FontTable& fonts) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
     for (size_t k = 0; k < list.size(); ++k) {
-      FB_RETURN_IF_ERROR(readBitmap(file, list[k], sections, fonts[f].glyphs[k]), "");
+      FB_RETURN_IF_ERROR(readBitmap(file, name, list[k], sections, fonts[f].glyphs[k]), "");
     }
     fonts[f].glyphCount = static_cast<uint16_t>(list.size());
   }
@@ -145,10 +162,10 @@ Status decode(io::File& file, const std::string& name, int64_t start, fontstore:
   RunCounts runCounts{};
   LocationLists lists;
   SectionPositions sections{};
-  FB_RETURN_IF_ERROR(readFontHeaders(file, start, fonts, runCounts), "");
+  FB_RETURN_IF_ERROR(readFontHeaders(file, start, name, fonts, runCounts), "");
   FB_RETURN_IF_ERROR(readRuns(file, start, name, runCounts, lists), "");
-  FB_RETURN_IF_ERROR(readSections(file, start, runCounts, trailer, sections), "");
-  return readBitmaps(file, lists, sections, fonts);
+  FB_RETURN_IF_ERROR(readSections(file, start, name, runCounts, trailer, sections), "");
+  return readBitmaps(file, name, lists, sections, fonts);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace codec {
 // Requires: glyph arrays allocated (allocateGlyphArrays).
 // Refuses, with the store unchanged, a width code of 12 to 15 (no bitmap section) and
 // a font whose runs give more than 800 glyphs. A run of more than 256 codes is read
-// whole. File failures (a block cut short is kShortRead) also leave the store unchanged.
+// whole, and, naming it, a position to read past kMaxPosition (a block near the end of a
+// file of 2 GiB or more). File failures (a block cut short is kShortRead) also leave the
+// store unchanged.
 io::Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                      fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
 

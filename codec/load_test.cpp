@@ -38,7 +38,7 @@ Loaded load(const std::vector<uint8_t>& bytes, size_t blockStart,
 // Compares what loading defines: names, counts and each glyph's code, width, height
 // code and rows.
 void expectSameStore(const FontTable& actual, const FontTable& expected) {
-  for (int f = 0; f < 4; ++f) {
+  for (size_t f = 0; f < 4; ++f) {
     SCOPED_TRACE("font " + std::to_string(f));
     EXPECT_EQ(actual[f].name.str(), expected[f].name.str());
     ASSERT_EQ(actual[f].glyphCount, expected[f].glyphCount);
@@ -115,7 +115,7 @@ TEST(Load, IgnoresFieldsItDoesNotRead) {
   f[s + 1050] ^= 0x01;                     // length field
   f[s + 1260 + 6] ^= 0x01;                 // notSixRows of the first run
   size_t records = s + 1260 + 8 * 8 + 32;  // typical() has 8 runs
-  for (int w = 0; w < 12; ++w) {
+  for (size_t w = 0; w < 12; ++w) {
     f[records + 12 * w + 5] = 0x77;   // the record's constant bytes
     f[records + 12 * w + 10] = 0x99;  // sectionRows
   }
@@ -147,7 +147,7 @@ TEST(Load, RefusalsAndShortReadsLeaveStoreUnchanged) {
     bool refused;
   };
   std::vector<Case> cases;
-  for (uint8_t widthCode : {12, 15}) {
+  for (uint8_t widthCode : {uint8_t{12}, uint8_t{15}}) {
     std::vector<uint8_t> f = t.build();
     f[s + 1260 + 6] = static_cast<uint8_t>((f[s + 1260 + 6] & 0xC3) | widthCode << 2);
     cases.push_back({"width code beyond 11", f, true});
@@ -194,6 +194,51 @@ TEST(Load, AcceptsExactly800Glyphs) {
   Loaded l = load(t.build(), t.blockStart());
   ASSERT_TRUE(l.status.ok()) << l.status.report();
   EXPECT_EQ(l.fonts[1].glyphCount, 800);
+}
+
+// A block near 2^31 in a file of 3 GiB: it loads where everything it reads lies within
+// 31 bits; where a part of it lies further, that part is refused with its position and
+// the store is left as it was.
+TEST(Load, BlockNearTheFurthestOffset) {
+  TargetFixture t = TargetFixture::typical();
+  t.prefix = 0;
+  std::vector<uint8_t> file = t.build();
+  const std::vector<uint8_t> block(file.begin(), file.begin() + static_cast<long>(t.blockLength()));
+  constexpr int64_t kMax = 2147483647;
+  struct Case {
+    const char* name;
+    int64_t blockStart;
+    std::string expected;  // the refusal, or "ok"
+  } cases[] = {
+      {"whole block within 31 bits", kMax + 1 - static_cast<int64_t>(block.size()), "ok"},
+      {"bitmaps past 2^31 - 1", kMax - 1600, "A glyph's bitmap at offset "},
+      {"width records past 2^31 - 1", kMax - 1400, "A width record at offset 2147483651 "},
+      {"run records past 2^31 - 1", kMax - 1200, "The first run record at offset 2147483707 "},
+      {"font headers past 2^31 - 1", kMax - 1000, "The first font header at offset 2147483727 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::MemoryFileSystem fs;
+    fs.putSparse("T.DAT", {}, int64_t{3} << 30);
+    fs.putExtent("T.DAT", c.blockStart, block);
+    FontTable fonts;
+    fontstore::allocateGlyphArrays(fonts);
+    fonts[0].name.assign("kept");
+    fontstore::RunTableTrailer trailer{};
+    io::Status s = loadFonts(fs, "T.DAT", static_cast<int32_t>(c.blockStart), fonts, trailer);
+    if (c.expected == "ok") {
+      ASSERT_TRUE(s.ok()) << s.report();
+      expectSameStore(fonts, t.expectedFonts());
+      continue;
+    }
+    EXPECT_TRUE(s.isRefused()) << s.report();
+    EXPECT_EQ(s.text().rfind(c.expected, 0), 0u) << s.text();
+    EXPECT_NE(s.text().find("lies past offset 2147483647, the furthest the font block format "
+                            "can address, in T.DAT"),
+              std::string::npos)
+        << s.text();
+    EXPECT_EQ(fonts[0].name.str(), "kept");
+  }
 }
 
 }  // namespace

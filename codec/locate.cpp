@@ -30,12 +30,6 @@ bool feedSignatureByte(int& state, uint8_t byte) {
   return false;
 }
 
-namespace {
-
-constexpr int64_t kMaxTargetSize = INT32_MAX;  // positions are 32-bit signed
-
-}  // namespace
-
 size_t nextCandidateBlockPortable(const uint8_t* data, size_t from, size_t n) {
   size_t k = from;
   for (; k + 64 <= n; k += 64) {
@@ -100,9 +94,18 @@ int64_t scanSignatureChunk(int& state, const uint8_t* data, size_t n) {
   }
   // From `known` on, the matcher started this chunk's search in state 0.
   const size_t known = i;
+  // True when the matcher is in state 0 after data[q - 1], whatever came before: after a
+  // byte that is no part of the signature, after 'V', and after 0x00 or 'M' that does not
+  // follow the signature byte before it (so a run of zeros is not replayed byte by byte).
+  auto zeroAfter = [&](size_t q) {
+    const uint8_t b = data[q - 1];
+    if (resetsMatcher(b) || b == 'V') return true;
+    if (b == 'P') return false;
+    return q - 1 == known || data[q - 2] != (b == 'M' ? 'P' : 'M');
+  };
   auto replayFrom = [&](size_t end) {
     size_t q = end;
-    while (q > known && !resetsMatcher(data[q - 1])) --q;
+    while (q > known && !zeroAfter(q)) --q;
     return q;
   };
   // Checks the occurrence that would end at `last`; true when the matcher accepts it.
@@ -158,19 +161,28 @@ Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t f
         static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
     int64_t i = scanSignatureChunk(state, chunk.data(), n);
-    if (i >= 0) return static_cast<int32_t>(p + i - 4);
+    if (i >= 0) {
+      const int64_t blockStart = p + i - 4;
+      FB_RETURN_IF_ERROR(checkAddressable("The font block's signature", blockStart, name), "");
+      return static_cast<int32_t>(blockStart);
+    }
     p += static_cast<int64_t>(n);
   }
   return Status::refused("No font block (signature PPM.V) in " + name);
 }
 
-// 2. Header chain walk. Returns chainEnd. Links are relative and only go forward, so a
-// link of 0 is the one way the chain can repeat itself; it would be walked for ever.
+// 2. Header chain walk, reading ahead through `chunk`. Returns chainEnd. Links are
+// relative and only go forward, so a link of 0 is the one way the chain can repeat
+// itself; it would be walked for ever.
 Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t blockStart,
                                int64_t fileSize, std::span<uint8_t, kChainHeaderSize> header,
-                               HeaderPastEnd pastEnd) {
-  HeaderChainWalk chain(file, blockStart, header);
+                               std::span<uint8_t> chunk, HeaderPastEnd pastEnd) {
+  HeaderChainWalk chain(file, blockStart, header, chunk, fileSize);
   for (;;) {
+    // A chain of short links has millions of headers: nothing but these compares for each.
+    if (chain.position() > kMaxPosition) {
+      return checkAddressable("A header of the font block's chain", chain.position(), name);
+    }
     // Otherwise a header past the end of the file fails its read with the short-read code.
     if (pastEnd == HeaderPastEnd::kRefuse && chain.position() + kChainHeaderSize > fileSize) {
       return Status::refused(
@@ -178,7 +190,11 @@ Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t 
           std::to_string(chain.position()) + ") in " + name);
     }
     FB_ASSIGN_OR_RETURN(const uint32_t link, chain.readLink(), "locateFontBlock");
-    if (link == kChainEndMark) return static_cast<int32_t>(chain.position() + kChainEndInHeader);
+    if (link == kChainEndMark) {
+      const int64_t chainEnd = chain.position() + kChainEndInHeader;
+      FB_RETURN_IF_ERROR(checkAddressable("The font block's chain end", chainEnd, name), "");
+      return static_cast<int32_t>(chainEnd);
+    }
     if (link == 0) {
       return Status::refused("Header chain of the font block loops (a link of 0 at offset " +
                              std::to_string(chain.position()) + ") in " + name);
@@ -188,13 +204,18 @@ Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t 
 }
 
 // 3. Tail scan: the first byte after chainEnd that is not 0xFF, moved on to the next
-// 16-byte boundary from blockStart. Returns tailStart.
+// 16-byte boundary from blockStart. Returns tailStart. A run that goes on past the
+// furthest position the format can address is not followed further.
 Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockStart,
                          int32_t chainEnd, std::span<uint8_t> chunk) {
   FB_RETURN_IF_ERROR(file.seek(chainEnd), "locateFontBlock: seek tail");
   for (int64_t q = chainEnd;;) {
     FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "locateFontBlock: size");
     if (q >= size) break;
+    FB_RETURN_IF_ERROR(checkAddressable("The 0xFF run behind the font block's header chain, "
+                                        "still going on",
+                                        q, name),
+                       "");
     size_t n = static_cast<size_t>(std::min<int64_t>(size - q, static_cast<int64_t>(chunk.size())));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read tail");
     int64_t k = firstNonFF(chunk.data(), n);
@@ -202,6 +223,10 @@ Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockS
       int64_t tail = q + k;
       int64_t misalign = (tail - blockStart) % kTailAlignment;
       if (misalign != 0) tail += kTailAlignment - misalign;
+      // Rounded up past the end of the file, the tail is refused as the rebuild refuses
+      // it, here already where the position would not fit.
+      if (tail > kMaxPosition && tail > size) return tailPastEnd(name);
+      FB_RETURN_IF_ERROR(checkAddressable("The font block's tail", tail, name), "");
       return static_cast<int32_t>(tail);
     }
     q += static_cast<int64_t>(n);
@@ -215,19 +240,27 @@ Result<BlockPositions> search(io::File& file, const std::string& name,
                               HeaderPastEnd pastEnd) {
   const std::span<uint8_t> chunk = chunkBuffer.first(std::min(chunkBuffer.size(), kChunkSize));
   FB_ASSIGN_OR_RETURN(const int64_t fileSize, file.size(), "locateFontBlock: size");
-  if (fileSize > kMaxTargetSize) {
-    return Status::refused(
-        "Target file is 2 GiB or larger, which the font block format cannot address: " + name);
-  }
   BlockPositions pos;
   FB_ASSIGN_OR_RETURN(pos.blockStart, findSignature(file, name, fileSize, chunk), "");
   FB_ASSIGN_OR_RETURN(pos.chainEnd,
-                      walkToChainEnd(file, name, pos.blockStart, fileSize, header, pastEnd), "");
+                      walkToChainEnd(file, name, pos.blockStart, fileSize, header, chunk, pastEnd),
+                      "");
   FB_ASSIGN_OR_RETURN(pos.tailStart, findTail(file, name, pos.blockStart, pos.chainEnd, chunk), "");
   return pos;
 }
 
 }  // namespace
+
+Status checkAddressable(const std::string& what, int64_t position, const std::string& targetName) {
+  if (position <= kMaxPosition) return Status();
+  return Status::refused(what + " at offset " + std::to_string(position) + " lies past offset " +
+                         std::to_string(kMaxPosition) +
+                         ", the furthest the font block format can address, in " + targetName);
+}
+
+Status tailPastEnd(const std::string& targetName) {
+  return Status::refused("The font block's tail position lies past the end of " + targetName);
+}
 
 Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file,
                                        const std::string& targetName,

@@ -34,14 +34,28 @@ enum class HeaderPastEnd { kShortRead, kRefuse };
 // `chunkBuffer` (at least kChunkSize bytes) is the read buffer and `headerBuffer` holds
 // the last ChainHeader afterwards. `targetName` is used only in messages.
 // Refuses, naming the file, a file without the signature, a chain that loops (a link
-// of 0), a 0xFF run that reaches the end of the file, and a file of 2 GiB or more.
+// of 0), a 0xFF run that reaches the end of the file, and any position it finds or
+// computes (the signature, a header, chainEnd, tailStart) past kMaxPosition, naming
+// that position; a file of 2 GiB or more is searched like any other. The header chain
+// is read ahead through `chunkBuffer`, so short links cost no read each.
 // A header beyond the end of the file is a short read (kShortRead). tailStart may lie
-// past the end of the file; the rebuild refuses such a block.
+// past the end of the file; the rebuild refuses such a block (tailPastEnd), and so does
+// the search where tailStart would also lie past kMaxPosition.
 io::Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file,
                                            const std::string& targetName,
                                            std::span<uint8_t> chunkBuffer,
                                            fontstore::RunTableTrailer& headerBuffer,
                                            HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead);
+
+// The furthest file position the format's 32-bit signed offsets can hold.
+inline constexpr int64_t kMaxPosition = INT32_MAX;
+
+// Refuses `what` (named so: "The font block's tail") at `position` of `targetName` when
+// the position lies past kMaxPosition; ok otherwise.
+io::Status checkAddressable(const std::string& what, int64_t position,
+                            const std::string& targetName);
+// The refusal of a block whose tailStart lies past the end of the file.
+io::Status tailPastEnd(const std::string& targetName);
 
 // The signature matcher: state 0..4, the number of signature bytes matched so far.
 // Feeds one byte; returns true when it completes the signature. The one fallback to

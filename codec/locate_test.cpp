@@ -248,5 +248,106 @@ TEST(Locate, RefusesBrokenFiles) {
   }
 }
 
+// A chain of 3-byte links, one header every 3 bytes over 600 000 bytes, is read ahead a
+// chunk at a time: a few reads, not one per header.
+TEST(Locate, ChainOfShortLinksIsReadAheadInChunks) {
+  constexpr size_t kSize = 600000;
+  std::vector<uint8_t> f(kSize, 0x00);
+  const uint8_t sig[5] = {'P', 'P', 'M', 0, 'V'};
+  std::copy(sig, sig + 5, f.begin());
+  size_t last = 592;
+  for (; last + 3 + 64 < kSize; last += 3) putBe24(f, last + 21, 3);
+  putBe24(f, last + 21, 0xFFFFFF);  // the tail scan stops at once, on byte 16 of it
+  auto r = locate(f);
+  ASSERT_TRUE(r.result.ok()) << r.result.status().report();
+  EXPECT_EQ(r.result->chainEnd, static_cast<int32_t>(last + 16));
+  EXPECT_EQ(r.result->tailStart, static_cast<int32_t>((last + 16 + 15) / 16 * 16));
+  const auto reads = std::count_if(r.log.begin(), r.log.end(),
+                                   [](const std::string& e) { return e.rfind("read", 0) == 0; });
+  EXPECT_LT(reads, 30) << "headers: " << (last - 592) / 3 + 1;
+}
+
+// A sparse file of `size` bytes with the signature at 0 and a header chain that leads, in
+// links of at most 0xFFFFFE, to a last header at `last` that ends the chain; from its
+// byte 16 up to `dataAt` the bytes are 0xFF, then the file's zeros follow.
+void putFarChain(testkit::MemoryFileSystem& fs, int64_t size, int64_t last, int64_t dataAt) {
+  std::vector<uint8_t> head(1000, 0x00);
+  const uint8_t sig[5] = {'P', 'P', 'M', 0, 'V'};
+  std::copy(sig, sig + 5, head.begin());
+  std::vector<std::pair<int64_t, uint32_t>> links;
+  for (int64_t p = 592; p != last;) {
+    const auto link = static_cast<uint32_t>(std::min<int64_t>(last - p, 0xFFFFFE));
+    links.push_back({p, link});
+    p += link;
+  }
+  putBe24(head, 592 + 21, links.empty() ? 0xFFFFFF : links[0].second);
+  fs.putSparse("T.DAT", head, size);
+  for (size_t i = 1; i < links.size(); ++i) {
+    std::vector<uint8_t> header(32, 0x00);
+    putBe24(header, 21, links[i].second);
+    fs.putExtent("T.DAT", links[i].first, header);
+  }
+  std::vector<uint8_t> end(static_cast<size_t>(dataAt - last), 0xFF);
+  std::fill(end.begin(), end.begin() + 16, 0x00);
+  fs.putExtent("T.DAT", last, end);
+}
+
+// A file of 2 GiB or more is searched like any other; a position the search finds or
+// computes past 2^31 - 1 is refused, naming it, and a tail rounded up past it and past
+// the end of the file with the rebuild's own message.
+TEST(Locate, PositionsPastTheFurthestOffsetAreRefused) {
+  constexpr int64_t kTwoGiB = int64_t{1} << 31;
+  struct Case {
+    const char* name;
+    int64_t size, last, dataAt;
+    std::string expected;  // the refusal, or "ok CHAINEND TAILSTART"
+  } cases[] = {
+      {"far chain inside 31 bits", 3 * kTwoGiB, kTwoGiB - 1024, kTwoGiB - 960,
+       "ok " + std::to_string(kTwoGiB - 1008) + " " + std::to_string(kTwoGiB - 960)},
+      {"header past 2^31 - 1", 3 * kTwoGiB, kTwoGiB + 16, kTwoGiB + 64,
+       "A header of the font block's chain at offset 2147483664 lies past offset 2147483647, "
+       "the furthest the font block format can address, in T.DAT"},
+      {"chain end past 2^31 - 1", 3 * kTwoGiB, kTwoGiB - 10, kTwoGiB + 64,
+       "The font block's chain end at offset 2147483654 lies past offset 2147483647, the "
+       "furthest the font block format can address, in T.DAT"},
+      {"tail rounded up past 2^31 - 1", 3 * kTwoGiB, kTwoGiB - 64, kTwoGiB - 8,
+       "The font block's tail at offset 2147483648 lies past offset 2147483647, the furthest "
+       "the font block format can address, in T.DAT"},
+      {"0xFF run on past 2^31 - 1", 3 * kTwoGiB, kTwoGiB - 64, kTwoGiB + 100000,
+       "The 0xFF run behind the font block's header chain, still going on at offset "
+       "2147543600 lies past offset 2147483647, the furthest the font block format can "
+       "address, in T.DAT"},
+      {"tail rounded up past 2^31 - 1 and the end", kTwoGiB - 4, kTwoGiB - 64, kTwoGiB - 8,
+       "The font block's tail position lies past the end of T.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::MemoryFileSystem fs;
+    putFarChain(fs, c.size, c.last, c.dataAt);
+    auto file = fs.openExisting("T.DAT");
+    std::vector<uint8_t> chunk(64000);
+    fontstore::RunTableTrailer header{};
+    auto r = locateFontBlock(std::move(*file), "T.DAT", chunk, header);
+    EXPECT_EQ(r.ok() ? "ok " + std::to_string(r->chainEnd) + " " + std::to_string(r->tailStart)
+                     : r.status().report(),
+              c.expected);
+  }
+}
+
+// The signature itself past 2^31 - 1: found, and refused with its position.
+TEST(Locate, SignaturePastTheFurthestOffsetIsRefused) {
+  constexpr int64_t kAt = (int64_t{1} << 31) + 10;
+  testkit::MemoryFileSystem fs;
+  fs.putSparse("T.DAT", {}, kAt + 4000);
+  fs.putExtent("T.DAT", kAt, {'P', 'P', 'M', 0, 'V'});
+  auto file = fs.openExisting("T.DAT");
+  std::vector<uint8_t> chunk(64000);
+  fontstore::RunTableTrailer header{};
+  auto r = locateFontBlock(std::move(*file), "T.DAT", chunk, header);
+  EXPECT_EQ(r.status().report(),
+            "The font block's signature at offset 2147483658 lies past offset 2147483647, the "
+            "furthest the font block format can address, in T.DAT");
+}
+
 }  // namespace
 }  // namespace codec

@@ -39,9 +39,7 @@ Result<Plan> prepare(io::File& target, const std::string& targetName, const Bloc
     return Status::refused("The font block of " + targetName +
                            " overlaps its header chain; it cannot be rebuilt");
   }
-  if (t > plan.fileSize) {
-    return Status::refused("The font block's tail position lies past the end of " + targetName);
-  }
+  if (t > plan.fileSize) return tailPastEnd(targetName);
 
   std::vector<uint8_t> old(static_cast<size_t>(plan.oldLength));
   FB_RETURN_IF_ERROR(target.seek(s), "writeRebuiltFile: seek old block");

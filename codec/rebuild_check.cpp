@@ -16,7 +16,7 @@ using io::Status;
 namespace {
 
 Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     if (loaded[f].glyphCount != written[f].glyphCount) {
       return Status::refused("font " + std::to_string(f) + " reads back with " +
                              std::to_string(loaded[f].glyphCount) + " glyphs instead of " +
@@ -56,8 +56,9 @@ bool linkFieldCarried(int headerOffset) {
       overlaps(kLengthFieldOffset, kLengthFieldOffset + 2)) {
     return false;
   }
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
-    const int field = kFontHeadersOffset + kFontHeaderSize * f + kLastRunIndexField;
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
+    const int field =
+        kFontHeadersOffset + kFontHeaderSize * static_cast<int>(f) + kLastRunIndexField;
     if (overlaps(field, field + 2)) return false;
   }
   return true;

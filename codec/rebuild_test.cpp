@@ -44,7 +44,7 @@ struct Session {
 };
 
 bool sameGlyphs(const FontTable& a, const FontTable& b) {
-  for (int f = 0; f < 4; ++f) {
+  for (size_t f = 0; f < 4; ++f) {
     if (a[f].glyphCount != b[f].glyphCount || a[f].name.str() != b[f].name.str()) return false;
     for (int i = 0; i < a[f].glyphCount; ++i) {
       const Glyph& x = a[f].glyphs[static_cast<size_t>(i)];
@@ -214,7 +214,7 @@ TEST(Rebuild, Refusals) {
     EXPECT_TRUE(out.isRefused()) << out.report();
     EXPECT_FALSE(s.fs.exists("T.new"));
     EXPECT_EQ(s.fs.bytes(c.targetName), bytes);
-    for (int f = 0; f < 4; ++f)
+    for (size_t f = 0; f < 4; ++f)
       EXPECT_EQ(s.fonts[f].glyphs[0].rowOffset, before[f].glyphs[0].rowOffset);
   }
 }

@@ -117,14 +117,14 @@ TEST(Frame, BadCoordinatesNeverWritePastTheBuffer) {
   }
 }
 
-class FramePlatform : public ::testing::Test {
+class FrameOnMachine : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testkit::testShapes();
   testkit::MemoryMachine pc_{shapes_};
   std::unique_ptr<FrameBuffer> frame_ = std::make_unique<FrameBuffer>();
 };
 
-TEST_F(FramePlatform, ClearedFrameShowsPaletteEntryZeroAsSet) {
+TEST_F(FrameOnMachine, ClearedFrameShowsPaletteEntryZeroAsSet) {
   setGraphicsMode(pc_.machine());
   mouseReset(pc_.machine());
   setPaletteEntry(pc_.machine(), 0, 15, 20, 15);
@@ -153,7 +153,7 @@ TEST_F(FramePlatform, ClearedFrameShowsPaletteEntryZeroAsSet) {
   EXPECT_EQ(pc_.video.modeSwitches(), std::vector<uint8_t>{0x13});
 }
 
-TEST_F(FramePlatform, TextModeSwitchClearsTheScreen) {
+TEST_F(FrameOnMachine, TextModeSwitchClearsTheScreen) {
   setGraphicsMode(pc_.machine());
   frame_->fill(9);
   copyFrame(pc_.machine(), *frame_);
@@ -163,7 +163,7 @@ TEST_F(FramePlatform, TextModeSwitchClearsTheScreen) {
   EXPECT_EQ(pc_.video.modeSwitches(), (std::vector<uint8_t>{0x13, 0x03}));
 }
 
-TEST_F(FramePlatform, PresentFrameKeepsTheCursorAsItWas) {
+TEST_F(FrameOnMachine, PresentFrameKeepsTheCursorAsItWas) {
   struct Case {
     const char* name;
     int showsAfterReset;

@@ -10,14 +10,14 @@
 namespace display {
 namespace {
 
-class MouseTest : public ::testing::Test {
+class MouseCalls : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testkit::testShapes();
   testkit::MemoryMachine pc_{shapes_};
   pc::Machine& p_ = pc_.machine();
 };
 
-TEST_F(MouseTest, EachOperationIsExactlyOneDriverCall) {
+TEST_F(MouseCalls, EachOperationIsExactlyOneDriverCall) {
   struct Case {
     const char* name;
     std::function<void(pc::Machine&)> call;
@@ -40,7 +40,7 @@ TEST_F(MouseTest, EachOperationIsExactlyOneDriverCall) {
   }
 }
 
-TEST_F(MouseTest, ResetHidesTheCursorAndReportsTheDriver) {
+TEST_F(MouseCalls, ResetHidesTheCursorAndReportsTheDriver) {
   mouseShow(p_);
   ASSERT_TRUE(pc_.mouse.cursorVisible());
   EXPECT_TRUE(mouseReset(p_));
@@ -49,7 +49,7 @@ TEST_F(MouseTest, ResetHidesTheCursorAndReportsTheDriver) {
   EXPECT_EQ(mouseY(p_), 100);
 }
 
-TEST_F(MouseTest, ButtonsAreReadAsHeldAtTheMomentOfTheCall) {
+TEST_F(MouseCalls, ButtonsAreReadAsHeldAtTheMomentOfTheCall) {
   struct Case {
     uint16_t buttons;
     bool left, right;
@@ -61,7 +61,7 @@ TEST_F(MouseTest, ButtonsAreReadAsHeldAtTheMomentOfTheCall) {
   }
 }
 
-TEST_F(MouseTest, RightEdgeIsTheDriversLargestValue) {
+TEST_F(MouseCalls, RightEdgeIsTheDriversLargestValue) {
   pc_.mouse.setState(10000, 10000, 0);
   EXPECT_EQ(mouseX(p_), 639);
   EXPECT_EQ(mouseX(p_) / 2, 319);

@@ -36,19 +36,19 @@ void expectCell(const FrameBuffer& frame, const SystemFont& font, uint8_t code, 
   }
 }
 
-class TextTest : public ::testing::Test {
+class DrawText : public ::testing::Test {
  protected:
-  TextTest() { frame_->fill(5); }
+  DrawText() { frame_->fill(5); }
   SystemFont font_ = testFont();
   std::unique_ptr<FrameBuffer> frame_ = std::make_unique<FrameBuffer>();
 };
 
-TEST_F(TextTest, EmptyStringDrawsNothing) {
+TEST_F(DrawText, EmptyStringDrawsNothing) {
   drawText(*frame_, font_, 10, 10, "", 2);
   for (uint8_t b : *frame_) ASSERT_EQ(b, 5);
 }
 
-TEST_F(TextTest, OverAFilledAreaOnlyShapePixelsChange) {
+TEST_F(DrawText, OverAFilledAreaOnlyShapePixelsChange) {
   drawText(*frame_, font_, 12, 30, "A", 2);
   expectCell(*frame_, font_, 'A', 12, 30, 2, 5);
   // Rows 16..31 of the slot are never drawn, nor anything beside the cell.
@@ -60,7 +60,7 @@ TEST_F(TextTest, OverAFilledAreaOnlyShapePixelsChange) {
   EXPECT_EQ(changed, shapeBits);
 }
 
-TEST_F(TextTest, SpaceDrawsNothingButTakesItsEightColumns) {
+TEST_F(DrawText, SpaceDrawsNothingButTakesItsEightColumns) {
   drawText(*frame_, font_, 10, 20, " A", 2);
   auto alone = std::make_unique<FrameBuffer>();
   alone->fill(5);
@@ -68,7 +68,7 @@ TEST_F(TextTest, SpaceDrawsNothingButTakesItsEightColumns) {
   EXPECT_EQ(*frame_, *alone);
 }
 
-TEST_F(TextTest, AnyCodeDrawsItsOwnSlot) {
+TEST_F(DrawText, AnyCodeDrawsItsOwnSlot) {
   const std::string text("\x00\x41\x80\xC8\xFF", 5);
   drawText(*frame_, font_, 0, 100, text, 2);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -76,7 +76,7 @@ TEST_F(TextTest, AnyCodeDrawsItsOwnSlot) {
   }
 }
 
-TEST_F(TextTest, TextIsCutAt255Characters) {
+TEST_F(DrawText, TextIsCutAt255Characters) {
   drawText(*frame_, font_, 0, 0, std::string(300, 'W'), 2);
   auto cut = std::make_unique<FrameBuffer>();
   cut->fill(5);
@@ -84,7 +84,7 @@ TEST_F(TextTest, TextIsCutAt255Characters) {
   EXPECT_EQ(*frame_, *cut);
 }
 
-TEST_F(TextTest, TextPastTheImageEndIsNotWritten) {
+TEST_F(DrawText, TextPastTheImageEndIsNotWritten) {
   struct Guarded {
     FrameBuffer frame;
     std::array<uint8_t, 4096> guard;
@@ -97,13 +97,13 @@ TEST_F(TextTest, TextPastTheImageEndIsNotWritten) {
   EXPECT_EQ(g->frame[190 * 320 + 312], (font_[32 * 'A'] & 0x80) ? 2 : 5);
 }
 
-class CaptureTest : public ::testing::Test {
+class CaptureSystemFont : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testkit::testShapes();
   testkit::MemoryMachine pc_{shapes_};
 };
 
-TEST_F(CaptureTest, CopiesTheCharacterGeneratorAndLeavesTheTextScreen) {
+TEST_F(CaptureSystemFont, CopiesTheCharacterGeneratorAndLeavesTheTextScreen) {
   pc_.console.write("hello");
   const pc::TextScreen before = pc_.video.textScreen();
   SystemFont font;
@@ -131,7 +131,7 @@ TEST_F(CaptureTest, CopiesTheCharacterGeneratorAndLeavesTheTextScreen) {
   EXPECT_EQ(pc_.console.screenText(), "hello world\n");
 }
 
-TEST_F(CaptureTest, FontCapturedAfterAModeSwitchBackToText) {
+TEST_F(CaptureSystemFont, FontCapturedAfterAModeSwitchBackToText) {
   display::setGraphicsMode(pc_.machine());
   display::setTextMode(pc_.machine());
   SystemFont font{};

@@ -16,7 +16,7 @@ using fontstore::FontTable;
 FontTable filledStore() {
   FontTable fonts;
   fontstore::allocateGlyphArrays(fonts);
-  for (int f = 0; f < 4; ++f) {
+  for (size_t f = 0; f < 4; ++f) {
     fonts[f].name.chars.fill(static_cast<uint8_t>('a' + f));
     fonts[f].name.length = static_cast<uint8_t>(3 + f);
     fonts[f].glyphCount = static_cast<uint16_t>(10 * f + 1);

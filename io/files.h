@@ -1,10 +1,10 @@
 // The file service the program reaches the disk through, as DOS offered it: open an
-// existing file (read and write access), create a file, size query, seek, read and
-// write of exact byte counts, close; and what replacing a file safely needs on top:
-// a temporary file beside the final one, flush to disk, rename and remove. Every
-// operation returns a Status carrying the operating system's error code (errno on this
-// host; a missing file is 2), or kShortRead / kShortWrite when fewer bytes than asked
-// were transferred.
+// existing file (for reading: the program never writes one), create a file, size query,
+// seek, read and write of exact byte counts, close; and what replacing a file safely
+// needs on top: a temporary file beside the final one, flush to disk, rename and
+// remove. Every operation returns a Status carrying the operating system's error code
+// (errno on this host; a missing file is 2), or kShortRead / kShortWrite when fewer
+// bytes than asked were transferred.
 //
 // PosixFileSystem is the real disk; the tests' in-memory file system lives in testkit/.
 #pragma once
@@ -45,7 +45,8 @@ class File {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file for reading and writing, positioned at offset 0.
+  // Opens an existing regular file for reading, positioned at offset 0. A directory is
+  // EISDIR, any other file that is not a regular one (a FIFO, a device) kNotRegularFile.
   virtual Result<std::unique_ptr<File>> openExisting(const std::string& name) = 0;
   // Creates `name`, or empties the existing file of that name; positioned at 0.
   virtual Result<std::unique_ptr<File>> create(const std::string& name) = 0;
@@ -56,10 +57,11 @@ class FileSystem {
     std::string name;
     std::unique_ptr<File> file;
   };
-  // Creates a new, empty file in the directory of `finalName`, named after it with a
-  // suffix that no other file has (".~fb" and a unique number: never a name a user
-  // owns). Fails, as creating `finalName` itself would, with the permission code when
-  // `finalName` exists and may not be written.
+  // Creates a new, empty file in the directory of `finalName` that no other file or
+  // user shares, to be renamed to `finalName` once whole. `name` is what opens it again
+  // (openExisting), renames it (rename) and removes it (remove) until then. Fails, as
+  // creating `finalName` itself would, with the permission code when `finalName` exists
+  // and may not be written.
   virtual Result<Temporary> createTemporary(const std::string& finalName) = 0;
   // Gives file `from` the name `to`, replacing a file of that name in one step.
   virtual Status rename(const std::string& from, const std::string& to) = 0;
@@ -68,15 +70,34 @@ class FileSystem {
 
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+  // Removes the temporaries still held (closes their descriptors).
+  ~PosixFileSystem() override;
+
   Result<std::unique_ptr<File>> openExisting(const std::string& name) override;
   Result<std::unique_ptr<File>> create(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
-  // The temporary is known to the interrupt-signal handler (io/signals.h) until
-  // it is renamed or removed, so that a signal never leaves it behind.
+  // Where the file system allows it (O_TMPFILE), the temporary has no name in the
+  // directory at all until rename links it in, so that even a process killed outright
+  // leaves nothing behind; its `name` is then "/proc/self/fd/N", a descriptor held
+  // here until rename or remove. Elsewhere it is createNamedTemporary's.
   Result<Temporary> createTemporary(const std::string& finalName) override;
-  // Also flushes the directory, so that the new name survives a crash.
+  // A temporary with a name of its own in the directory of `finalName`: the final name's
+  // last component, cut so that the whole stays within the directory's longest name,
+  // followed by ".~fb", the process id and a number (never a name a user owns). It is
+  // known to the interrupt-signal handler (io/signals.h) until it is renamed or removed,
+  // so that a signal never leaves it behind.
+  static Result<Temporary> createNamedTemporary(const std::string& finalName);
+  // Also flushes the directory, so that the new name survives a crash. An unnamed
+  // temporary is linked in under `to` when no file has that name, else under a short
+  // temporary name that is then renamed over `to`.
   Status rename(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
+
+ private:
+  std::map<std::string, int> unnamed_;  // unnamed temporaries: name -> descriptor
 };
 
 // Runs `body(*file)` and then closes `file`, also when the body failed. Returns what the

@@ -1,6 +1,7 @@
 #include "io/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,41 @@ TEST_F(PosixFiles, MissingFileIsCodeTwo) {
   auto r = fs_.openExisting(path("missing"));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.status().code(), 2);
+}
+
+// Existing files are opened for reading only, and only regular files are: a directory
+// is EISDIR, anything else (a FIFO, which would wait for a writer, a device) is
+// kNotRegularFile, and neither open waits.
+TEST_F(PosixFiles, OpensExistingRegularFilesForReadingOnly) {
+  {
+    auto out = fs_.create(path("ro"));
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE((*out)->write(std::vector<uint8_t>{5, 6}).ok());
+    ASSERT_TRUE((*out)->close().ok());
+  }
+  ASSERT_EQ(::chmod(path("ro").c_str(), 0444), 0);
+  auto ro = fs_.openExisting(path("ro"));
+  ASSERT_TRUE(ro.ok()) << ro.status().report();
+  std::vector<uint8_t> two(2);
+  ASSERT_TRUE((*ro)->read(two).ok());
+  EXPECT_EQ(two, (std::vector<uint8_t>{5, 6}));
+  EXPECT_EQ((*ro)->write(std::vector<uint8_t>{1}).code(), EBADF);  // not open for writing
+
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0666), 0);
+  std::filesystem::create_directory(path("dir"));
+  struct Case {
+    std::string name;
+    int code;
+  } cases[] = {
+      {path("dir"), EISDIR},
+      {path("fifo"), kNotRegularFile},
+      {"/dev/null", kNotRegularFile},
+      {path("ro") + "/x", ENOTDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs_.openExisting(c.name).status().code(), c.code);
+  }
 }
 
 TEST_F(PosixFiles, ShortReadIsCode100AndCopyMatchesBytes) {
@@ -59,7 +95,7 @@ TEST_F(PosixFiles, TemporaryNamesNeverTakeAnExistingFile) {
   }
   std::vector<std::string> names;
   for (int i = 0; i < 3; ++i) {
-    auto t = fs_.createTemporary(path("x"));
+    auto t = PosixFileSystem::createNamedTemporary(path("x"));
     ASSERT_TRUE(t.ok());
     names.push_back(t->name);
   }

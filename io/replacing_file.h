@@ -1,5 +1,6 @@
 // Writing a file so that it replaces the old one only when it is whole: the bytes go to
-// a temporary file beside the final one, which is flushed to disk, closed and then
+// a temporary file beside the final one (FileSystem::createTemporary; on the disk an
+// unnamed one where the file system allows), which is flushed to disk, closed and then
 // renamed over the final name in one step. Until then the previous file of that name
 // is untouched; a failure removes the temporary file. The rebuild and the dump file
 // write through it.

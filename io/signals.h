@@ -1,7 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP: the host's stand-ins for Ctrl+Break. A signal must never
 // leave a half-written temporary file behind, so the disk layer (PosixFileSystem)
-// registers each temporary file here from its creation until it is renamed or removed,
-// and a handler deletes what is registered before the process ends.
+// registers each named temporary file here from its creation until it is renamed or
+// removed, and a handler deletes what is registered before the process ends. (An
+// unnamed temporary needs none of this: it goes with the process.)
 //
 // fontblock-tool calls endOnInterruptSignals at start; a host that turns the signals
 // into a latched Ctrl+Break instead installs its own handler and, if that handler ends

@@ -8,15 +8,18 @@
 #pragma once
 
 #include <cassert>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace io {
 
-// The file layer's own codes for incomplete transfers.
+// The file layer's own codes for incomplete transfers, and for an existing file that is
+// not a regular file (a FIFO, a device) and so is not opened for the program's reads.
 inline constexpr int kShortRead = 100;
 inline constexpr int kShortWrite = 101;
+inline constexpr int kNotRegularFile = 102;
 // Exit status after a memory request that cannot be met.
 inline constexpr int kOutOfMemory = 203;
 
@@ -91,6 +94,21 @@ class [[nodiscard]] Result {
  private:
   std::variant<T, Status> v_;
 };
+
+// A file error's code in words, for a user: the file layer's own words for its codes,
+// the operating system's (strerror) for every other. "No such file or directory".
+inline std::string errorWords(int code) {
+  switch (code) {
+    case kShortRead:
+      return "Short read: the file ends before the bytes asked for";
+    case kShortWrite:
+      return "Short write: not all bytes were stored (is the disk full?)";
+    case kNotRegularFile:
+      return "Not a regular file";
+    default:
+      return std::strerror(code);
+  }
+}
 
 // The Status of either: lets code written for both take a Status or a Result<T>.
 inline const Status& statusOf(const Status& status) { return status; }

@@ -1,5 +1,6 @@
 // For the disk tests of io/: a fresh directory per test under the system's temporary
-// directory, removed afterwards, and the real file system to work in it with.
+// directory, removed afterwards, and the real file system to work in it with; and the
+// real file system with named temporaries only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ class TestDirectory : public ::testing::Test {
   }
   std::filesystem::path dir_;
   PosixFileSystem fs_;
+};
+
+// The disk with named temporaries only, as where the file system has no unnamed files.
+class NamedTemporaryFileSystem : public PosixFileSystem {
+ public:
+  Result<Temporary> createTemporary(const std::string& finalName) override {
+    return createNamedTemporary(finalName);
+  }
 };
 
 }  // namespace io

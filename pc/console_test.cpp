@@ -9,14 +9,14 @@ namespace {
 
 using testkit::testShapes;
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleOutput : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testShapes();
   Video video_{shapes_};
   Console console_{video_};
 };
 
-TEST_F(ConsoleTest, WritesAtTheCursorWithLineEnds) {
+TEST_F(ConsoleOutput, WritesAtTheCursorWithLineEnds) {
   console_.write("Parameter is missing\r\n");
   EXPECT_EQ(console_.screenText(), "Parameter is missing\n");
   EXPECT_EQ(video_.cursor(), (TextCursor{1, 0}));
@@ -27,19 +27,19 @@ TEST_F(ConsoleTest, WritesAtTheCursorWithLineEnds) {
   EXPECT_EQ(video_.cursor(), (TextCursor{2, 1}));
 }
 
-TEST_F(ConsoleTest, KeepsTheCellAttribute) {
+TEST_F(ConsoleOutput, KeepsTheCellAttribute) {
   video_.writeByte(kTextSegment, 1, 0x1E);
   console_.write("Q");
   EXPECT_EQ(video_.textScreen()[0], (TextCell{'Q', 0x1E}));
 }
 
-TEST_F(ConsoleTest, WrapsAfterTheLastColumn) {
+TEST_F(ConsoleOutput, WrapsAfterTheLastColumn) {
   console_.write(std::string(80, 'x') + "y");
   EXPECT_EQ(console_.screenText(), std::string(80, 'x') + "\ny\n");
   EXPECT_EQ(video_.cursor(), (TextCursor{1, 1}));
 }
 
-TEST_F(ConsoleTest, ScrollsUpWhenRunningOffTheBottom) {
+TEST_F(ConsoleOutput, ScrollsUpWhenRunningOffTheBottom) {
   video_.writeByte(kTextSegment, 2 * 80 + 1, 0x4F);  // attribute of row 1, column 0
   std::string expected;
   for (int i = 0; i < 26; ++i) {
@@ -59,7 +59,7 @@ TEST_F(ConsoleTest, ScrollsUpWhenRunningOffTheBottom) {
   EXPECT_EQ(video_.textScreen()[0].attribute, 0x4F);
 }
 
-TEST_F(ConsoleTest, MirrorSeesTextInEveryModeButOnlyTextModeShowsIt) {
+TEST_F(ConsoleOutput, MirrorSeesTextInEveryModeButOnlyTextModeShowsIt) {
   std::string mirrored;
   console_.setMirror([&](std::string_view text) { mirrored.append(text); });
   console_.write("one\r\n");

@@ -25,7 +25,7 @@ class FakeHost : public Host {
   std::function<void()> onWait;
 };
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardQueue : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testShapes();
   Video video_{shapes_};
@@ -34,7 +34,7 @@ class KeyboardTest : public ::testing::Test {
   Keyboard keyboard_{console_, host_};
 };
 
-TEST_F(KeyboardTest, ExtendedKeyIsAZeroByteThenItsScanCode) {
+TEST_F(KeyboardQueue, ExtendedKeyIsAZeroByteThenItsScanCode) {
   keyboard_.pushExtended(0x3E);  // F4
   keyboard_.pushByte('>');       // the character with the same code
   EXPECT_EQ(keyboard_.read(), 0);
@@ -43,7 +43,7 @@ TEST_F(KeyboardTest, ExtendedKeyIsAZeroByteThenItsScanCode) {
   EXPECT_EQ(host_.waits, 0);
 }
 
-TEST_F(KeyboardTest, ReadWaitsForTheHostUntilAByteArrives) {
+TEST_F(KeyboardQueue, ReadWaitsForTheHostUntilAByteArrives) {
   host_.onWait = [&] {
     if (host_.waits == 3) keyboard_.pushByte(27);
   };
@@ -51,7 +51,7 @@ TEST_F(KeyboardTest, ReadWaitsForTheHostUntilAByteArrives) {
   EXPECT_EQ(host_.waits, 3);
 }
 
-TEST_F(KeyboardTest, KeyWaitingPollsOnceAndNeverWaits) {
+TEST_F(KeyboardQueue, KeyWaitingPollsOnceAndNeverWaits) {
   EXPECT_FALSE(keyboard_.keyWaiting());
   EXPECT_EQ(host_.polls, 1);
   keyboard_.pressBreak();
@@ -63,7 +63,7 @@ TEST_F(KeyboardTest, KeyWaitingPollsOnceAndNeverWaits) {
   EXPECT_TRUE(keyboard_.breakLatched());
 }
 
-TEST_F(KeyboardTest, BreakDiscardsQueuedKeysEchoesAndEndsWith255) {
+TEST_F(KeyboardQueue, BreakDiscardsQueuedKeysEchoesAndEndsWith255) {
   keyboard_.pushByte('a');
   keyboard_.pushExtended(0x48);
   keyboard_.pressBreak();
@@ -78,7 +78,7 @@ TEST_F(KeyboardTest, BreakDiscardsQueuedKeysEchoesAndEndsWith255) {
   EXPECT_EQ(video_.cursor(), (TextCursor{1, 0}));
 }
 
-TEST_F(KeyboardTest, BreakPressedWhileWaitingEndsTheRead) {
+TEST_F(KeyboardQueue, BreakPressedWhileWaitingEndsTheRead) {
   host_.onWait = [&] { keyboard_.pressBreak(); };
   EXPECT_THROW(keyboard_.read(), ProgramExit);
   EXPECT_EQ(host_.waits, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "testkit/test_shapes.h"
@@ -53,7 +54,7 @@ TEST(Video, GraphicsModeSwitchClearsPictureAndLoadsDefaultPalette) {
   Video video(shapes, kGraphicsMode);
   std::fill(video.memory13().begin(), video.memory13().end(), uint8_t{0x55});
   video.outb(kDacWriteIndex, 2);
-  for (uint8_t v : {1, 2, 3}) video.outb(kDacData, v);
+  for (uint8_t v : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) video.outb(kDacData, v);
   ASSERT_EQ(video.palette()[2], (PaletteEntry{1, 2, 3}));
 
   video.setMode(kGraphicsMode);
@@ -218,7 +219,7 @@ TEST(Video, DacTakesRedGreenBlueThenStepsTheIndex) {
   auto shapes = testShapes();
   Video video(shapes, kGraphicsMode);
   video.outb(kDacWriteIndex, 5);
-  for (uint8_t v : {1, 2, 3, 4, 5, 0x7F}) video.outb(kDacData, v);
+  for (uint8_t v : std::initializer_list<uint8_t>{1, 2, 3, 4, 5, 0x7F}) video.outb(kDacData, v);
   EXPECT_EQ(video.palette()[5], (PaletteEntry{1, 2, 3}));
   EXPECT_EQ(video.palette()[6], (PaletteEntry{4, 5, 0x3F}));  // 6 bits kept
   EXPECT_EQ(video.inb(kDacWriteIndex), 7);
@@ -228,7 +229,7 @@ TEST(Video, DacTakesRedGreenBlueThenStepsTheIndex) {
   video.outb(kDacWriteIndex, 9);
   video.outb(kDacData, 30);
   video.outb(kDacWriteIndex, 10);
-  for (uint8_t v : {7, 8, 9}) video.outb(kDacData, v);
+  for (uint8_t v : {uint8_t{7}, uint8_t{8}, uint8_t{9}}) video.outb(kDacData, v);
   EXPECT_EQ(video.palette()[9], defaultPalette()[9]);
   EXPECT_EQ(video.palette()[10], (PaletteEntry{7, 8, 9}));
 

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -176,7 +177,7 @@ TEST(SampleFonts, FullHeightFaceKeepsEveryPixelOfTheCharacterSet) {
 TEST(SampleFonts, WideFaceIsWiderThanTheTextFace) {
   const Font& text = sample().fonts[0];
   const Font& wide = sample().fonts[3];
-  for (uint16_t code : {'A', 'M', 'e', 'w', '2'}) {
+  for (uint16_t code : std::initializer_list<uint16_t>{'A', 'M', 'e', 'w', '2'}) {
     const Glyph* t = find(text, code);
     const Glyph* w = find(wide, code);
     ASSERT_TRUE(t != nullptr && w != nullptr) << char(code);

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -64,8 +65,8 @@ std::string cut(std::string s, size_t max = kMaxTargetName) {
   return s;
 }
 
-// Ends the program after a failed file operation: the one-line report on standard
-// output, the code as exit status, the display left as it is.
+// Ends the program after a failed file operation at start-up: the one-line report on
+// standard output, the code as exit status, the display left as it is.
 [[noreturn]] void fileFailure(Program& p, const Status& s) {
   p.pc.standardOutput(s.report() + "\n");
   throw ProgramExit{s.code()};
@@ -92,35 +93,44 @@ void setColour(pc::Machine& pc, uint8_t index, const pc::PaletteEntry& dac) {
   display::setPaletteEntry(pc, index, dac[0], dac[1], dac[2]);
 }
 
-// A refusal the user can act on: its text on an otherwise empty screen and
-// "Press any key"; one key (both bytes of an extended key) returns to the menu.
+// Something the user can act on: its text on an otherwise empty screen, wrapped at
+// spaces, each "\n" starting a new line, and "Press any key"; one key (both bytes of an
+// extended key) returns to the menu.
 void showNotice(Program& p, const std::string& message) {
   display::FrameBuffer& frame = *p.frameBuffer;
   display::clearFrame(frame);
   constexpr size_t kColumns = display::kFrameWidth / display::kCharWidth;
   uint16_t y = 20;
-  std::string_view rest = message;
-  while (!rest.empty() && y < 150) {
-    size_t n = rest.size() <= kColumns ? rest.size() : rest.rfind(' ', kColumns);
-    if (n == std::string_view::npos || n == 0) n = kColumns;
-    display::drawText(frame, p.systemFont, 0, y, rest.substr(0, n), display::kText);
-    rest.remove_prefix(n);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    y = static_cast<uint16_t>(y + display::kCharHeight);
+  std::string_view text = message;
+  while (!text.empty() && y < 150) {
+    const size_t lineEnd = text.find('\n');
+    std::string_view rest = text.substr(0, lineEnd);
+    text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+    while (!rest.empty() && y < 150) {
+      size_t n = rest.size() <= kColumns ? rest.size() : rest.rfind(' ', kColumns);
+      if (n == std::string_view::npos || n == 0) n = kColumns;
+      display::drawText(frame, p.systemFont, 0, y, rest.substr(0, n), display::kText);
+      rest.remove_prefix(n);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      y = static_cast<uint16_t>(y + display::kCharHeight);
+    }
   }
   display::drawText(frame, p.systemFont, 0, 180, "Press any key", display::kText);
   display::copyFrame(p.pc, frame);
   if (p.pc.keyboard.read() == 0) p.pc.keyboard.read();
 }
 
-// A failed menu action: refusals are shown, file failures end the program.
+// A failed menu action is shown and the menu goes on: a refusal with its message, a
+// file failure with the report that would end the program at start-up and the code in
+// words. The actions leave the store and the files as they were when they fail, so the
+// user can mend the cause (free space, a name) and try again.
 void handle(Program& p, const Status& s) {
   if (s.ok()) return;
   if (s.isRefused()) {
     showNotice(p, s.text());
     return;
   }
-  fileFailure(p, s);
+  showNotice(p, s.report() + "\n" + io::errorWords(s.code()));
 }
 
 void startUp(Program& p, const std::vector<std::string>& args) {
@@ -132,8 +142,13 @@ void startUp(Program& p, const std::vector<std::string>& args) {
   if (args.size() < 2) fatalMessage(p, "Parameter is missing");
   p.targetName = cut(args[1]);
 
+  // Only a missing file is said not to exist; any other cause is named.
   auto opened = pc.files.openExisting(p.targetName);
-  if (!opened.ok()) fatalMessage(p, "File doesn't exist:" + p.targetName);
+  if (!opened.ok()) {
+    const int code = opened.status().code();
+    if (code == ENOENT) fatalMessage(p, "File doesn't exist:" + p.targetName);
+    fatalMessage(p, "Cannot open " + p.targetName + ": " + io::errorWords(code));
+  }
   auto located =
       codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);
   if (!located.ok()) {

@@ -35,11 +35,7 @@ class MemoryFile : public File {
     size_t n = static_cast<size_t>(
         std::clamp<int64_t>(end - pos_, 0, static_cast<int64_t>(buffer.size())));
     if (fault == MemoryFileSystem::Fault::kShort) n = std::min(n, buffer.size() / 2);
-    const size_t held = data_->bytes.size();
-    for (size_t i = 0; i < n; ++i) {
-      const size_t at = static_cast<size_t>(pos_) + i;
-      buffer[i] = at < held ? data_->bytes[at] : 0;  // past the held bytes: a sparse file's zeros
-    }
+    fill(buffer.first(n));
     pos_ += static_cast<int64_t>(n);
     if (n < buffer.size() || fault == MemoryFileSystem::Fault::kShort)
       return Status::fileError(kShortRead, "");
@@ -56,6 +52,24 @@ class MemoryFile : public File {
     if (n < data.size() || fault == MemoryFileSystem::Fault::kShort)
       return Status::fileError(kShortWrite, "");
     return Status();
+  }
+  // The bytes from pos_ on: the held ones, zeros past them (a sparse file's holes), and
+  // the extents placed over those.
+  void fill(std::span<uint8_t> out) const {
+    const int64_t held = static_cast<int64_t>(data_->bytes.size());
+    const int64_t end = pos_ + static_cast<int64_t>(out.size());
+    const int64_t fromHeld = std::clamp<int64_t>(held - pos_, 0, static_cast<int64_t>(out.size()));
+    if (fromHeld > 0)
+      std::memcpy(out.data(), data_->bytes.data() + pos_, static_cast<size_t>(fromHeld));
+    std::memset(out.data() + fromHeld, 0, out.size() - static_cast<size_t>(fromHeld));
+    for (const auto& [offset, bytes] : data_->extents) {
+      const int64_t from = std::max(offset, pos_);
+      const int64_t to = std::min(offset + static_cast<int64_t>(bytes.size()), end);
+      if (from < to) {
+        std::memcpy(out.data() + (from - pos_), bytes.data() + (from - offset),
+                    static_cast<size_t>(to - from));
+      }
+    }
   }
   Status sync() override {
     if (fs_.record("sync") != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
@@ -156,7 +170,12 @@ void MemoryFileSystem::put(const std::string& name, std::vector<uint8_t> bytes) 
 
 void MemoryFileSystem::putSparse(const std::string& name, std::vector<uint8_t> bytes,
                                  int64_t apparentSize) {
-  files_[key(name)].data = std::make_shared<Contents>(Contents{std::move(bytes), apparentSize});
+  files_[key(name)].data = std::make_shared<Contents>(Contents{std::move(bytes), apparentSize, {}});
+}
+
+void MemoryFileSystem::putExtent(const std::string& name, int64_t offset,
+                                 std::vector<uint8_t> bytes) {
+  files_.at(key(name)).data->extents[offset] = std::move(bytes);
 }
 
 bool MemoryFileSystem::exists(const std::string& name) const { return files_.count(key(name)) > 0; }

@@ -35,6 +35,10 @@ class MemoryFileSystem : public FileSystem {
   // `bytes` are held; reads past them up to that size give 0 bytes. Stands in for a
   // huge target without allocating it.
   void putSparse(const std::string& name, std::vector<uint8_t> bytes, int64_t apparentSize);
+  // Places `bytes` at `offset` of the file `name` (made with putSparse), past the bytes it
+  // holds from the start: reads there give them instead of zeros. For files that are only
+  // read: writes do not see them.
+  void putExtent(const std::string& name, int64_t offset, std::vector<uint8_t> bytes);
   bool exists(const std::string& name) const;
   // Every file's name, in order.
   std::vector<std::string> names() const;
@@ -42,7 +46,7 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<uint8_t>& bytes(const std::string& name) const;
   std::vector<uint8_t>& mutableBytes(const std::string& name);
   // Makes openExisting, create and createTemporary of `name` fail with the permission
-  // code, as a read-only file does.
+  // code, as a file the user has no permission for does.
   void setReadOnly(const std::string& name, bool readOnly);
 
   // What was done, for tests: one entry per operation, such as "read 60000".
@@ -64,6 +68,7 @@ class MemoryFileSystem : public FileSystem {
   struct Contents {
     std::vector<uint8_t> bytes;
     int64_t apparentSize = 0;
+    std::map<int64_t, std::vector<uint8_t>> extents;  // by offset, past `bytes`
   };
   struct Entry {
     std::shared_ptr<Contents> data;

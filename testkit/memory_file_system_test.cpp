@@ -99,6 +99,18 @@ TEST(MemoryFiles, TemporariesRenameAndSparseSize) {
   ASSERT_TRUE((*f)->seek(huge - 1).ok());
   std::vector<uint8_t> two(2);
   EXPECT_EQ((*f)->read(two).code(), kShortRead);
+
+  // Bytes placed far into it read back where they were placed, zeros around them.
+  fs.putExtent("big", huge - 3, {7, 8});
+  fs.putExtent("big", 5, {9});
+  auto g = fs.openExisting("big");
+  std::vector<uint8_t> head(7);
+  ASSERT_TRUE((*g)->read(head).ok());
+  EXPECT_EQ(head, (std::vector<uint8_t>{1, 2, 3, 4, 0, 9, 0}));
+  ASSERT_TRUE((*g)->seek(huge - 4).ok());
+  std::vector<uint8_t> tail(4, 0xEE);
+  ASSERT_TRUE((*g)->read(tail).ok());
+  EXPECT_EQ(tail, (std::vector<uint8_t>{0, 7, 8, 0}));
 }
 
 }  // namespace

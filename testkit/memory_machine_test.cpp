@@ -13,13 +13,13 @@ namespace {
 using pc::kLeftButton;
 using pc::ProgramExit;
 
-class MemoryPlatformTest : public ::testing::Test {
+class MemoryMachineRun : public ::testing::Test {
  protected:
   std::array<uint8_t, 4096> shapes_ = testShapes();
   MemoryMachine pc_{shapes_};
 };
 
-TEST_F(MemoryPlatformTest, StepsRunWhenTheProgramWaitsAndTheEndIsReported) {
+TEST_F(MemoryMachineRun, StepsRunWhenTheProgramWaitsAndTheEndIsReported) {
   pc_.addKeys({'a'});
   pc_.addStep([&] { pc_.mouse.setState(40, 30, kLeftButton); });
   pc_.addKeys({0, 0x3B});
@@ -33,7 +33,7 @@ TEST_F(MemoryPlatformTest, StepsRunWhenTheProgramWaitsAndTheEndIsReported) {
   EXPECT_EQ(pc_.stepsLeft(), 0u);
 }
 
-TEST_F(MemoryPlatformTest, ProgramExitStatusAndStandardOutputAreKept) {
+TEST_F(MemoryMachineRun, ProgramExitStatusAndStandardOutputAreKept) {
   int status = pc_.run([&] {
     pc_.machine().standardOutput("File error 2 at loadFonts\n");
     throw ProgramExit{2};
@@ -43,13 +43,13 @@ TEST_F(MemoryPlatformTest, ProgramExitStatusAndStandardOutputAreKept) {
   EXPECT_EQ(pc_.run([] {}), 0);
 }
 
-TEST_F(MemoryPlatformTest, BreakStepEndsTheProgramWith255) {
+TEST_F(MemoryMachineRun, BreakStepEndsTheProgramWith255) {
   pc_.addStep([&] { pc_.keyboard.pressBreak(); });
   EXPECT_EQ(pc_.run([&] { pc_.keyboard.read(); }), 255);
   EXPECT_EQ(pc_.console.screenText(), "^C\n");
 }
 
-TEST_F(MemoryPlatformTest, PollingLoopSeesEachStepThenEndsWithTheScript) {
+TEST_F(MemoryMachineRun, PollingLoopSeesEachStepThenEndsWithTheScript) {
   pc_.addStep([&] { pc_.mouse.setState(10, 0, 0); });
   pc_.addStep([&] { pc_.mouse.setState(20, 0, 0); });
   pc_.addKeys({27});

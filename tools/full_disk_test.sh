@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The rebuilt file, the dump, the exported BDF files and PNG charts and the sample
-# written onto a real, full file system (a small tmpfs): each write fails with the
-# short-write status 101 and a report, the previous file of that name stays as it was,
-# no temporary file is left (the space is given back) and the target is never written. Mounting needs root; without it the test is skipped
+# written onto a real, full file system (a small tmpfs): each write fails (the tool's
+# commands with the short-write status 101 and a report, the editor with a notice after
+# which its menu goes on), the previous file of that name stays as it was, no temporary
+# file is left (the space is given back) and the target is never written. Mounting needs root; without it the test is skipped
 # (exit 77) with the reason printed.
 set -euo pipefail
 tool=$1
@@ -37,28 +38,29 @@ rm room
 target=$(sha256sum T.DAT)
 used=$(df --output=used . | tail -1)
 
-run() {  # run NAME COMMAND...
-  local name=$1
-  shift
+run() {  # run NAME STATUS COMMAND...: STATUS 101 with a report, or 0
+  local name=$1 expected=$2
+  shift 2
   set +e
   "$@" > out.txt 2> err.txt
   local status=$?
   set -e
-  [ "$status" -eq 101 ] || fail "$name on a full disk ended with $status, expected 101: $(cat out.txt err.txt)"
-  grep -q "File error 101 at " out.txt err.txt || fail "$name: no report of the failure: $(cat out.txt err.txt)"
+  [ "$status" -eq "$expected" ] || fail "$name on a full disk ended with $status, expected $expected: $(cat out.txt err.txt)"
+  [ "$expected" -eq 0 ] || grep -q "File error 101 at " out.txt err.txt || fail "$name: no report of the failure: $(cat out.txt err.txt)"
   [ -z "$(find . -name '*.~fb*')" ] || fail "$name left a temporary file: $(find . -name '*.~fb*')"
   [ "$(sha256sum T.DAT)" = "$target" ] || fail "$name changed the target file"
   rm out.txt err.txt
   [ "$(df --output=used . | tail -1)" = "$used" ] || fail "$name did not give the disk space back"
 }
 
-run "rebuild" "$tool" rebuild T.DAT
+run "rebuild" 101 "$tool" rebuild T.DAT
 [ "$(cat T.new)" = "the previous rebuilt file" ] || fail "the failed rebuild replaced T.new"
-run "dump" "$tool" dump T.DAT
+run "dump" 101 "$tool" dump T.DAT
 [ "$(cat T.ppm)" = "the previous dump file" ] || fail "the failed dump replaced T.ppm"
 for keys in "key F2" "key Shift+F2"; do
-  printf '%s\n' "$keys" > "$work/script.txt"  # the program ends at the failure
-  run "play $keys" "$tool" play T.DAT "$work/script.txt"
+  # The failure is a notice; a key returns to the menu, Esc ends the program.
+  printf '%s\nkey Space\nkey Esc\nexpect-exit 0\n' "$keys" > "$work/script.txt"
+  run "play $keys" 0 "$tool" play T.DAT "$work/script.txt"
   [ "$(cat T.new)" = "the previous rebuilt file" ] || fail "play $keys replaced T.new"
   [ "$(cat T.ppm)" = "the previous dump file" ] || fail "play $keys replaced T.ppm"
 done
@@ -66,9 +68,9 @@ done
 # Export (the first file is larger than the room left) and the sample.
 previousFiles() { for f in 0 1 2 3; do cat bdf/font$f.bdf png/font$f.png; echo; done; cat S.DAT; }
 previous=$(previousFiles)
-run "export bdf" "$tool" export T.DAT --format bdf bdf
-run "export png" "$tool" export T.DAT --format png --scale 16 png
-run "sample" "$tool" sample --force S.DAT
+run "export bdf" 101 "$tool" export T.DAT --format bdf bdf
+run "export png" 101 "$tool" export T.DAT --format png --scale 16 png
+run "sample" 101 "$tool" sample --force S.DAT
 [ "$(previousFiles)" = "$previous" ] || fail "a failed export or sample replaced a previous file"
 
 # With room again, both are written and replace the previous files.

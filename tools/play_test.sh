@@ -115,7 +115,11 @@ PY
 
 # A signal while the rebuilt file is being written: status 255, the temporary file gone,
 # the previous rebuilt file and the target untouched. The target is made large so that
-# the write lasts long enough to be caught while its temporary file exists.
+# the write lasts long enough to be caught while its temporary file exists: a named one
+# beside the output or, where the file system has them, an unnamed one that the process
+# holds open in this directory.
+here=$(pwd -P)
+writing() { compgen -G 'BIG.new.~fb*' > /dev/null || [[ "$(ls -l "/proc/$1/fd" 2> /dev/null)" == *"$here/#"*" (deleted)"* ]]; }
 cp SAMPLE.DAT BIG.DAT
 head -c 80000000 /dev/zero >> BIG.DAT
 big=$(sha256sum BIG.DAT)
@@ -127,7 +131,7 @@ for sig in INT TERM HUP; do
     if [ "$cmd" = play ]; then "$tool" play BIG.DAT big.txt > out.txt 2> err.txt & else "$tool" rebuild BIG.DAT > out.txt 2> err.txt & fi
     pid=$!
     tries=0
-    until compgen -G 'BIG.new.~fb*' > /dev/null; do
+    until writing $pid; do
       tries=$((tries + 1))
       [ $tries -lt 2000000 ] && kill -0 $pid 2> /dev/null || fail "$cmd: no temporary file seen before the end"
     done

@@ -17,9 +17,9 @@ using pc::MouseDriver;
 using pc::Video;
 using testkit::testShapes;
 
-class DisplayImageTest : public ::testing::Test {
+class PictureComposition : public ::testing::Test {
  protected:
-  DisplayImageTest() {
+  PictureComposition() {
     std::fill(video_.memory13().begin(), video_.memory13().end(), uint8_t{4});
     mouse_.reset();
   }
@@ -32,7 +32,7 @@ class DisplayImageTest : public ::testing::Test {
   std::span<uint32_t, kPictureBytes> out_{image_.data(), kPictureBytes};
 };
 
-TEST_F(DisplayImageTest, PaletteIntensitiesBecomeEightBit) {
+TEST_F(PictureComposition, PaletteIntensitiesBecomeEightBit) {
   EXPECT_EQ(toRgb32({15, 20, 15}), 0xFF3C503Cu);
   EXPECT_EQ(toRgb32({63, 0, 42}), 0xFFFF00AAu);
   composePicture(video_, out_);
@@ -40,7 +40,7 @@ TEST_F(DisplayImageTest, PaletteIntensitiesBecomeEightBit) {
   EXPECT_EQ(at(319, 199), 0xFFAA0000u);
 }
 
-TEST_F(DisplayImageTest, ArrowIsDrawnOverThePictureOnlyWhenVisible) {
+TEST_F(PictureComposition, ArrowIsDrawnOverThePictureOnlyWhenVisible) {
   const uint32_t red = toRgb32(defaultPalette()[4]);
   mouse_.setState(100, 50, 0);
   composeDisplay(video_, mouse_, out_);
@@ -58,7 +58,7 @@ TEST_F(DisplayImageTest, ArrowIsDrawnOverThePictureOnlyWhenVisible) {
   EXPECT_EQ(at(50, 50), red);
 }
 
-TEST_F(DisplayImageTest, ArrowAtTheCornerIsCutAtTheEdges) {
+TEST_F(PictureComposition, ArrowAtTheCornerIsCutAtTheEdges) {
   mouse_.show();
   mouse_.setState(639, 199, 0);
   composeDisplay(video_, mouse_, out_);
@@ -66,7 +66,7 @@ TEST_F(DisplayImageTest, ArrowAtTheCornerIsCutAtTheEdges) {
   EXPECT_EQ(at(0, 0), toRgb32(defaultPalette()[4]));  // nothing wrapped round
 }
 
-TEST(DisplayImage, TextScreenUsesPlaneTwoShapesAndAttributes) {
+TEST(TextScreenPicture, UsesPlaneTwoShapesAndAttributes) {
   auto shapes = testShapes();
   Video video(shapes);
   video.writeByte(kTextSegment, 0, 'A');

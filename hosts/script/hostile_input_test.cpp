@@ -2,11 +2,13 @@
 // and a defined exit status, never a crash, a hang or an access out of bounds (the
 // sanitizer build runs this table too). Each case is run through the library calls
 // the menu makes, to check the outcome and its message, and through the whole program
-// on the headless host, to check the exit status.
+// on the headless host, to check the exit status and, for a failed menu action, its
+// notice.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "charset/builtin_charset.h"
 #include "codec/block_format.h"
 #include "codec/load.h"
 #include "codec/locate.h"
@@ -15,6 +17,7 @@
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/picture_text.h"
 
 namespace hosts {
 namespace {
@@ -45,7 +48,7 @@ struct Case {
   const char* fragment;  // part of the message or the failure's place
   int exitStatus;        // of the program driven by the case's script
   // The program's keys: by default none when start-up fails, else F2 (Shift+F3 for a
-  // dump case), a key past the notice of a refusal, and Escape unless the program ends.
+  // dump case), a key past the notice of a failure, and Escape unless the program ends.
   const char* script = nullptr;
 };
 
@@ -182,9 +185,13 @@ std::vector<Case> cases() {
       {"blockLengthField below the fixed part",
        target(typical(), [](std::vector<uint8_t>& b, size_t s) { putBe16(b, s + 1050, 100); }),
        Step::kRebuild, 0, "less than a block's fixed part", 0});
-  c.push_back({"target of 2 GiB",
+  // Files of 2 GiB and more load when every position of the block fits in 31 bits.
+  c.push_back({"target of 2 GiB loads",
                [](Files& f) { f.fs.putSparse("T.DAT", typical().build(), int64_t{1} << 31); },
-               Step::kStartUp, 0, "2 GiB", 1});
+               Step::kNowhere, 0, "", 0, "key Esc\n"});
+  c.push_back({"target of 5 GiB loads",
+               [](Files& f) { f.fs.putSparse("T.DAT", typical().build(), int64_t{5} << 30); },
+               Step::kNowhere, 0, "", 0, "key Esc\n"});
   c.push_back({"target of 2 GiB less one byte loads",
                [](Files& f) { f.fs.putSparse("T.DAT", typical().build(), (int64_t{1} << 31) - 1); },
                Step::kNowhere, 0, "", 0, "key Esc\n"});
@@ -224,9 +231,9 @@ std::vector<Case> cases() {
                  Step::kSecondRebuild, 0, "-16 bytes of 0xFF filler", 0});
   }
   c.push_back({"dump file one byte short", dump([](std::vector<uint8_t>& b) { b.pop_back(); }),
-               Step::kLoadDump, io::kShortRead, "loadDump: read trailer", io::kShortRead});
+               Step::kLoadDump, io::kShortRead, "loadDump: read trailer", 0});
   c.push_back({"empty dump file", dump([](std::vector<uint8_t>& b) { b.clear(); }), Step::kLoadDump,
-               io::kShortRead, "loadDump: read font header", io::kShortRead});
+               io::kShortRead, "loadDump: read font header", 0});
   c.push_back({"dump file longer than 102508 bytes loads",
                dump([](std::vector<uint8_t>& b) { b.resize(b.size() + 1000, 0xEE); }),
                Step::kNowhere, 0, "", 0});
@@ -313,8 +320,7 @@ TEST(HostileInput, EveryCaseEndsAsDefined) {
     if (!c.script && c.failsAt != Step::kStartUp) {
       script = dumpCase ? "key Shift+F3\n" : "key F2\n";
       if (c.failsAt == Step::kNowhere) script += "key Esc\n";
-      if (c.code == 0 && c.failsAt != Step::kNowhere)
-        script += "key Space\nkey Esc\n";  // past the notice
+      if (c.failsAt != Step::kNowhere) script += "key Space\nkey Esc\n";  // past the notice
     }
     auto events = parseScript(script);
     ASSERT_TRUE(events.ok());
@@ -329,6 +335,22 @@ TEST(HostileInput, EveryCaseEndsAsDefined) {
       EXPECT_EQ(out, r.status.report() + "\n");
     }
     EXPECT_EQ(p.fs.bytes("T.DAT"), target);
+
+    // A failed menu action waits on its notice: the message, and a file error's code in
+    // words.
+    if (c.script || (c.failsAt != Step::kRebuild && c.failsAt != Step::kLoadDump)) continue;
+    Files n;
+    c.make(n);
+    auto untilNotice = parseScript(dumpCase ? "key Shift+F3\n" : "key F2\n");
+    ASSERT_TRUE(untilNotice.ok());
+    ScriptHost noticeHost(
+        n.fs, *untilNotice, [](std::string_view) {}, [](std::string_view) {});
+    EXPECT_EQ(noticeHost.run({"fontblock", "T.DAT"}), kScriptRanOut);
+    const std::string expected =
+        r.status.report() + (r.status.isFileError() ? " " + io::errorWords(r.status.code()) : "");
+    EXPECT_EQ(testkit::joinedText(testkit::pictureText(noticeHost.video().memory13(),
+                                                       charset::builtinCharset(), 2, 20, 8)),
+              expected);
   }
 }
 

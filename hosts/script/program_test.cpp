@@ -1,7 +1,14 @@
 // The whole program on the headless host: start-up, the menu's keys, the files they
-// write, refusals shown as notices, shutdown and every exit status.
+// write, refusals and failed file operations shown as notices, shutdown and every exit
+// status.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "charset/builtin_charset.h"
 #include "codec/load.h"
 #include "codec/rebuild.h"
 #include "codec/test_block_writer.h"
@@ -9,6 +16,7 @@
 #include "hosts/picture/display_image.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/picture_text.h"
 
 namespace hosts {
 namespace {
@@ -104,6 +112,34 @@ TEST_F(Program, StartUpMessagesAndExitStatuses) {
       EXPECT_EQ(r.screenText,
                 c.console.empty() ? "" : c.console.substr(0, c.console.size() - 2) + "\n");
     }
+  }
+}
+
+// Only a missing target is said not to exist; any other reason the open fails is named.
+TEST_F(Program, TargetThatCannotBeOpenedIsNamedWithTheReason) {
+  fs_.put("LOCKED.DAT", target_);
+  fs_.setReadOnly("LOCKED.DAT", true);  // opens fail with the permission code
+  struct Case {
+    const char* name;
+    const char* target;
+    int openFault;  // the code the first open fails with; 0: none injected
+    std::string console;
+  } cases[] = {
+      {"missing", "NO.DAT", 0, "File doesn't exist:NO.DAT\r\n"},
+      {"no permission", "LOCKED.DAT", 0, "Cannot open LOCKED.DAT: Permission denied\r\n"},
+      {"a directory", "T.DAT", EISDIR, "Cannot open T.DAT: Is a directory\r\n"},
+      {"not a regular file", "T.DAT", io::kNotRegularFile,
+       "Cannot open T.DAT: Not a regular file\r\n"},
+      {"missing in a path", "T.DAT", ENOENT, "File doesn't exist:T.DAT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.openFault != 0) fs_.failOperation(fs_.operationCount() + 1, c.openFault);
+    Outcome r = play("", {"fontblock", c.target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.console);
+    EXPECT_EQ(r.mode, pc::kTextMode);
+    EXPECT_EQ(r.out, "");
   }
 }
 
@@ -230,11 +266,68 @@ TEST_F(Program, RefusalsShowNoticeAndLoseNothing) {
   EXPECT_EQ(fs_.bytes("T.ppm"), referenceDump_);
 }
 
-TEST_F(Program, FileFailureEndsWithCodeAndReport) {
-  Outcome r = play("key V\n");  // no dump file
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "File error 2 at loadDump: open T.ppm\n");
-  EXPECT_EQ(r.mode, pc::kGraphicsMode);  // the display is left as it is
+// A file failure in a menu action is a notice: the report the program would print and
+// the code in words; one key (both bytes of an extended one) returns to the menu, which
+// goes on with the store as it was. Ctrl+Break at the notice still ends with 255.
+TEST_F(Program, FileFailureInMenuIsNoticeAndMenuGoesOn) {
+  referenceRebuild();
+  Outcome waiting = play("key V\n");  // no dump file
+  EXPECT_EQ(waiting.status, kScriptRanOut);
+  EXPECT_EQ(waiting.out, "");
+  EXPECT_EQ(waiting.mode, pc::kGraphicsMode);
+  EXPECT_EQ(testkit::pictureText(waiting.picture, charset::builtinCharset(), 2, 20, 3),
+            (std::vector<std::string>{"File error 2 at loadDump: open T.ppm",
+                                      "No such file or directory", ""}));
+  EXPECT_EQ(testkit::pictureText(waiting.picture, charset::builtinCharset(), 2, 180, 1),
+            std::vector<std::string>{"Press any key"});
+
+  // Past the notice, Shift+F2 saves the store as loaded; F2 at the notice is one key.
+  Outcome past = play("key V\nkey F2\nkey U\nkey Esc\n");
+  EXPECT_EQ(past.status, 0) << past.out;
+  EXPECT_EQ(past.out, "");
+  EXPECT_FALSE(fs_.exists("T.new"));
+  EXPECT_EQ(fs_.bytes("T.ppm"), referenceDump_);
+
+  (void)fs_.remove("T.ppm");
+  EXPECT_EQ(play("key V\nbreak\n").status, 255);
+  EXPECT_EQ(play("key V\nkey Esc\n").status, kScriptRanOut);  // Esc only leaves the notice
+}
+
+// On the real disk: F2 where the rebuilt file's name is a directory fails at the rename
+// with the system's code; the notice says so, and nothing is left beside the target.
+TEST(ProgramOnDisk, RebuildOverDirectoryIsNotice) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fontblock-program-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "T.new");
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(dir);  // short names, so the notice wraps at spaces
+  {
+    const std::vector<uint8_t> bytes = TargetFixture::typical().build();
+    auto out = io::PosixFileSystem().create("T.DAT");
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE((*out)->write(bytes).ok());
+    ASSERT_TRUE((*out)->close().ok());
+  }
+  io::PosixFileSystem files;
+  auto events = parseScript("key F2\n");
+  ASSERT_TRUE(events.ok());
+  std::string out;
+  ScriptHost host(
+      files, *events, [&](std::string_view s) { out += s; }, [](std::string_view) {});
+  EXPECT_EQ(host.run({"fontblock", "T.DAT"}), kScriptRanOut);
+  const std::string notice = testkit::joinedText(
+      testkit::pictureText(host.video().memory13(), charset::builtinCharset(), 2, 20, 8));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  std::filesystem::current_path(started);
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(notice.rfind("File error 21 at writeRebuiltFile: rename ", 0), 0u) << notice;
+  EXPECT_TRUE(notice.ends_with(" to T.new Is a directory")) << notice;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(names, (std::vector<std::string>{"T.DAT", "T.new"}));
 }
 
 // The mouse driver's reset at start-up keeps a pointer the host has placed: held over

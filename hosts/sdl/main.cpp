@@ -1,10 +1,13 @@
 // fontblock TARGET: the editor in a window. Further arguments are ignored, as the
-// program ignores them.
+// program ignores them. Screenshots go beside TARGET, or to $XDG_PICTURES_DIR
+// (screenshot.h).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
@@ -24,7 +27,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   try {
     // The host's destructor ends SDL on every path out of this block.
-    hosts::SdlHost host(windowTitle(argc, argv));
+    hosts::SdlHost host(
+        windowTitle(argc, argv),
+        hosts::screenshotDirectory(argc < 2 ? "" : argv[1], std::getenv("XDG_PICTURES_DIR")));
     return host.run(args);
   } catch (const hosts::WindowError& e) {
     std::fprintf(stderr, "fontblock: %s\n", e.message.c_str());

@@ -20,6 +20,10 @@ constexpr int kWaitSliceMs = 100;
 // makes about a hundred passes a second instead of thousands. (At 1 ms the passes
 // alone cost some 4% of a core under Xvfb.)
 constexpr int kPollWaitMs = 10;
+// While a button is held the program is handed a stroke a position a pass (window_events.h)
+// and the window is drawn at most this often: a pass that drew every position would
+// fall behind a fast pointer.
+constexpr Uint32 kStrokeFrameMs = 10;
 
 void writeTo(std::FILE* stream, std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), stream);
@@ -28,10 +32,11 @@ void writeTo(std::FILE* stream, std::string_view s) {
 
 }  // namespace
 
-SdlHost::SdlHost(std::string title)
-    : machine_(files_, *this, charset::builtinCharset(),
+SdlHost::SdlHost(std::string title, std::string screenshotDirectory)
+    : files_(disk_, [](std::string_view s) { writeTo(stderr, s); }),
+      machine_(files_, *this, charset::builtinCharset(),
                [](std::string_view s) { writeTo(stdout, s); }),
-      window_(std::move(title), machine_),
+      window_(std::move(title), std::move(screenshotDirectory), machine_),
       events_(window_),
       pump_(machine_.keyboard, machine_.mouse) {
   machine_.console.setMirror([](std::string_view s) { writeTo(stderr, s); });
@@ -76,9 +81,14 @@ void SdlHost::poll() {
     takeBreakSignals(machine_.keyboard);
     return;
   }
-  window_.presentIfNeeded();
-  // Bytes still queued (the second byte of an extended key) are read at once.
-  takeInput(machine_.keyboard.queued() > 0 ? 0 : kPollWaitMs);
+  const Uint32 now = SDL_GetTicks();
+  if (pump_.pointer().buttons == 0 || now - lastPollPresentMs_ >= kStrokeFrameMs) {
+    window_.presentIfNeeded();
+    lastPollPresentMs_ = now;
+  }
+  // Bytes still queued (the second byte of an extended key) and the rest of a stroke
+  // are taken at once.
+  takeInput(machine_.keyboard.queued() > 0 || pump_.stepping() ? 0 : kPollWaitMs);
 }
 
 }  // namespace hosts

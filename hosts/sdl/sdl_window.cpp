@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <span>
 #include <string_view>
 
 #include "hosts/picture/display_image.h"
-#include "image/png_file.h"
+#include "hosts/sdl/screenshot.h"
 
 namespace hosts {
 
@@ -26,8 +25,10 @@ void writeStderr(const std::string& s) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(std::string title, const pc::Machine& machine)
-    : title_(std::move(title)), machine_(machine) {}
+SdlWindow::SdlWindow(std::string title, std::string screenshotDirectory, const pc::Machine& machine)
+    : title_(std::move(title)),
+      screenshotDirectory_(std::move(screenshotDirectory)),
+      machine_(machine) {}
 
 SdlWindow::~SdlWindow() {
   if (pictureTexture_) SDL_DestroyTexture(pictureTexture_);
@@ -174,30 +175,22 @@ void SdlWindow::toggleAspect() {
 }
 
 void SdlWindow::saveScreenshot() {
-  std::string name;
-  for (int n = 0; n < 1000 && name.empty(); ++n) {
-    char candidate[32];
-    std::snprintf(candidate, sizeof candidate, "fontblock-%03d.png", n);
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) name = candidate;
-  }
-  if (name.empty()) {
-    writeStderr(
-        "fontblock: no free screenshot name (fontblock-000.png to fontblock-999.png exist)\n");
-    return;
-  }
-  std::string why;
+  std::vector<uint32_t> pixels;
+  int width = pc::kPictureWidth, height = pc::kPictureHeight;
   if (machine_.video.mode() == pc::kGraphicsMode) {
-    std::vector<uint32_t> picture(pc::kPictureBytes);
-    composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(picture));
-    why = image::writePng(name, pc::kPictureWidth, pc::kPictureHeight, picture);
+    pixels.resize(pc::kPictureBytes);
+    composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(pixels));
   } else {
-    std::vector<uint32_t> text(kTextPixels);
-    composeTextScreen(machine_.video, std::span<uint32_t, kTextPixels>(text));
-    why = image::writePng(name, kTextImageWidth, kTextImageHeight, text);
+    width = kTextImageWidth;
+    height = kTextImageHeight;
+    pixels.resize(kTextPixels);
+    composeTextScreen(machine_.video, std::span<uint32_t, kTextPixels>(pixels));
   }
-  writeStderr(why.empty() ? "fontblock: screenshot " + name + "\n"
-                          : "fontblock: screenshot " + name + " not saved: " + why + "\n");
+  std::vector<uint8_t> png;
+  std::string why;
+  writeStderr(encodePng(width, height, pixels, png, why)
+                  ? saveScreenshotFile(screenshotDirectory_, png)
+                  : "fontblock: screenshot not saved: " + why + "\n");
 }
 
 }  // namespace hosts

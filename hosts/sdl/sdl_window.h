@@ -3,7 +3,7 @@
 // the picture through the DAC palette with the mouse driver's cursor, scaled by whole
 // steps and letterboxed (letterbox.h), and the text screen once the program is back in
 // text mode; it draws only when what it would show differs from what it shows. The
-// window's own keys act here: fullscreen, 4:3 aspect and the screenshot.
+// window's own keys act here: fullscreen, 4:3 aspect and the screenshot (screenshot.h).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,9 @@ struct WindowError {
 
 class SdlWindow {
  public:
-  // Shows `machine`'s display in a window named `title`, once opened.
-  SdlWindow(std::string title, const pc::Machine& machine);
+  // Shows `machine`'s display in a window named `title`, once opened; screenshots go
+  // to `screenshotDirectory`.
+  SdlWindow(std::string title, std::string screenshotDirectory, const pc::Machine& machine);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -52,8 +53,8 @@ class SdlWindow {
   void showSystemCursor(bool show);
   void toggleFullscreen();
   void toggleAspect();
-  // Writes what the window shows, without the cursor, to the first free
-  // fontblock-NNN.png; reports on standard error.
+  // Writes what the window shows, without the cursor, to a new fontblock-NNN.png in the
+  // screenshot directory (screenshot.h); reports on standard error.
   void saveScreenshot();
 
  private:
@@ -73,6 +74,7 @@ class SdlWindow {
   SDL_Texture* uploadDisplay();
 
   std::string title_;
+  std::string screenshotDirectory_;
   const pc::Machine& machine_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;

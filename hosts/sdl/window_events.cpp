@@ -1,10 +1,20 @@
 #include "hosts/sdl/window_events.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "pc/program_exit.h"
 
 namespace hosts {
 
 namespace {
+
+// `offset` * i / n rounded to the nearest whole number, halves away from zero.
+// Requires n > 0.
+int scaled(int offset, int i, int n) {
+  const int num = offset * i;
+  return (2 * num + (num < 0 ? -n : n)) / (2 * n);
+}
 
 void movePointer(EventEffect& effect, const WindowEvent& e, const Pointer& before,
                  uint16_t buttons) {
@@ -14,9 +24,32 @@ void movePointer(EventEffect& effect, const WindowEvent& e, const Pointer& befor
   if (!before.given || effect.buttonsChanged || p.x != before.x || p.y != before.y) {
     effect.pointer = Pointer{true, p.x, p.y, buttons};
   }
+  if (before.given && before.buttons != 0) {
+    effect.path = strokeSteps(before, p.x, p.y);
+    if (!effect.buttonsChanged && !effect.path.empty()) effect.path.pop_back();
+  }
 }
 
 }  // namespace
+
+std::vector<Pointer> strokeSteps(const Pointer& from, int x, int y) {
+  // In picture pixels: driver x is two units a column.
+  const int dc = x / 2 - from.x / 2;
+  const int dr = y - from.y;
+  const int n = std::max(std::abs(dc), std::abs(dr));
+  std::vector<Pointer> steps;
+  steps.reserve(static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    steps.push_back(Pointer{true, 2 * (from.x / 2 + scaled(dc, i, n)), from.y + scaled(dr, i, n),
+                            from.buttons});
+  }
+  // The last step is the point itself, odd driver units included.
+  if (n > 0) {
+    steps.back().x = x;
+    steps.back().y = y;
+  }
+  return steps;
+}
 
 EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer) {
   using Kind = WindowEvent::Kind;
@@ -53,15 +86,29 @@ EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer) {
 }
 
 bool EventPump::take(EventWindow& window, int waitMs) {
+  // The rest of a stroke comes before any later event, a key included: a key that
+  // changes the glyph must not see the stroke's last cells painted on the next one.
+  if (!pending_.empty()) {
+    giveNext();
+    return true;
+  }
   bool reached = false;
   for (std::optional<WindowEvent> e = window.nextEvent(waitMs); e; e = window.nextEvent(0)) {
     const EventEffect effect = eventEffect(*e, pointer_);
     if (effect.endProgram) throw pc::ProgramExit{0};
     window.apply(effect);
     reached = deliver(effect) || reached;
-    if (effect.buttonsChanged) break;
+    if (effect.buttonsChanged || !pending_.empty() || (effect.pointer && pointer_.buttons != 0)) {
+      break;
+    }
   }
   return reached;
+}
+
+void EventPump::giveNext() {
+  pointer_ = pending_.front();
+  pending_.pop_front();
+  mouse_.setState(pointer_.x, pointer_.y, pointer_.buttons);
 }
 
 bool EventPump::deliver(const EventEffect& effect) {
@@ -84,8 +131,9 @@ bool EventPump::deliver(const EventEffect& effect) {
       break;  // nothing, or one of the window's own keys
   }
   if (effect.pointer) {
-    pointer_ = *effect.pointer;
-    mouse_.setState(pointer_.x, pointer_.y, pointer_.buttons);
+    pending_.assign(effect.path.begin(), effect.path.end());
+    pending_.push_back(*effect.pointer);
+    giveNext();
     reached = true;
   }
   return reached;

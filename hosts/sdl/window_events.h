@@ -1,11 +1,13 @@
 // The window host's rules for the events of its window, kept free of SDL so that they
 // are tested without a display: which events reach the program (only those end its
 // wait for a key), how key presses and typed text become key bytes, what the pointer
-// does to the mouse driver, and the stop after a button change. sdl_events.cpp
-// describes each SDL event as a WindowEvent; EventPump applies the rules.
+// does to the mouse driver, the stop after a button change, and a stroke handed over
+// position by position. sdl_events.cpp describes each SDL event as a WindowEvent;
+// EventPump applies the rules.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +50,12 @@ struct Pointer {
   bool operator==(const Pointer&) const = default;
 };
 
+// The positions a pointer passes going straight from `from` to driver point (x, y):
+// one picture pixel apart (x steps by 2 driver units, y by 1), each a step along the
+// longer axis, after `from` and up to and including (x, y); none when they are the
+// same point. Each keeps `from`'s buttons.
+std::vector<Pointer> strokeSteps(const Pointer& from, int x, int y);
+
 // What one event asks of the host.
 struct EventEffect {
   bool endProgram = false;  // the program ends, with status 0
@@ -58,7 +66,11 @@ struct EventEffect {
   KeyAction key;                   // a key press's action (key_map.h); kNone for other events
   std::vector<uint8_t> text;       // the key bytes of typed text
   std::optional<Pointer> pointer;  // the pointer to give the driver, when it changed
-  bool buttonsChanged = false;     // a button was pressed or released
+  // A pointer that moves with a button held passes these first, in order, with the
+  // buttons held before the event (strokeSteps, without its last step unless the event
+  // changes a button there): the program paints every cell a stroke crosses.
+  std::vector<Pointer> path;
+  bool buttonsChanged = false;  // a button was pressed or released
 };
 
 // The effect of `event` while the host's pointer is `pointer`. Typed text while Ctrl is
@@ -88,22 +100,31 @@ class EventPump {
  public:
   EventPump(pc::Keyboard& keyboard, pc::MouseDriver& mouse) : keyboard_(keyboard), mouse_(mouse) {}
 
-  // Takes in the waiting events, the first waiting up to `waitMs`. Stops after an event
-  // that pressed or released a button, leaving the rest for the next call, so that the
-  // program sees each button state before the next one (the glyph editor reads the
-  // buttons once a pass). Returns whether anything reached the program: a key byte, a
-  // break or a pointer change. Throws ProgramExit with status 0 when the window closes.
+  // Takes in the waiting events, the first waiting up to `waitMs`. Gives the mouse at
+  // most one new pointer state a call when a button is held or changes, so that the
+  // program sees each before the next (the glyph editor reads the mouse once a pass):
+  // it stops after an event that pressed or released a button or moved the pointer
+  // with a button held, leaving the rest for the next call; a move's path is given a
+  // step a call, and no event is taken until it is all given. Returns whether anything
+  // reached the program: a key byte, a break or a pointer change. Throws ProgramExit
+  // with status 0 when the window closes.
   bool take(EventWindow& window, int waitMs);
 
+  // The pointer as last given to the mouse driver.
   const Pointer& pointer() const { return pointer_; }
+  // Pointer states still to give, one a call of take.
+  bool stepping() const { return !pending_.empty(); }
 
  private:
   // Gives the program its part of `effect`; returns whether there was any.
   bool deliver(const EventEffect& effect);
+  // Gives the next pending pointer state to the mouse driver.
+  void giveNext();
 
   pc::Keyboard& keyboard_;
   pc::MouseDriver& mouse_;
   Pointer pointer_;
+  std::deque<Pointer> pending_;
 };
 
 }  // namespace hosts

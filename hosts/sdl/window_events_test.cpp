@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
+#include <ostream>
 
 #include "pc/program_exit.h"
 #include "testkit/test_shapes.h"
 
 namespace hosts {
+
+void PrintTo(const Pointer& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << (p.given ? "" : ", not given") << ", buttons " << p.buttons
+      << ")";
+}
+
 namespace {
 
 using Kind = WindowEvent::Kind;
@@ -139,6 +149,98 @@ TEST(WindowEvents, PointerEventsMoveTheDriversPointer) {
   }
 }
 
+TEST(WindowEvents, AMoveWithAButtonHeldPassesEveryPixelOnTheWay) {
+  constexpr uint16_t kLeft = pc::kLeftButton;
+  const Pointer leftHeld{true, 20, 20, kLeft};
+  struct Case {
+    const char* name;
+    Pointer before;
+    WindowEvent event;
+    std::vector<Pointer> path;
+    Pointer pointer;
+  } cases[] = {
+      // Window point (70 + 3k, 60) is driver (20 + 2k, 20).
+      {"one pixel: no path",
+       leftHeld,
+       pointerAt(Kind::kPointerMoved, 73, 60),
+       {},
+       {true, 22, 20, kLeft}},
+      {"three pixels: the two between",
+       leftHeld,
+       pointerAt(Kind::kPointerMoved, 79, 60),
+       {{true, 22, 20, kLeft}, {true, 24, 20, kLeft}},
+       {true, 26, 20, kLeft}},
+      {"up and left, the diagonal",
+       leftHeld,
+       pointerAt(Kind::kPointerMoved, 64, 54),
+       {{true, 18, 19, kLeft}},
+       {true, 16, 18, kLeft}},
+      {"no button held: straight there",
+       Pointer{true, 20, 20, 0},
+       pointerAt(Kind::kPointerMoved, 79, 60),
+       {},
+       {true, 26, 20, 0}},
+      {"a press away from the pointer: straight there",
+       Pointer{true, 20, 20, 0},
+       pointerAt(Kind::kButtonDown, 79, 60, kLeft),
+       {},
+       {true, 26, 20, kLeft}},
+      {"a release away: the way there held, then the release",
+       leftHeld,
+       pointerAt(Kind::kButtonUp, 76, 60, kLeft),
+       {{true, 22, 20, kLeft}, {true, 24, 20, kLeft}},
+       {true, 24, 20, 0}},
+      {"a second button away: the way there with the first",
+       leftHeld,
+       pointerAt(Kind::kButtonDown, 73, 60, pc::kRightButton),
+       {{true, 22, 20, kLeft}},
+       {true, 22, 20, kLeft | pc::kRightButton}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EventEffect effect = eventEffect(c.event, c.before);
+    EXPECT_EQ(effect.path, c.path);
+    EXPECT_EQ(effect.pointer, c.pointer);
+  }
+}
+
+TEST(WindowEvents, StrokeStepsFollowTheLineAPixelAtATime) {
+  struct Case {
+    int fromX, fromY, toX, toY;
+  } cases[] = {
+      {20, 20, 20, 20},    {20, 20, 22, 20},  {20, 20, 200, 20},  {200, 20, 20, 20},
+      {40, 10, 40, 150},   {40, 150, 40, 10}, {48, 84, 240, 180}, {240, 180, 48, 84},
+      {0, 0, 8, 2},        {8, 2, 0, 0},      {0, 0, 638, 199},   {638, 0, 0, 199},
+      {100, 50, 106, 199}, {300, 7, 0, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.fromX << ", " << c.fromY << ") to (" << c.toX << ", " << c.toY << ")");
+    const Pointer from{true, c.fromX, c.fromY, pc::kRightButton};
+    const std::vector<Pointer> steps = strokeSteps(from, c.toX, c.toY);
+    const int dc = (c.toX - c.fromX) / 2, dr = c.toY - c.fromY;
+    const int n = std::max(std::abs(dc), std::abs(dr));
+    ASSERT_EQ(steps.size(), static_cast<size_t>(n));
+    if (n == 0) continue;
+    EXPECT_EQ(steps.back(), (Pointer{true, c.toX, c.toY, pc::kRightButton}));
+    Pointer last = from;
+    for (const Pointer& p : steps) {
+      EXPECT_EQ(p.buttons, pc::kRightButton);
+      EXPECT_TRUE(p.given);
+      // One pixel further along the longer axis, at most one along the other.
+      const int stepC = (p.x - last.x) / 2, stepR = p.y - last.y;
+      EXPECT_EQ(std::max(std::abs(stepC), std::abs(stepR)), 1);
+      EXPECT_EQ(std::abs(dc) >= std::abs(dr) ? std::abs(stepC) : std::abs(stepR), 1);
+      // Within half a pixel of the straight line.
+      const double t = std::abs(dc) >= std::abs(dr) ? double(p.x - c.fromX) / (c.toX - c.fromX)
+                                                    : double(p.y - c.fromY) / (c.toY - c.fromY);
+      EXPECT_LE(std::abs((p.x - c.fromX) / 2 - t * dc), 0.5);
+      EXPECT_LE(std::abs(p.y - c.fromY - t * dr), 0.5);
+      last = p;
+    }
+  }
+}
+
 struct NoHost : pc::Host {
   void waitForInput() override {}
   void poll() override {}
@@ -226,7 +328,7 @@ TEST_F(EventPumpTest, BreakKeyLatchesTheBreak) {
 }
 
 TEST_F(EventPumpTest, StopsAfterEachButtonChangeSoTheProgramSeesIt) {
-  // A click within one wait: press, move, release, then a key.
+  // A click within one wait: press, a move of two pixels, release, then a key.
   FakeWindow window({pointerAt(Kind::kButtonDown, 70, 60, pc::kLeftButton),
                      pointerAt(Kind::kPointerMoved, 76, 60),
                      pointerAt(Kind::kButtonUp, 76, 60, pc::kLeftButton), keyDown(Key::kEscape)});
@@ -236,6 +338,15 @@ TEST_F(EventPumpTest, StopsAfterEachButtonChangeSoTheProgramSeesIt) {
   EXPECT_EQ(s.buttons, pc::kLeftButton);
   EXPECT_EQ(s.x, 20);
   EXPECT_EQ(s.y, 20);
+
+  // The move, a pixel a call with the button held.
+  EXPECT_TRUE(pump_.take(window, 10));
+  EXPECT_EQ(window.left(), 2u);
+  EXPECT_EQ(mouse_.state().x, 22);
+  EXPECT_TRUE(pump_.take(window, 10));
+  EXPECT_EQ(window.left(), 2u);
+  EXPECT_EQ(mouse_.state().x, 24);
+  EXPECT_EQ(mouse_.state().buttons, pc::kLeftButton);
 
   EXPECT_TRUE(pump_.take(window, 10));
   EXPECT_EQ(window.left(), 1u);
@@ -247,6 +358,76 @@ TEST_F(EventPumpTest, StopsAfterEachButtonChangeSoTheProgramSeesIt) {
   EXPECT_TRUE(pump_.take(window, 10));
   EXPECT_EQ(drain(), std::vector<uint8_t>{27});
   EXPECT_EQ(pump_.pointer(), (Pointer{true, 24, 20, 0}));
+}
+
+// The window point of picture pixel (column, row) in kPicture, a third into the pixel.
+WindowEvent atPixel(Kind kind, int column, int row, uint16_t button = 0) {
+  return pointerAt(kind, kPicture.x + 3 * column + 1, kPicture.y + 3 * row + 1, button);
+}
+
+TEST_F(EventPumpTest, ADragGivesEveryPixelItCrossesOneACall) {
+  constexpr uint16_t kLeft = pc::kLeftButton;
+  struct Case {
+    const char* name;
+    std::vector<WindowEvent> events;
+    std::vector<Pointer> given;  // the mouse's state after each call
+  } cases[] = {
+      // In the glyph editor's enlarged view (cells of 8 x 8 pixels from pixel (20, 80)):
+      // press in the top left cell, one jump down the diagonal across twelve cells, then
+      // back along the row in three moves that come together, and release.
+      {"fast",
+       {atPixel(Kind::kButtonDown, 24, 84, kLeft), atPixel(Kind::kPointerMoved, 120, 180),
+        atPixel(Kind::kPointerMoved, 100, 180), atPixel(Kind::kPointerMoved, 60, 180),
+        atPixel(Kind::kPointerMoved, 24, 180), atPixel(Kind::kButtonUp, 24, 180, kLeft)},
+       {}},
+      // Moves of a pixel each that come together are each seen.
+      {"slow",
+       {atPixel(Kind::kButtonDown, 24, 84, kLeft), atPixel(Kind::kPointerMoved, 25, 84),
+        atPixel(Kind::kPointerMoved, 26, 85), atPixel(Kind::kPointerMoved, 26, 86),
+        atPixel(Kind::kButtonUp, 26, 86, kLeft)},
+       {{true, 48, 84, kLeft},
+        {true, 50, 84, kLeft},
+        {true, 52, 85, kLeft},
+        {true, 52, 86, kLeft},
+        {true, 52, 86, 0}}},
+  };
+  cases[0].given.push_back({true, 48, 84, kLeft});
+  for (int i = 1; i <= 96; ++i) cases[0].given.push_back({true, 48 + 2 * i, 84 + i, kLeft});
+  for (int i = 1; i <= 96; ++i) cases[0].given.push_back({true, 240 - 2 * i, 180, kLeft});
+  cases[0].given.push_back({true, 48, 180, 0});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventPump pump(keyboard_, mouse_);
+    FakeWindow window(c.events);
+    std::vector<Pointer> given;
+    while ((window.left() > 0 || pump.stepping()) && given.size() <= c.given.size()) {
+      EXPECT_TRUE(pump.take(window, 0));
+      const pc::MouseState s = mouse_.state();
+      given.push_back({true, s.x, s.y, s.buttons});
+    }
+    EXPECT_EQ(given, c.given);
+  }
+}
+
+TEST_F(EventPumpTest, EventsWaitUntilTheStrokeIsGiven) {
+  FakeWindow window({atPixel(Kind::kButtonDown, 24, 84, pc::kLeftButton),
+                     atPixel(Kind::kPointerMoved, 34, 84), keyDown(Key::kPageDown),
+                     atPixel(Kind::kPointerMoved, 44, 84)});
+  pump_.take(window, 0);  // the press
+  for (int column = 25; column <= 34; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_TRUE(pump_.take(window, 0));
+    EXPECT_EQ(mouse_.state().x, 2 * column);
+    EXPECT_EQ(window.left(), 2u);
+    EXPECT_EQ(keyboard_.queued(), 0u);
+  }
+  EXPECT_FALSE(pump_.stepping());
+  // The key, then the next move's first step.
+  EXPECT_TRUE(pump_.take(window, 0));
+  EXPECT_EQ(drain(), (std::vector<uint8_t>{0, 0x51}));
+  EXPECT_EQ(mouse_.state().x, 70);
+  EXPECT_TRUE(pump_.stepping());
 }
 
 TEST_F(EventPumpTest, PointerSurvivesTheDriversReset) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The editor in a real window: fontblock under Xvfb, driven with real key presses and a
-# real mouse click through xdotool. Checks the files it writes against fontblock-tool's
-# and the script host's, a screenshot of the window against the script host's snap of
-# the same screen, the break from the window and from the terminal, and exit statuses.
+# real mouse click and drag through xdotool. Checks the files it writes against
+# fontblock-tool's and the script host's, and the lines naming them on standard error;
+# a screenshot of the window against the script host's snap of the same screen, and
+# where Ctrl+F5 saves; a fast stroke's cells; the break from the window and from the
+# terminal, and exit statuses.
 #
 # Usage: real_window_test.sh FONTBLOCK FONTBLOCK_TOOL WINDOW_COMPARE
 set -euo pipefail
@@ -22,6 +24,8 @@ for cmd in Xvfb xdotool xwd xwininfo convert; do
 done
 
 . "$(dirname "$0")/xvfb.sh"
+# Screenshots go beside the target unless the caller's environment names a folder.
+unset XDG_PICTURES_DIR
 
 # eventually SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
 eventually() {
@@ -64,8 +68,10 @@ if cmp -s "$work/edit/SAMPLE.ppm" "$work/noclick/SAMPLE.ppm"; then
 fi
 
 # --- The window.
-start() {  # start LOG: fontblock on win/SAMPLE.DAT; sets app_pid and wid
-  (cd "$work/win" && exec "$fontblock" SAMPLE.DAT) >"$work/$1.out" 2>"$work/$1.err" &
+# start LOG [FOLDER [TARGET]]: fontblock on TARGET (default SAMPLE.DAT) from FOLDER
+# (default win); sets app_pid and wid.
+start() {
+  (cd "$work/${2:-win}" && exec "$fontblock" "${3:-SAMPLE.DAT}") >"$work/$1.out" 2>"$work/$1.err" &
   app_pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^fontblock - SAMPLE\.DAT$' | head -1) ||
     true
@@ -100,6 +106,14 @@ left_menu() {  # the window shows a picture other than the menu
     ! "$compare" "$work/window.png" "$work/play/menu.png"
 }
 
+full_path() {  # full_path FILE: FILE's path from the root, its folder's links resolved
+  echo "$(cd "$(dirname "$1")" && pwd -P)/$(basename "$1")"
+}
+
+reported() {  # reported LOG FILE: LOG's standard error names FILE in full with its size
+  grep -qxF "fontblock: wrote $(full_path "$2") ($(stat -c %s "$2") bytes)" "$work/$1.err"
+}
+
 expect_shows() {  # expect_shows PICTURE.png WHAT
   if ! eventually 10 shows "$1"; then
     shows "$1" || true
@@ -115,6 +129,8 @@ expect_shows "$work/play/menu.png" "the script host's picture of the menu"
 xdotool key ctrl+F5
 eventually 10 "$compare" "$work/win/fontblock-000.png" "$work/play/menu.png" ||
   fail "Ctrl+F5 did not save the picture as fontblock-000.png"
+eventually 10 reported main "$work/win/fontblock-000.png" ||
+  fail "Ctrl+F5 did not name the screenshot in full on standard error: $(cat "$work/main.err")"
 xdotool key ctrl+F11
 eventually 10 is_size 960x720 || fail "Ctrl+F11 made the window $(size), expected 960x720"
 xdotool key ctrl+F11
@@ -124,9 +140,13 @@ expect_shows "$work/play/menu.png" "the menu again after the aspect toggles"
 xdotool key shift+F2
 eventually 10 cmp -s "$work/win/SAMPLE.ppm" "$work/tool/SAMPLE.ppm" ||
   fail "Shift+F2 did not write the dump file fontblock-tool dump writes"
+eventually 10 reported main "$work/win/SAMPLE.ppm" ||
+  fail "Shift+F2 did not name the dump file in full on standard error: $(cat "$work/main.err")"
 xdotool key F2
 eventually 10 cmp -s "$work/win/SAMPLE.new" "$work/tool/SAMPLE.new" ||
   fail "F2 did not write the rebuilt file fontblock-tool rebuild writes"
+eventually 10 reported main "$work/win/SAMPLE.new" ||
+  fail "F2 did not name the rebuilt file in full on standard error: $(cat "$work/main.err")"
 
 # '>' is typed text; the editor is on screen once the picture is no longer the menu.
 xdotool key greater
@@ -138,6 +158,100 @@ eventually 10 cmp -s "$work/win/SAMPLE.ppm" "$work/edit/SAMPLE.ppm" ||
 xdotool key Escape
 finish 0
 cmp -s "$work/win/SAMPLE.DAT" "$work/SAMPLE.DAT" || fail "the target file was changed"
+[ "$(grep -c '^fontblock: wrote ' "$work/main.err")" = 4 ] ||
+  fail "expected four files named on standard error: $(cat "$work/main.err")"
+
+# --- Ctrl+F5 saves beside the target, not in the current folder; with $XDG_PICTURES_DIR
+# set, there; never through a link left at a screenshot's name.
+mkdir "$work/elsewhere" "$work/pictures"
+start beside elsewhere ../win/SAMPLE.DAT
+expect_shows "$work/play/menu.png" "the menu of a target in another folder"
+xdotool key ctrl+F5
+eventually 10 "$compare" "$work/win/fontblock-001.png" "$work/play/menu.png" ||
+  fail "Ctrl+F5 did not save beside the target as the next free name, fontblock-001.png"
+eventually 10 reported beside "$work/win/fontblock-001.png" ||
+  fail "Ctrl+F5 did not name the screenshot beside the target: $(cat "$work/beside.err")"
+xdotool key Escape
+finish 0
+[ -z "$(ls -A "$work/elsewhere")" ] ||
+  fail "Ctrl+F5 wrote into the current folder: $(ls -A "$work/elsewhere")"
+
+echo keep >"$work/victim"
+ln -s ../victim "$work/pictures/fontblock-000.png"
+export XDG_PICTURES_DIR=$work/pictures
+start pictures
+unset XDG_PICTURES_DIR
+expect_shows "$work/play/menu.png" "the menu before Ctrl+F5 into the pictures folder"
+xdotool key ctrl+F5
+eventually 10 "$compare" "$work/pictures/fontblock-001.png" "$work/play/menu.png" ||
+  fail "Ctrl+F5 did not save into \$XDG_PICTURES_DIR past the link at fontblock-000.png"
+eventually 10 reported pictures "$work/pictures/fontblock-001.png" ||
+  fail "Ctrl+F5 did not name the screenshot in the pictures folder: $(cat "$work/pictures.err")"
+xdotool key Escape
+finish 0
+[ "$(cat "$work/victim")" = keep ] ||
+  fail "Ctrl+F5 wrote through the link left at fontblock-000.png"
+[ ! -e "$work/win/fontblock-002.png" ] ||
+  fail "Ctrl+F5 saved beside the target with \$XDG_PICTURES_DIR set"
+
+# --- A fast stroke in the glyph editor paints every cell it crosses. The first glyph is
+# widened to 15 columns; the stroke presses in its top left cell, jumps down the
+# diagonal to cell (12, 12) and back along that row to cell (0, 12), then lets go. The
+# script host paints the same cells one by one; with only the ends of each jump the
+# dump would differ.
+stroke_script() {  # stroke_script CELLS: widen, snap, paint CELLS ("x y" lines), save
+  printf 'key >\n'
+  for _ in $(seq 11); do printf 'key Right\n'; done
+  printf 'snap wide.png\n'
+  while read -r c r; do printf 'mouse %d %d left\n' $((48 + 16 * c)) $((84 + 8 * r)); done <<<"$1"
+  printf 'mouse 48 180\nkey Esc\nkey Shift+F2\nkey Esc\nexpect-exit 0\n'
+}
+cells=$(
+  for k in $(seq 0 12); do echo "$k $k"; done
+  for k in $(seq 11 -1 0); do echo "$k 12"; done
+)
+for d in stroke ends strokewin strokeshots; do mkdir "$work/$d"; done
+for d in stroke ends strokewin; do cp "$work/SAMPLE.DAT" "$work/$d/"; done
+stroke_script "$cells" >"$work/stroke/stroke.txt"
+stroke_script "$(printf '0 0\n12 12\n0 12')" >"$work/ends/stroke.txt"
+for d in stroke ends; do
+  (cd "$work/$d" && "$tool" play SAMPLE.DAT stroke.txt) ||
+    fail "fontblock-tool play of the $d stroke"
+done
+if cmp -s "$work/stroke/SAMPLE.ppm" "$work/ends/SAMPLE.ppm"; then
+  fail "the stroke's ends alone paint what the whole stroke paints; pick another stroke"
+fi
+
+shot_shows() {  # shot_shows LOG PICTURE.png: a new Ctrl+F5 screenshot shows PICTURE
+  local before shot
+  before=$(grep -c '^fontblock: wrote ' "$work/$1.err" || true)
+  xdotool key ctrl+F5
+  eventually 5 test "$(grep -c '^fontblock: wrote ' "$work/$1.err")" -gt "$before" || return 1
+  shot=$(grep '^fontblock: wrote ' "$work/$1.err" | tail -1 |
+    sed 's/^fontblock: wrote \(.*\) ([0-9]* bytes)$/\1/')
+  "$compare" "$shot" "$2"
+}
+
+export XDG_PICTURES_DIR=$work/strokeshots
+start strokewin strokewin
+unset XDG_PICTURES_DIR
+expect_shows "$work/play/menu.png" "the menu before the stroke"
+xdotool key greater
+eventually 10 left_menu || fail "'>' did not open the glyph editor"
+for _ in $(seq 11); do xdotool key Right; done
+# The screenshot leaves the mouse cursor out: the widened glyph is on screen.
+eventually 10 shot_shows strokewin "$work/stroke/wide.png" ||
+  fail "Right did not widen the glyph to 15"
+xdotool mousemove --window "$wid" 73 253 mousedown 1 \
+  mousemove --window "$wid" 361 541 mousemove --window "$wid" 73 541 mouseup 1
+xdotool key Escape shift+F2
+if ! eventually 10 cmp -s "$work/strokewin/SAMPLE.ppm" "$work/stroke/SAMPLE.ppm"; then
+  cmp -s "$work/strokewin/SAMPLE.ppm" "$work/ends/SAMPLE.ppm" &&
+    fail "the fast stroke painted only the cells at the ends of its jumps"
+  fail "after the fast stroke, Shift+F2 did not write what painting its cells one by one gives"
+fi
+xdotool key Escape
+finish 0
 
 # --- Ctrl+C in the window, then SIGINT from the terminal: both break, status 255.
 start ctrl_c

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   long mismatches = 0;
   for (int y = 0; y < wh; ++y) {
     for (int x = 0; x < ww; ++x) {
-      const uint32_t got = window[static_cast<size_t>(y) * ww + x] & 0xFFFFFF;
-      const uint32_t want = picture[static_cast<size_t>(y / scale) * pw + x / scale] & 0xFFFFFF;
+      const uint32_t got = window[static_cast<size_t>(y * ww + x)] & 0xFFFFFF;
+      const uint32_t want = picture[static_cast<size_t>(y / scale * pw + x / scale)] & 0xFFFFFF;
       if (got == want) continue;
       if (mismatches < 5) {
         std::printf("window pixel (%d, %d) is %06X, picture pixel (%d, %d) is %06X\n", x, y, got,

@@ -1,0 +1,106 @@
+#include "hosts/sdl/screenshot.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "hosts/sdl/reporting_file_system.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr int kNames = 1000;
+
+bool isDirectory(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Writes all of `bytes` to `fd`; returns 0 or the error code.
+int writeAll(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    bytes = bytes.subspan(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string screenshotDirectory(const std::string& target, const char* picturesDir) {
+  if (picturesDir && picturesDir[0] == '/' && isDirectory(picturesDir)) return picturesDir;
+  const size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return target.substr(0, slash);
+}
+
+bool encodePng(int width, int height, std::span<const uint32_t> pixels, std::vector<uint8_t>& png,
+               std::string& why) {
+  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    why = "too few pixels";
+    return false;
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t i = 0; i < rgb.size() / 3; ++i) {
+    rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  // The first call measures, the second encodes.
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
+    png.resize(size);
+  }
+  if (!ok) why = image.message;
+  png_image_free(&image);
+  return ok;
+}
+
+std::string saveScreenshotFile(const std::string& directory, std::span<const uint8_t> bytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path dirPath = fs::absolute(directory, ec);
+  if (!ec) dirPath = fs::weakly_canonical(dirPath, ec);
+  if (ec) dirPath = directory;
+  const std::string dir = dirPath.string();
+  for (int n = 0; n < kNames; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "fontblock-%03d.png", n);
+    const std::string path = (dirPath / name).string();
+    // O_EXCL: the name must be new; a link left at it counts as taken, never followed.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0)
+      return "fontblock: screenshot " + path + " not saved: " + std::strerror(errno) + "\n";
+    int error = writeAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      ::unlink(path.c_str());
+      return "fontblock: screenshot " + path + " not saved: " + std::strerror(error) + "\n";
+    }
+    return wroteLine(path, static_cast<int64_t>(bytes.size()));
+  }
+  return "fontblock: no free screenshot name in " + dir +
+         " (fontblock-000.png to fontblock-999.png exist)\n";
+}
+
+}  // namespace hosts
