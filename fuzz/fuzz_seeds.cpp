@@ -1,6 +1,7 @@
-// Writes the fuzz targets' seed inputs into DIR/target, DIR/dump and DIR/rebuild: the
-// sample target of `fontblock-tool sample`, targets from the tests' block writer, and
-// the dump files of both.
+// Writes the fuzz targets' seed inputs into DIR/target, DIR/dump, DIR/rebuild and
+// DIR/bdf: the sample target of `fontblock-tool sample`, targets from the tests' block
+// writer, the dump files of both, and the BDF files `fontblock-tool export` writes of
+// their fonts.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "codec/locate.h"
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
+#include "interchange/bdf.h"
 #include "io/files.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
@@ -23,17 +25,23 @@ void save(const std::string& path, const std::vector<uint8_t>& bytes) {
             static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<uint8_t> dumpOf(const std::vector<uint8_t>& target) {
+struct Store {
+  fontstore::FontTable fonts;
+  fontstore::RunTableTrailer trailer{};
+  bool ok = false;
+};
+
+Store load(const std::vector<uint8_t>& target) {
   testkit::MemoryFileSystem fs;
   fs.put("T.DAT", target);
   std::vector<uint8_t> chunk(64000);
-  fontstore::FontTable fonts;
-  fontstore::RunTableTrailer trailer{};
+  Store store;
   auto file = fs.openExisting("T.DAT");
-  auto pos = codec::locateFontBlock(std::move(*file), "T.DAT", chunk, trailer);
-  fontstore::allocateGlyphArrays(fonts);
-  if (!pos.ok() || !codec::loadFonts(fs, "T.DAT", pos->blockStart, fonts, trailer).ok()) return {};
-  return dumpfile::encodeDump(fonts, trailer);
+  auto pos = codec::locateFontBlock(std::move(*file), "T.DAT", chunk, store.trailer);
+  fontstore::allocateGlyphArrays(store.fonts);
+  store.ok =
+      pos.ok() && codec::loadFonts(fs, "T.DAT", pos->blockStart, store.fonts, store.trailer).ok();
+  return store;
 }
 
 }  // namespace
@@ -70,8 +78,15 @@ int main(int argc, char** argv) {
     save(dir + "/rebuild/" + name + "-widen", withEdit);
     withEdit[0] = 2 | 4;  // narrow font 1's
     save(dir + "/rebuild/" + name + "-narrow", withEdit);
-    std::vector<uint8_t> dump = dumpOf(bytes);
-    if (!dump.empty()) save(dir + "/dump/" + name, dump);
+    const Store store = load(bytes);
+    if (!store.ok) continue;
+    save(dir + "/dump/" + name, dumpfile::encodeDump(store.fonts, store.trailer));
+    for (int f = 0; f < fontstore::kFontCount; ++f) {
+      auto bdf = interchange::writeBdf(store.fonts[static_cast<size_t>(f)], f, name);
+      if (!bdf.ok()) continue;
+      save(dir + "/bdf/" + name + "-font" + std::to_string(f) + ".bdf",
+           std::vector<uint8_t>(bdf->begin(), bdf->end()));
+    }
   }
   return 0;
 }

@@ -2,8 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
+
+#include "io/replacing_file.h"
 
 namespace image {
 
@@ -12,26 +16,102 @@ uint32_t rgb32FromDac(uint8_t red, uint8_t green, uint8_t blue) {
   return 0xFF000000u | expand(red) << 16 | expand(green) << 8 | expand(blue);
 }
 
+namespace {
+
+// What libpng's callbacks hand back: the first failed write, libpng's own error.
+struct Output {
+  io::File* file = nullptr;
+  io::Status written;
+  bool outOfMemory = false;
+  char message[200] = "";
+};
+
+// libpng calls these from C: nothing may be thrown through it, so an exhausted memory
+// is noted and thrown again once libpng has returned.
+void writeBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<Output*>(png_get_io_ptr(png));
+  if (!out->written.ok()) return;  // the rest of the picture is not written
+  try {
+    out->written = out->file->write(std::span<const uint8_t>(data, size));
+  } catch (const std::bad_alloc&) {
+    out->outOfMemory = true;
+    out->written = io::Status::refused("out of memory");
+  }
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+  auto* out = static_cast<Output*>(png_get_error_ptr(png));
+  std::snprintf(out->message, sizeof out->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// Owns libpng's write structures.
+struct Writer {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~Writer() { png_destroy_write_struct(&png, &info); }
+};
+
+}  // namespace
+
+// The chunks and settings are those libpng's simplified writer (png_image_write_to_file)
+// uses for 8-bit RGB, so the files are byte for byte what they were when the whole
+// picture was handed to it at once. libpng reports its errors by longjmp back into this
+// function: every object with a destructor is made before the setjmp, and the state
+// read after the jump lives behind a pointer.
+io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow) {
+  if (width < 1 || height < 1) return io::Status::refused("a PNG picture needs at least 1 pixel");
+  std::vector<uint32_t> pixels(static_cast<size_t>(width));
+  std::vector<uint8_t> rgb(3 * pixels.size());
+  auto out = std::make_unique<Output>();
+  out->file = &file;
+  Writer w;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, out.get(), onError, onWarning);
+  if (w.png) w.info = png_create_info_struct(w.png);
+  if (!w.png || !w.info) throw std::bad_alloc();
+  if (setjmp(png_jmpbuf(w.png))) return io::Status::refused(std::string("PNG: ") + out->message);
+  png_set_write_fn(w.png, out.get(), writeBytes, flushNothing);
+  png_set_benign_errors(w.png, 0);
+  png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_set_sRGB(w.png, w.info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(w.png, w.info);
+  for (int y = 0; y < height && out->written.ok(); ++y) {
+    drawRow(y, pixels);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+      rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+      rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    }
+    png_write_row(w.png, rgb.data());
+  }
+  if (out->written.ok()) png_write_end(w.png, w.info);
+  if (out->outOfMemory) throw std::bad_alloc();
+  return out->written;
+}
+
 std::string writePng(const std::string& path, int width, int height,
                      std::span<const uint32_t> pixels) {
-  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+  if (width < 0 || height < 0 ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
     return "too few pixels";
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  for (size_t i = 0; i < rgb.size() / 3; ++i) {
-    rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
-  }
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    std::string why = image.message;
-    png_image_free(&image);
-    return "cannot write " + path + ": " + why;
-  }
+  const auto drawRow = [&](int y, std::span<uint32_t> row) {
+    std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, row.size(), row.begin());
+  };
+  io::PosixFileSystem files;
+  auto write = [&]() -> io::Status {
+    FB_ASSIGN_OR_RETURN(io::ReplacingFile out, io::ReplacingFile::begin(files, path), "");
+    FB_RETURN_IF_ERROR(writePng(out.file(), width, height, drawRow), "write " + path);
+    FB_RETURN_IF_ERROR(out.finish(), "");
+    return out.commit();
+  };
+  const io::Status s = write();
+  if (!s.ok()) return "cannot write " + path + ": " + s.report();
   return "";
 }
 

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "io/files.h"
+#include "io/status.h"
 
 namespace image {
 
@@ -13,7 +17,18 @@ namespace image {
 // 6-bit intensity v becomes v * 255 / 63, rounded down.
 uint32_t rgb32FromDac(uint8_t red, uint8_t green, uint8_t blue);
 
-// Writes a `width` x `height` RGB PNG. Returns an empty string, or what went wrong.
+// Fills `row` (the picture's width in pixels) with row `y` of the picture.
+using RowSource = std::function<void(int y, std::span<uint32_t> row)>;
+
+// Writes a `width` x `height` (each at least 1) 8-bit RGB PNG to `file` at its position,
+// asking `drawRow` for rows 0, 1, ... in turn: only one row is held at a time, however
+// large the picture. Returns the first failed write (the rest of the picture is then
+// not drawn), or a refusal with libpng's words.
+io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow);
+
+// Writes a `width` x `height` RGB PNG of `pixels` (row by row) to `path` on the disk
+// through an io::ReplacingFile: a previous file of that name stays as it was unless the
+// whole picture is written. Returns an empty string, or what went wrong.
 std::string writePng(const std::string& path, int width, int height,
                      std::span<const uint32_t> pixels);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
+
+#include "interchange/printable.h"
 
 namespace interchange {
 
@@ -165,6 +168,34 @@ std::optional<int64_t> number(std::string_view s) {
   return v;
 }
 
+// BDF's metrics as X's fonts hold them: 16 bits with a sign. A number outside is refused
+// before it is narrowed, which also keeps every sum the importer makes of them inside
+// an int.
+constexpr int64_t kMinMetric = -32768;
+constexpr int64_t kMaxMetric = 32767;
+const std::string kMetricRange = "from -32768 to 32767";
+
+// Word `k` of `w` as a number from `low` to kMaxMetric, or none.
+std::optional<int> metricAt(const std::vector<std::string_view>& w, size_t k,
+                            int64_t low = kMinMetric) {
+  if (k >= w.size()) return std::nullopt;
+  const std::optional<int64_t> v = number(w[k]);
+  if (!v || *v < low || *v > kMaxMetric) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// The keywords of BDF 2.1 that cannot begin a bitmap row: one met inside a BITMAP means
+// that the glyph's ENDCHAR is missing.
+bool isKeyword(std::string_view word) {
+  static constexpr std::string_view kKeywords[] = {
+      "STARTFONT",       "ENDFONT",       "STARTCHAR",       "ENCODING",   "SWIDTH",
+      "DWIDTH",          "SWIDTH1",       "DWIDTH1",         "VVECTOR",    "BBX",
+      "BITMAP",          "COMMENT",       "CHARS",           "FONT",       "SIZE",
+      "STARTPROPERTIES", "ENDPROPERTIES", "FONTBOUNDINGBOX", "METRICSSET", "CONTENTVERSION",
+      "ATTRIBUTES"};
+  return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -172,14 +203,16 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Two digits a byte; an odd last digit is the byte's high nibble.
-std::optional<std::vector<uint8_t>> hexBytes(std::string_view s) {
+// Two digits a byte; an odd last digit is the byte's high nibble. Every digit must be
+// hex; only the first `maxBytes` bytes are kept.
+std::optional<std::vector<uint8_t>> hexBytes(std::string_view s, size_t maxBytes) {
   std::vector<uint8_t> out;
+  out.reserve(std::min(maxBytes, (s.size() + 1) / 2));
   for (size_t i = 0; i < s.size(); i += 2) {
     const int high = hexDigit(s[i]);
     const int low = i + 1 < s.size() ? hexDigit(s[i + 1]) : 0;
     if (high < 0 || low < 0) return std::nullopt;
-    out.push_back(static_cast<uint8_t>(high << 4 | low));
+    if (out.size() < maxBytes) out.push_back(static_cast<uint8_t>(high << 4 | low));
   }
   return out;
 }
@@ -216,6 +249,8 @@ std::optional<int64_t> BdfFont::intProperty(const std::string& key) const {
   return number(it->second);
 }
 
+// One state machine over the file's lines; its states share the glyph being read and
+// the line number of every refusal, so they stay together in one function.
 Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
   BdfFont font;
   enum class State { kStart, kHeader, kProperties, kGlyph, kBitmap, kEnd } state = State::kStart;
@@ -250,12 +285,17 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
         if (key == "STARTPROPERTIES") {
           state = State::kProperties;
         } else if (key == "FONTBOUNDINGBOX") {
-          auto a = intAt(1), b = intAt(2), c = intAt(3), d = intAt(4);
-          if (!a || !b || !c || !d) return refuse("FONTBOUNDINGBOX needs four numbers");
-          font.boxWidth = static_cast<int>(*a), font.boxHeight = static_cast<int>(*b);
-          font.boxX = static_cast<int>(*c), font.boxY = static_cast<int>(*d);
+          auto a = metricAt(w, 1), b = metricAt(w, 2), c = metricAt(w, 3), d = metricAt(w, 4);
+          if (!a || !b || !c || !d)
+            return refuse("FONTBOUNDINGBOX needs four numbers " + kMetricRange);
+          font.boxWidth = *a, font.boxHeight = *b, font.boxX = *c, font.boxY = *d;
         } else if (key == "DWIDTH") {
-          if (auto x = intAt(1)) font.dwidth = static_cast<int>(*x);
+          // A font-wide DWIDTH that is no number is passed over, as peers do.
+          if (intAt(1)) {
+            auto x = metricAt(w, 1);
+            if (!x) return refuse("DWIDTH needs a number " + kMetricRange);
+            font.dwidth = *x;
+          }
         } else if (key == "STARTCHAR") {
           glyph = BdfGlyph();
           glyph.name = w.size() > 1 ? std::string(rest.substr(rest.find_first_not_of(" \t"))) : "";
@@ -271,11 +311,13 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
           state = State::kHeader;
           break;
         }
+        if (key == "STARTCHAR" || key == "ENDFONT")
+          return refuse("the properties have no ENDPROPERTIES before this " + std::string(key));
         font.properties[std::string(key)] = propertyValue(rest);
         if (key == "FONT_ASCENT" || key == "FONT_DESCENT") {
-          auto v = intAt(1);
-          if (!v) return refuse(std::string(key) + " needs a number");
-          (key == "FONT_ASCENT" ? font.fontAscent : font.fontDescent) = static_cast<int>(*v);
+          auto v = metricAt(w, 1);
+          if (!v) return refuse(std::string(key) + " needs a number " + kMetricRange);
+          (key == "FONT_ASCENT" ? font.fontAscent : font.fontDescent) = *v;
         }
         break;
       case State::kGlyph:
@@ -285,15 +327,16 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
           glyph.encoding = *code;
           if (*code == -1) glyph.encoding = intAt(2);
         } else if (key == "DWIDTH") {
-          auto x = intAt(1);
-          if (!x) return refuse("DWIDTH needs a number");
-          glyph.dwidth = static_cast<int>(*x);
+          auto x = metricAt(w, 1);
+          if (!x) return refuse("DWIDTH needs a number " + kMetricRange);
+          glyph.dwidth = *x;
         } else if (key == "BBX") {
-          auto a = intAt(1), b = intAt(2), c = intAt(3), d = intAt(4);
-          if (!a || !b || !c || !d || *a < 0 || *b < 0)
-            return refuse("BBX needs a width, a height and two offsets");
-          glyph.bbxWidth = static_cast<int>(*a), glyph.bbxHeight = static_cast<int>(*b);
-          glyph.bbxX = static_cast<int>(*c), glyph.bbxY = static_cast<int>(*d);
+          auto a = metricAt(w, 1, 0), b = metricAt(w, 2, 0), c = metricAt(w, 3), d = metricAt(w, 4);
+          if (!a || !b || !c || !d) {
+            return refuse("BBX needs a width and a height from 0 to 32767 and two offsets " +
+                          kMetricRange);
+          }
+          glyph.bbxWidth = *a, glyph.bbxHeight = *b, glyph.bbxX = *c, glyph.bbxY = *d;
           haveBbx = true;
         } else if (key == "COMMENT") {
           // "COMMENT fontblock heightCode N": words 1 and 2 name it, word 3 is N.
@@ -304,27 +347,37 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
             glyph.heightCode = static_cast<int>(*code);
           }
         } else if (key == "BITMAP") {
-          if (!haveBbx) return refuse("glyph \"" + glyph.name + "\" has a BITMAP before its BBX");
+          if (!haveBbx)
+            return refuse("glyph \"" + printable(glyph.name) + "\" has a BITMAP before its BBX");
           state = State::kBitmap;
         } else if (key == "ENDCHAR") {
-          return refuse("glyph \"" + glyph.name + "\" has no BITMAP");
+          return refuse("glyph \"" + printable(glyph.name) + "\" has no BITMAP");
+        } else if (key == "STARTCHAR" || key == "ENDFONT") {
+          return refuse("glyph \"" + printable(glyph.name) + "\" has no ENDCHAR before this " +
+                        std::string(key));
         }
         break;
       case State::kBitmap:
         if (key == "ENDCHAR") {
-          const size_t rowBytes = static_cast<size_t>((glyph.bbxWidth + 7) / 8);
-          glyph.rows.resize(static_cast<size_t>(glyph.bbxHeight));
-          for (auto& row : glyph.rows) row.resize(rowBytes, 0);
           font.glyphs.push_back(std::move(glyph));
           state = State::kHeader;
           break;
         }
-        if (static_cast<int>(glyph.rows.size()) < glyph.bbxHeight) {
-          auto bytes = hexBytes(key);
-          if (!bytes)
-            return refuse("glyph \"" + glyph.name +
-                          "\" has a bitmap row that is not hex: " + std::string(key));
-          glyph.rows.push_back(std::move(*bytes));
+        {
+          // Rows are kept only as far as the box reaches, so what is held stays within
+          // the box and the file's own size. No keyword is hex.
+          const bool rowDue = static_cast<int>(glyph.rows.size()) < glyph.bbxHeight;
+          auto bytes =
+              rowDue ? hexBytes(key, static_cast<size_t>((glyph.bbxWidth + 7) / 8)) : std::nullopt;
+          if (bytes) {
+            glyph.rows.push_back(std::move(*bytes));
+          } else if (isKeyword(key)) {
+            return refuse("glyph \"" + printable(glyph.name) + "\" has no ENDCHAR before this " +
+                          std::string(key));
+          } else if (rowDue) {
+            return refuse("glyph \"" + printable(glyph.name) +
+                          "\" has a bitmap row that is not hex: " + printable(key));
+          }
         }
         break;
       case State::kEnd:
@@ -333,7 +386,7 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
   }
   if (state == State::kStart) return refuse("not a BDF file (no STARTFONT)");
   if (state == State::kGlyph || state == State::kBitmap) {
-    return Status::refused(fileName + ": the file ends inside glyph \"" + glyph.name +
+    return Status::refused(fileName + ": the file ends inside glyph \"" + printable(glyph.name) +
                            "\" (no ENDCHAR)");
   }
   return font;

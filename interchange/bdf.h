@@ -41,7 +41,9 @@ struct BdfGlyph {
   std::optional<int> dwidth;        // DWIDTH's x value
   int bbxWidth = 0, bbxHeight = 0, bbxX = 0, bbxY = 0;
   std::optional<int> heightCode;  // from "COMMENT fontblock heightCode N"
-  // bbxHeight rows of (bbxWidth + 7) / 8 bytes, top row first, bit 7 of byte 0 leftmost.
+  // The rows as the file gives them, top row first, bit 7 of byte 0 leftmost: at most
+  // bbxHeight rows of at most (bbxWidth + 7) / 8 bytes. Rows and bytes the file leaves
+  // out are blank.
   std::vector<std::vector<uint8_t>> rows;
 
   // Whether the bitmap's pixel at `column`, `row` (from its top left) is set.
@@ -61,9 +63,11 @@ struct BdfFont {
 };
 
 // Parses BDF text. Refuses, naming `fileName` and the line, text that is not BDF: no
-// STARTFONT, a glyph without BBX or BITMAP, a row that is not hex, a file that ends
-// inside a glyph. Unknown keywords are skipped; rows longer than the box are cut, and
-// missing bytes of a short row count as 0.
+// STARTFONT, a glyph without BBX or BITMAP, a row that is not hex, a keyword where the
+// glyph's ENDCHAR (or the properties' ENDPROPERTIES) is missing, a file that ends inside
+// a glyph, a metric (BBX, DWIDTH, FONTBOUNDINGBOX, FONT_ASCENT, FONT_DESCENT) that is no
+// number from -32768 to 32767, or a negative BBX width or height. Unknown keywords are
+// skipped; rows longer than the box are cut, and missing bytes of a short row count as 0.
 io::Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName);
 
 }  // namespace interchange

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "interchange/glyph_edit.h"
+#include "interchange/printable.h"
 
 namespace interchange {
 
@@ -13,7 +16,7 @@ using io::Status;
 namespace {
 
 std::string label(const BdfGlyph& g) {
-  std::string s = "glyph \"" + g.name + "\"";
+  std::string s = "glyph \"" + printable(g.name) + "\"";
   if (g.encoding && *g.encoding >= 0)
     return s + " (code " + fontstore::codeText(static_cast<uint64_t>(*g.encoding)) + ")";
   return s + " (line " + std::to_string(g.line) + ")";
@@ -29,6 +32,37 @@ int nearestHeight(int height) {
   return best;
 }
 
+// Sets the pixels of `g` that the bitmap of `bg` sets, its top row at cell row `top`.
+// A set pixel outside the cell's `width` x `height` is counted in `dropped`; with
+// `stopOutside` the first such pixel (column, row of the cell) is returned at once.
+// Only the rows and bytes the file gives can hold set pixels, so the work stays within
+// the file's size however large the box says it is.
+std::optional<std::pair<int, int>> placeBitmap(const BdfGlyph& bg, int top, int width, int height,
+                                               bool stopOutside, fontstore::Glyph& g,
+                                               int& dropped) {
+  const size_t rowsGiven = std::min(static_cast<size_t>(bg.bbxHeight), bg.rows.size());
+  for (size_t r = 0; r < rowsGiven; ++r) {
+    const std::vector<uint8_t>& bytes = bg.rows[r];
+    for (size_t b = 0; b < bytes.size(); ++b) {
+      if (bytes[b] == 0) continue;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int c = static_cast<int>(8 * b) + bit;
+        if (c >= bg.bbxWidth) break;
+        if ((bytes[b] & (0x80 >> bit)) == 0) continue;
+        const int x = bg.bbxX + c;
+        const int y = top + static_cast<int>(r);
+        if (x >= 0 && x < width && y >= 0 && y < height) {
+          fontstore::setPixel(g, x, y, true);
+          continue;
+        }
+        if (stopOutside) return std::pair{x, y};
+        ++dropped;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 struct Placed {
   fontstore::Glyph glyph;
   size_t fileOrder;
@@ -36,6 +70,8 @@ struct Placed {
 
 }  // namespace
 
+// Long: each check below either refuses or, with `fit`, changes the glyph and reports
+// it, and they read best in the order a glyph is fitted: code, width, height, pixels.
 Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& fileName, bool fit) {
   const auto& heights = fontstore::heightTable();
   ImportedGlyphs out;
@@ -134,23 +170,11 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
     // The bitmap's top row lies FONT_ASCENT - (yoff + height) rows below the cell's top.
     const int top = ascent - (bg.bbxY + bg.bbxHeight);
     int dropped = 0;
-    for (int r = 0; r < bg.bbxHeight; ++r) {
-      for (int c = 0; c < bg.bbxWidth; ++c) {
-        if (!bg.pixel(c, r)) continue;
-        const int x = bg.bbxX + c;
-        const int y = top + r;
-        if (x >= 0 && x < width && y >= 0 && y < height) {
-          fontstore::setPixel(g, x, y, true);
-          continue;
-        }
-        if (!fit) {
-          return refuse(name + " has a set pixel at column " + std::to_string(x) + ", row " +
-                            std::to_string(y) + " of its cell, outside its " +
-                            std::to_string(width) + " x " + std::to_string(height) + " pixels",
-                        "would drop such pixels");
-        }
-        ++dropped;
-      }
+    if (auto outside = placeBitmap(bg, top, width, height, !fit, g, dropped)) {
+      return refuse(name + " has a set pixel at column " + std::to_string(outside->first) +
+                        ", row " + std::to_string(outside->second) + " of its cell, outside its " +
+                        std::to_string(width) + " x " + std::to_string(height) + " pixels",
+                    "would drop such pixels");
     }
     if (dropped > 0) {
       out.changes.push_back(name + ": " + std::to_string(dropped) + " set pixel" +

@@ -1,6 +1,6 @@
 // What `fontblock-tool diff` prints for two files: each is loaded as a target file or,
-// when no font block is found in it, as a dump file (interchange/store_diff.h), and the
-// stores are compared.
+// when no font block signature is found in it, as a dump file (interchange/store_diff.h),
+// and the stores are compared.
 #pragma once
 
 #include <string>

@@ -6,27 +6,11 @@
 
 #include "interchange/bdf.h"
 #include "interchange/png_chart.h"
+#include "interchange/replacing_write.h"
 
 namespace interchange {
 
 namespace {
-
-io::Status writeText(io::FileSystem& files, const std::string& name, const std::string& text) {
-  auto file = files.create(name);
-  if (!file.ok()) return file.status().at("export: create " + name);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  FB_RETURN_IF_ERROR((*file)->write(std::span<const uint8_t>(bytes, text.size())),
-                     "export: write " + name);
-  FB_RETURN_IF_ERROR((*file)->close(), "export: close " + name);
-  return io::Status();
-}
-
-io::Status writePicture(const std::string& name, const ChartImage& image,
-                        const ChartColours& colours) {
-  const std::string error = writeChartPng(name, image, colours);
-  if (!error.empty()) return io::Status::refused("export: " + name + ": " + error);
-  return io::Status();
-}
 
 const fontstore::Glyph* findGlyph(const fontstore::Font& font, uint16_t code) {
   for (int i = 0; i < font.glyphCount; ++i) {
@@ -53,33 +37,52 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
   if (ec) return io::Status::fileError(ec.value(), "export: create directory " + request.outDir);
   const std::filesystem::path dir(request.outDir);
 
-  int count = 0;
+  // Every file is named and checked before the first is written.
+  struct Output {
+    int font;
+    const fontstore::Glyph* glyph;  // png: the one glyph asked for
+    std::string name;
+  };
+  std::vector<Output> outputs;
   for (int f = 0; f < fontstore::kFontCount; ++f) {
     if (request.font && *request.font != f) continue;
-    const fontstore::Font& font = fonts[static_cast<size_t>(f)];
     const fontstore::Glyph* glyph = nullptr;
     if (request.format == ExportFormat::kPng && request.glyph) {
-      glyph = findGlyph(font, *request.glyph);
+      glyph = findGlyph(fonts[static_cast<size_t>(f)], *request.glyph);
       if (!glyph) continue;
     }
-    const std::string name = (dir / exportFileName(request.format, f, request.glyph)).string();
-    io::Status s;
-    if (request.format == ExportFormat::kBdf) {
-      auto text = writeBdf(font, f, request.source);
-      s = text.ok() ? writeText(files, name, *text) : text.status();
-    } else {
-      s = writePicture(
-          name, glyph ? drawGlyphChart(*glyph, request.scale) : drawFontChart(font, request.scale),
-          request.colours);
-    }
-    if (!s.ok()) return s;
-    written(name);
-    ++count;
+    outputs.push_back(
+        {f, glyph, (dir / exportFileName(request.format, f, request.glyph)).string()});
   }
-  if (count == 0) {
+  if (outputs.empty()) {
     return io::Status::refused(
         std::string("No font") + (request.font ? " of those asked for" : "") + " has a glyph " +
         fontstore::codeText(request.glyph.value_or(0)) + "; nothing written");
+  }
+  for (const Output& out : outputs) {
+    if (files.sameFile(out.name, request.source)) {
+      return io::Status::refused("The export file's name " + out.name +
+                                 " denotes the target file itself; nothing written");
+    }
+  }
+
+  for (const Output& out : outputs) {
+    const fontstore::Font& font = fonts[static_cast<size_t>(out.font)];
+    io::Status s;
+    if (request.format == ExportFormat::kBdf) {
+      auto text = writeBdf(font, out.font, request.source);
+      if (!text.ok()) return text.status();
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text->data());
+      s = writeReplacing(files, out.name, "export", std::span<const uint8_t>(bytes, text->size()));
+    } else {
+      const Chart chart = out.glyph ? Chart::ofGlyph(*out.glyph, request.scale)
+                                    : Chart::ofFont(font, request.scale);
+      s = writeReplacing(files, out.name, "export", [&](io::File& file) {
+        return writeChartPng(file, chart, request.colours);
+      });
+    }
+    if (!s.ok()) return s;
+    written(out.name);
   }
   return io::Status();
 }

@@ -23,7 +23,7 @@ struct ExportRequest {
   std::optional<int> font;        // only this font (0..3); all four otherwise
   int scale = 4;                  // png: pixels per glyph pixel
   std::optional<uint16_t> glyph;  // png: only the glyph of this code
-  std::string source;             // the target's name, for the BDF files' comment
+  std::string source;             // the target's name: the BDF files' comment names it
   ChartColours colours{};         // png: the colours of the chart's palette indices
 };
 
@@ -34,8 +34,11 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
 // Creates request.outDir and writes the files of the fonts asked for, in font order,
 // calling `written` with each file's path once it is complete. A font without the glyph
 // asked for is passed over; when no font has it, the result is a refusal and no file is
-// written. Stops at the first failure (a font BDF cannot hold, a file that cannot be
-// written); the files written before it stay.
+// written. A file name that denotes the target (request.source) itself, through a link
+// or not, is refused before any file is written. Each file replaces a previous one of
+// its name only once it is whole (interchange/replacing_write.h). Stops at the first
+// failure (a font BDF cannot hold, a file that cannot be written); the files written
+// before it stay.
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,
                        const std::function<void(const std::string& path)>& written);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/test_block_writer.h"
+#include "io/status.h"
 
 namespace interchange {
 namespace {
@@ -148,6 +149,155 @@ TEST(ExportFonts, StopsAtTheFirstFileItCannotWrite) {
   EXPECT_TRUE(s.isFileError());
   EXPECT_EQ(s.text(), "export: create directory " + (dir / "plain"));
   EXPECT_TRUE(written.empty());
+}
+
+TEST(ExportFonts, RefusesAFileThatIsTheTargetBeforeWritingAny) {
+  // The target is T.DAT; an output is it under its own name, through a symbolic link
+  // or a hard link. Nothing is written then, not even the files before that one.
+  struct Case {
+    const char* name;
+    ExportFormat format;
+    std::optional<uint16_t> glyph;
+    std::string source;  // as the user named the target, relative to the directory
+    std::string link;    // the output made a link to T.DAT ("" for none)
+    bool hardLink;
+    std::string expectedName;  // the output named in the refusal
+  };
+  const Case cases[] = {
+      {"the target inside the directory",
+       ExportFormat::kBdf,
+       {},
+       "out/font0.bdf",
+       "",
+       false,
+       "out/font0.bdf"},
+      {"a link to the target",
+       ExportFormat::kBdf,
+       {},
+       "T.DAT",
+       "font1.bdf",
+       false,
+       "out/font1.bdf"},
+      {"a hard link, the target named another way",
+       ExportFormat::kBdf,
+       {},
+       "./T.DAT",
+       "font3.bdf",
+       true,
+       "out/font3.bdf"},
+      {"a chart that links to the target",
+       ExportFormat::kPng,
+       {},
+       "T.DAT",
+       "font2.png",
+       false,
+       "out/font2.png"},
+      {"a glyph chart that links to the target", ExportFormat::kPng, 0x41, "T.DAT",
+       "font2-0041.png", false, "out/font2-0041.png"},
+  };
+  const fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "out");
+    const std::string target = c.link.empty() ? dir / c.source : dir / "T.DAT";
+    std::ofstream(target) << "the target";
+    if (!c.link.empty() && c.hardLink) fs::create_hard_link(target, dir.path() / "out" / c.link);
+    if (!c.link.empty() && !c.hardLink) fs::create_symlink("../T.DAT", dir.path() / "out" / c.link);
+    const std::set<std::string> before = filesIn(dir.path() / "out");
+    io::PosixFileSystem files;
+    int calls = 0;
+    io::Status s =
+        exportFonts(files, fonts, {c.format, dir / "out", {}, 2, c.glyph, dir / c.source},
+                    [&](const std::string&) { ++calls; });
+    ASSERT_TRUE(s.isRefused()) << s.report();
+    EXPECT_EQ(s.text(), "The export file's name " + (dir / c.expectedName) +
+                            " denotes the target file itself; nothing written");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(head(target, 100), "the target");
+    EXPECT_EQ(filesIn(dir.path() / "out"), before);
+  }
+}
+
+// The disk as a full one: the temporary files take `room` bytes in all, then writes
+// fail with the short-write code, as the disk does when it is full.
+class FullDisk : public io::PosixFileSystem {
+ public:
+  explicit FullDisk(size_t room) : room_(room) {}
+  io::Result<Temporary> createTemporary(const std::string& finalName) override {
+    auto t = io::PosixFileSystem::createTemporary(finalName);
+    if (!t.ok()) return t.status();
+    temporaries_.push_back(t->name);
+    t->file = std::make_unique<LimitedFile>(std::move(t->file), room_);
+    return t;
+  }
+  const std::vector<std::string>& temporaries() const { return temporaries_; }
+
+ private:
+  class LimitedFile : public io::File {
+   public:
+    LimitedFile(std::unique_ptr<io::File> file, size_t& room)
+        : file_(std::move(file)), room_(room) {}
+    io::Result<int64_t> size() override { return file_->size(); }
+    io::Status seek(int64_t offset) override { return file_->seek(offset); }
+    io::Status read(std::span<uint8_t> buffer) override { return file_->read(buffer); }
+    io::Status write(std::span<const uint8_t> data) override {
+      const size_t n = std::min(data.size(), room_);
+      room_ -= n;
+      io::Status s = file_->write(data.first(n));
+      if (s.ok() && n < data.size()) return io::Status::fileError(io::kShortWrite, "");
+      return s;
+    }
+    io::Status sync() override { return file_->sync(); }
+    io::Status close() override { return file_->close(); }
+
+   private:
+    std::unique_ptr<io::File> file_;
+    size_t& room_;
+  };
+  size_t room_;
+  std::vector<std::string> temporaries_;
+};
+
+TEST(ExportFonts, OnAFullDiskThePreviousFilesStayWhole) {
+  struct Case {
+    const char* name;
+    ExportFormat format;
+    size_t room;
+    int filesWritten;  // before the one that did not fit
+  };
+  const Case cases[] = {
+      {"bdf, no room", ExportFormat::kBdf, 0, 0},
+      {"bdf, room for some of the first", ExportFormat::kBdf, 100, 0},
+      {"bdf, room for the first", ExportFormat::kBdf, 6000, 1},
+      {"png, no room", ExportFormat::kPng, 0, 0},
+      {"png, room for its header", ExportFormat::kPng, 100, 0},
+  };
+  const fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    fs::create_directories(dir.path());
+    std::set<std::string> names;
+    for (int f = 0; f < 4; ++f) {
+      names.insert(exportFileName(c.format, f, {}));
+      std::ofstream(dir / exportFileName(c.format, f, {})) << "previous " << f;
+    }
+    FullDisk files(c.room);
+    std::vector<std::string> written;
+    io::Status s = exportFonts(files, fonts, {c.format, dir.path().string(), {}, 2, {}, "T.DAT"},
+                               [&](const std::string& path) { written.push_back(path); });
+    ASSERT_TRUE(s.isFileError()) << s.report();
+    EXPECT_EQ(s.code(), io::kShortWrite);
+    const std::string failed = dir / exportFileName(c.format, c.filesWritten, {});
+    EXPECT_EQ(s.text(), "export: write " + failed);
+    EXPECT_EQ(written.size(), static_cast<size_t>(c.filesWritten));
+    for (int f = c.filesWritten; f < 4; ++f) {
+      EXPECT_EQ(head(dir / exportFileName(c.format, f, {}), 100), "previous " + std::to_string(f));
+    }
+    EXPECT_EQ(filesIn(dir.path()), names);  // no temporary file is left
+    EXPECT_EQ(files.temporaries().size(), static_cast<size_t>(c.filesWritten) + 1);
+  }
 }
 
 }  // namespace

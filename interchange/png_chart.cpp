@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "charset/builtin_charset.h"
 #include "fontstore/chart_layout.h"
@@ -18,10 +19,9 @@ constexpr uint8_t kText = 2;
 constexpr int kMargin = 4;
 constexpr int kCharWidth = 8;
 
-using Lines = std::vector<std::vector<const Glyph*>>;
-
 int labelScale(int scale) { return std::max(1, scale / 4); }
 int gapOf(int scale) { return std::max(4, scale); }
+int labelHeight(int scale) { return charset::kCharsetRows * labelScale(scale); }
 
 int cellWidth(const Glyph& g, int scale) {
   const int digits = static_cast<int>(fontstore::shortCodeDigits(g.code).size());
@@ -29,112 +29,106 @@ int cellWidth(const Glyph& g, int scale) {
   return std::max(g.width * scale + 2, label);
 }
 
-// Places every glyph of `lines` and gives the picture's size.
-std::vector<ChartPlace> place(const Lines& lines, int scale, int& width, int& height) {
-  std::vector<ChartPlace> places;
-  const int gap = gapOf(scale);
-  const int labelHeight = charset::kCharsetRows * labelScale(scale);
-  width = 2 * kMargin;
-  int y = kMargin;
-  for (const auto& line : lines) {
-    int x = kMargin;
-    int framed = 2;
-    for (const Glyph* g : line) {
-      places.push_back({x + 1, y + 1});
-      x += cellWidth(*g, scale) + gap;
-      framed = std::max(framed, fontstore::glyphHeight(*g) * scale + 2);
-    }
-    width = std::max(width, x - gap + kMargin);
-    y += framed + 2 + labelHeight + gap;
-  }
-  height = lines.empty() ? 2 * kMargin : y - gap + kMargin;
-  return places;
+// Sets row[x] .. row[x + w - 1], as far as they lie in the row, to `colour`.
+void fillSpan(std::span<uint8_t> row, int x, int w, uint8_t colour) {
+  const int begin = std::max(x, 0);
+  const int end = std::min(x + w, static_cast<int>(row.size()));
+  if (begin < end) std::fill(row.begin() + begin, row.begin() + end, colour);
 }
 
-Lines pickerLines(const fontstore::Font& font) {
-  const fontstore::ChartLayout layout = fontstore::layoutChart(font);
-  Lines lines(layout.lines.size());
-  for (size_t i = 0; i < layout.places.size(); ++i) {
-    lines[static_cast<size_t>(layout.places[i].line)].push_back(&font.glyphs[i]);
-  }
-  return lines;
-}
-
-void fill(ChartImage& image, int x, int y, int w, int h, uint8_t colour) {
-  for (int yy = std::max(y, 0); yy < std::min(y + h, image.height); ++yy) {
-    for (int xx = std::max(x, 0); xx < std::min(x + w, image.width); ++xx) {
-      image.pixels[static_cast<size_t>(yy * image.width + xx)] = colour;
-    }
-  }
-}
-
-void drawText(ChartImage& image, const std::string& text, int x, int y, int scale) {
+// Row `r` (0..15) of `text` in the built-in character set, each pixel `scale` wide.
+void drawTextRow(std::span<uint8_t> row, const std::string& text, int x, int r, int scale) {
   const auto& shapes = charset::builtinCharset();
   for (size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<uint8_t>(text[k]);
-    for (int r = 0; r < charset::kCharsetRows; ++r) {
-      const uint8_t bits = shapes[static_cast<size_t>(c * charset::kCharsetRows + r)];
-      for (int col = 0; col < kCharWidth; ++col) {
-        if (bits & (0x80 >> col)) {
-          fill(image, x + (static_cast<int>(k) * kCharWidth + col) * scale, y + r * scale, scale,
-               scale, kText);
-        }
-      }
+    const uint8_t bits = shapes[static_cast<size_t>(c * charset::kCharsetRows + r)];
+    for (int col = 0; col < kCharWidth; ++col) {
+      if (bits & (0x80 >> col))
+        fillSpan(row, x + (static_cast<int>(k) * kCharWidth + col) * scale, scale, kText);
     }
   }
-}
-
-ChartImage draw(const Lines& lines, int scale) {
-  ChartImage image;
-  const std::vector<ChartPlace> places = place(lines, scale, image.width, image.height);
-  image.pixels.assign(static_cast<size_t>(image.width * image.height), 0);
-  size_t i = 0;
-  for (const auto& line : lines) {
-    int framed = 2;
-    for (const Glyph* g : line) framed = std::max(framed, fontstore::glyphHeight(*g) * scale + 2);
-    for (const Glyph* g : line) {
-      const ChartPlace p = places[i++];
-      const int w = g->width * scale;
-      const int h = fontstore::glyphHeight(*g) * scale;
-      fill(image, p.x - 1, p.y - 1, w + 2, h + 2, kText);
-      fill(image, p.x, p.y, w, h, 0);
-      for (int r = 0; r < fontstore::glyphHeight(*g); ++r) {
-        for (int c = 0; c < g->width; ++c) {
-          if (fontstore::pixel(*g, c, r))
-            fill(image, p.x + c * scale, p.y + r * scale, scale, scale, kInk);
-        }
-      }
-      drawText(image, fontstore::shortCodeDigits(g->code), p.x - 1, p.y - 1 + framed + 2,
-               labelScale(scale));
-    }
-  }
-  return image;
 }
 
 }  // namespace
 
-std::vector<ChartPlace> chartPlaces(const fontstore::Font& font, int scale) {
-  int width = 0, height = 0;
-  return place(pickerLines(font), scale, width, height);
+Chart::Chart(std::vector<Line> lines, int scale) : lines_(std::move(lines)), scale_(scale) {
+  const int gap = gapOf(scale);
+  width_ = 2 * kMargin;
+  int y = kMargin;
+  for (Line& line : lines_) {
+    line.firstPlace = places_.size();
+    line.top = y;
+    int x = kMargin;
+    for (const Glyph* g : line.glyphs) {
+      places_.push_back({x + 1, y + 1});
+      x += cellWidth(*g, scale) + gap;
+      line.framed = std::max(line.framed, fontstore::glyphHeight(*g) * scale + 2);
+    }
+    width_ = std::max(width_, x - gap + kMargin);
+    y += line.framed + 2 + labelHeight(scale) + gap;
+  }
+  height_ = lines_.empty() ? 2 * kMargin : y - gap + kMargin;
 }
 
-ChartImage drawFontChart(const fontstore::Font& font, int scale) {
-  return draw(pickerLines(font), scale);
+Chart Chart::ofFont(const fontstore::Font& font, int scale) {
+  const fontstore::ChartLayout layout = fontstore::layoutChart(font);
+  std::vector<Line> lines(layout.lines.size());
+  for (size_t i = 0; i < layout.places.size(); ++i)
+    lines[static_cast<size_t>(layout.places[i].line)].glyphs.push_back(&font.glyphs[i]);
+  return Chart(std::move(lines), scale);
 }
 
-ChartImage drawGlyphChart(const Glyph& glyph, int scale) { return draw({{&glyph}}, scale); }
+Chart Chart::ofGlyph(const Glyph& glyph, int scale) {
+  std::vector<Line> lines(1);
+  lines[0].glyphs.push_back(&glyph);
+  return Chart(std::move(lines), scale);
+}
 
-std::string writeChartPng(const std::string& path, const ChartImage& image,
-                          const ChartColours& colours) {
+// The glyph's frame, its enlarged pixels inside it and its code under the line's
+// tallest frame; the cells of a line and the lines do not overlap.
+void Chart::drawGlyphRow(const Glyph& g, ChartPlace p, int framed, int y,
+                         std::span<uint8_t> row) const {
+  const int w = g.width * scale_;
+  const int h = fontstore::glyphHeight(g) * scale_;
+  if (y == p.y - 1 || y == p.y + h) {
+    fillSpan(row, p.x - 1, w + 2, kText);
+  } else if (y >= p.y && y < p.y + h) {
+    fillSpan(row, p.x - 1, 1, kText);
+    fillSpan(row, p.x + w, 1, kText);
+    const int r = (y - p.y) / scale_;
+    for (int c = 0; c < g.width; ++c) {
+      if (fontstore::pixel(g, c, r)) fillSpan(row, p.x + c * scale_, scale_, kInk);
+    }
+  }
+  const int labelTop = p.y - 1 + framed + 2;
+  if (y >= labelTop && y < labelTop + labelHeight(scale_)) {
+    const int ls = labelScale(scale_);
+    drawTextRow(row, fontstore::shortCodeDigits(g.code), p.x - 1, (y - labelTop) / ls, ls);
+  }
+}
+
+void Chart::drawRow(int y, std::span<uint8_t> row) const {
+  std::fill(row.begin(), row.end(), uint8_t{0});
+  for (const Line& line : lines_) {
+    if (y < line.top || y >= line.top + line.framed + 2 + labelHeight(scale_)) continue;
+    for (size_t k = 0; k < line.glyphs.size(); ++k)
+      drawGlyphRow(*line.glyphs[k], places_[line.firstPlace + k], line.framed, y, row);
+    return;
+  }
+}
+
+io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours& colours) {
   auto rgb32 = [](const std::array<uint8_t, 3>& c) {
     return image::rgb32FromDac(c[0], c[1], c[2]);
   };
   const std::array<uint32_t, 3> palette = {rgb32(colours.background), rgb32(colours.ink),
                                            rgb32(colours.text)};
-  std::vector<uint32_t> rgb(image.pixels.size());
-  std::transform(image.pixels.begin(), image.pixels.end(), rgb.begin(),
-                 [&](uint8_t index) { return palette[index]; });
-  return image::writePng(path, image.width, image.height, rgb);
+  std::vector<uint8_t> indices(static_cast<size_t>(chart.width()));
+  return image::writePng(file, chart.width(), chart.height(), [&](int y, std::span<uint32_t> row) {
+    chart.drawRow(y, indices);
+    std::transform(indices.begin(), indices.end(), row.begin(),
+                   [&](uint8_t index) { return palette[index]; });
+  });
 }
 
 }  // namespace interchange

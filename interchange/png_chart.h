@@ -3,24 +3,21 @@
 // each glyph framed and with its code in hexadecimal under it, written with the
 // built-in character set, in the three colours the caller gives (the tool gives the
 // program's own, so a chart looks like the screen).
+//
+// A chart is drawn one row at a time from its layout: a font of 800 wide glyphs at
+// --scale 64 is a picture of gigabytes, which is never held whole.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
 
 #include "fontstore/font_store.h"
+#include "io/files.h"
+#include "io/status.h"
 
 namespace interchange {
-
-// A picture in palette indices 0 (background), 1 (set pixels) and 2 (frames, codes).
-struct ChartImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // width * height, row by row
-  uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
-};
 
 // Where glyph i's enlarged pixel (0, 0) lies in the chart; its frame is one pixel
 // outside, its code under the frame.
@@ -29,14 +26,43 @@ struct ChartPlace {
   int y;
 };
 
-// The places of the glyphs of `font` at `scale` (>= 1) pixels per glyph pixel: a line
-// for each of the picker's lines, cells wide enough for the glyph and its code, lines
-// one below the other without overlap.
-std::vector<ChartPlace> chartPlaces(const fontstore::Font& font, int scale);
+// A chart's layout and size. It points at the glyphs it was made from, which must
+// outlive it.
+class Chart {
+ public:
+  // The glyphs of `font` at `scale` (>= 1) pixels per glyph pixel: a line for each of
+  // the picker's lines, cells wide enough for the glyph and its code, lines one below
+  // the other without overlap.
+  static Chart ofFont(const fontstore::Font& font, int scale);
+  // One glyph, framed, with its code.
+  static Chart ofGlyph(const fontstore::Glyph& glyph, int scale);
 
-ChartImage drawFontChart(const fontstore::Font& font, int scale);
-// One glyph, framed, with its code.
-ChartImage drawGlyphChart(const fontstore::Glyph& glyph, int scale);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The places of the glyphs, in the font's order.
+  const std::vector<ChartPlace>& places() const { return places_; }
+
+  // Draws row `y` (0 <= y < height()) into `row` (width() entries) in palette indices:
+  // 0 background, 1 set pixels, 2 frames and codes.
+  void drawRow(int y, std::span<uint8_t> row) const;
+
+ private:
+  struct Line {
+    std::vector<const fontstore::Glyph*> glyphs;
+    size_t firstPlace = 0;  // index in places_ of the line's first glyph
+    int top = 0;            // the row of the frames' top edge
+    int framed = 2;         // the tallest frame's height
+  };
+  Chart(std::vector<Line> lines, int scale);
+  void drawGlyphRow(const fontstore::Glyph& glyph, ChartPlace place, int framed, int y,
+                    std::span<uint8_t> row) const;
+
+  std::vector<Line> lines_;
+  std::vector<ChartPlace> places_;
+  int scale_ = 1;
+  int width_ = 0;
+  int height_ = 0;
+};
 
 // The colours of a chart's palette indices 0, 1 and 2: red, green, blue on the DAC's
 // 0..63 scale each.
@@ -46,9 +72,8 @@ struct ChartColours {
   std::array<uint8_t, 3> text;
 };
 
-// Writes `image` as an RGB PNG in `colours`. Returns an empty string, or what went
-// wrong.
-std::string writeChartPng(const std::string& path, const ChartImage& image,
-                          const ChartColours& colours);
+// Writes `chart` as an RGB PNG in `colours` to `file`, one row at a time. Returns the
+// first failed write, or libpng's refusal.
+io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours& colours);
 
 }  // namespace interchange

@@ -7,6 +7,7 @@
 #include "display/colours.h"
 #include "fontstore/chart_layout.h"
 #include "image/png_file.h"
+#include "io/test_directory.h"
 
 namespace interchange {
 namespace {
@@ -31,12 +32,30 @@ Font font(int count, uint8_t width) {
   return f;
 }
 
+// The whole picture of a chart, drawn row by row as the PNG writer asks for it.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+Picture picture(const Chart& chart) {
+  Picture p{chart.width(), chart.height(),
+            std::vector<uint8_t>(static_cast<size_t>(chart.width() * chart.height()), 9)};
+  for (int y = 0; y < p.height; ++y) {
+    chart.drawRow(y, std::span<uint8_t>(p.pixels).subspan(static_cast<size_t>(y * p.width),
+                                                          static_cast<size_t>(p.width)));
+  }
+  return p;
+}
+
 TEST(PngChart, KeepsThePickersLines) {
   // 13-wide glyphs: the picker puts 24 on a line (24 x 13 = 312 <= 319), so 30 make two.
   const Font f = font(30, 13);
   const fontstore::ChartLayout picker = fontstore::layoutChart(f);
   ASSERT_EQ(picker.lines.size(), 2u);
-  const std::vector<ChartPlace> places = chartPlaces(f, 4);
+  const std::vector<ChartPlace> places = Chart::ofFont(f, 4).places();
   ASSERT_EQ(places.size(), 30u);
   for (size_t i = 1; i < places.size(); ++i) {
     const bool sameLine = picker.places[i].line == picker.places[i - 1].line;
@@ -54,8 +73,9 @@ TEST(PngChart, KeepsThePickersLines) {
 TEST(PngChart, DrawsGlyphsEnlargedFramedAndWithTheirCode) {
   const Font f = font(3, 5);
   const int scale = 3;
-  const ChartImage image = drawFontChart(f, scale);
-  const std::vector<ChartPlace> places = chartPlaces(f, scale);
+  const Chart chart = Chart::ofFont(f, scale);
+  const Picture image = picture(chart);
+  const std::vector<ChartPlace>& places = chart.places();
   for (const ChartPlace& p : places) {
     // Pixel (0, 0) and (4, 12), each a 3 x 3 block; (1, 0) clear.
     for (int d = 0; d < scale * scale; ++d) {
@@ -75,19 +95,24 @@ TEST(PngChart, DrawsGlyphsEnlargedFramedAndWithTheirCode) {
   EXPECT_EQ(image.at(0, 0), 0);
 }
 
-TEST(PngChart, WritesThePaletteColours) {
+using PngChartFile = io::TestDirectory;
+
+TEST_F(PngChartFile, WritesThePaletteColours) {
   const Font f = font(1, 4);
-  const ChartImage image = drawGlyphChart(f.glyphs[0], 2);
-  const std::string path = (std::filesystem::temp_directory_path() / "png_chart_test.png").string();
+  const Chart chart = Chart::ofGlyph(f.glyphs[0], 2);
+  const std::string path = this->path("chart.png");
   const ChartColours colours{display::kBackgroundDac, display::kInkDac, display::kTextDac};
-  ASSERT_EQ(writeChartPng(path, image, colours), "");
+  auto file = fs_.create(path);
+  ASSERT_TRUE(file.ok());
+  io::Status s = writeChartPng(**file, chart, colours);
+  ASSERT_TRUE(s.ok()) << s.report();
+  ASSERT_TRUE((*file)->close().ok());
   int width = 0, height = 0;
   std::vector<uint32_t> rgb;
   ASSERT_EQ(image::readPng(path, width, height, rgb), "");
-  std::filesystem::remove(path);
-  ASSERT_EQ(width, image.width);
-  ASSERT_EQ(height, image.height);
-  const ChartPlace p = chartPlaces(f, 2)[0];
+  ASSERT_EQ(width, chart.width());
+  ASSERT_EQ(height, chart.height());
+  const ChartPlace p = chart.places()[0];
   auto at = [&](int x, int y) { return rgb[static_cast<size_t>(y * width + x)]; };
   EXPECT_EQ(at(0, 0), 0xFF3C503Cu);          // (15, 20, 15)
   EXPECT_EQ(at(p.x, p.y), 0xFF000000u);      // ink

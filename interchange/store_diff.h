@@ -19,8 +19,9 @@ struct LoadedStore {
   bool isDump = false;
 };
 
-// Loads `name` as a target file, or, when no font block is found in it, as a dump file.
-// A failure names both attempts.
+// Loads `name` as a target file, or, when the font block's signature is nowhere in it
+// (or it cannot be opened), as a dump file. A failure names both attempts; a file that
+// holds the signature but whose block cannot be read is refused as a broken target.
 io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name);
 
 struct StoreDiff {
@@ -31,7 +32,8 @@ struct StoreDiff {
 // Compares `a` with `b`. The report gives for each font its glyphs added in `b`,
 // removed from `a` and changed, each changed glyph with a picture of its pixels
 // ('#' set in both, '-' only in A, '+' only in B, '.' in neither); a changed name, a
-// changed glyph order and a changed RunTableTrailer are reported too.
+// changed glyph order and a changed RunTableTrailer are reported too. Names are quoted
+// with their control bytes escaped (interchange/printable.h).
 StoreDiff diffStores(const LoadedStore& a, const LoadedStore& b);
 
 }  // namespace interchange

@@ -105,5 +105,15 @@ TEST(StoreDiff, LoadsTargetAndDumpFilesAndNamesBothFailures) {
   EXPECT_NE(junk.status().text().find(") nor a dump file ("), std::string::npos);
 }
 
+TEST(StoreDiff, QuotesNamesWithTheirControlBytesEscaped) {
+  LoadedStore a = store(), b = store();
+  b.fonts[2].name.assign("\x1b[31mRed\x07");
+  const StoreDiff d = diffStores(a, b);
+  EXPECT_TRUE(has(d, "  name \"Font 2\" -> \"\\x1b[31mRed\\x07\"\n")) << d.report;
+  for (char c : d.report) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+  const StoreDiff back = diffStores(b, a);
+  EXPECT_TRUE(has(back, "Font 2 \"\\x1b[31mRed\\x07\": ")) << back.report;
+}
+
 }  // namespace
 }  // namespace interchange

@@ -1,7 +1,11 @@
 #include "interchange/store_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
+
+#include "interchange/printable.h"
 
 namespace interchange {
 
@@ -56,8 +60,11 @@ std::string infoText(const std::string& name, const LoadedTarget& t,
       widths.insert(font.glyphs[static_cast<size_t>(i)].width);
       heights.insert(fontstore::glyphHeight(font.glyphs[static_cast<size_t>(i)]));
     }
+    const std::string shown =
+        printable(std::string_view(reinterpret_cast<const char*>(font.name.chars.data()),
+                                   std::min<size_t>(font.name.length, font.name.chars.size())));
     s += "Font " + std::to_string(f) + " \"" +
-         latin1ToUtf8(font.name.chars.data(), font.name.length) +
+         latin1ToUtf8(reinterpret_cast<const uint8_t*>(shown.data()), shown.size()) +
          "\": " + std::to_string(font.glyphCount) + " glyphs in " +
          std::to_string(block.runCounts[static_cast<size_t>(f)]) + " runs; widths " +
          joinSet(widths) + "; heights " + joinSet(heights) + "\n";

@@ -11,7 +11,8 @@
 namespace interchange {
 
 // The summary text: positions, block length, checksums, room to grow, and per font its
-// name, glyph and run counts, widths and heights used.
+// name (its control bytes escaped as interchange::printable does, the other bytes as
+// Latin-1 characters in UTF-8), glyph and run counts, widths and heights used.
 std::string infoText(const std::string& name, const LoadedTarget& target,
                      const codec::BlockInfo& block);
 

@@ -37,5 +37,22 @@ TEST(StoreJson, KeepsEveryNameByteAndAllRows) {
   EXPECT_EQ(dump["fonts"][0]["glyphs"][0]["rowOffset"], 7);
 }
 
+TEST(InfoText, EscapesTheControlBytesOfNames) {
+  LoadedTarget t;
+  fontstore::allocateGlyphArrays(t.fonts);
+  t.fonts[0].name.assign(
+      "\x1b[2J\x9b"
+      "31m\xe9");
+  t.fonts[1].name.assign("Plain");
+  const std::string text = infoText("T.DAT", t, codec::BlockInfo{});
+  // Control bytes as \xNN; other bytes above 0x7F as their Latin-1 letter in UTF-8.
+  EXPECT_NE(text.find("Font 0 \"\\x1b[2J\\x9b31m\u00e9"), std::string::npos) << text;
+  EXPECT_NE(text.find("Font 1 \"Plain"), std::string::npos) << text;
+  for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << text;
+  // The JSON keeps the name's bytes, escaped as JSON escapes them.
+  const std::string json = storeJson(t.fonts, t.trailer, nullptr, false).dump();
+  EXPECT_NE(json.find("\"name\":\"\\u001b[2J\u009b31m\u00e9"), std::string::npos) << json;
+}
+
 }  // namespace
 }  // namespace interchange

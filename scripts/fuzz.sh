@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in build-fuzz/ and runs each of them
 # for SECONDS (default 60), all at once. Seeds come from fuzz_seeds (the sample target
-# and the tests' block writer); what the runs find is kept in build-fuzz/corpus/ for the
-# next run. A finding (crash, sanitizer report, timeout) fails the script; its input is
+# and the tests' block writer, their dumps, and their fonts as BDF files) and, where
+# pcf2bdf is installed, the misc-fixed fonts of /usr/share/fonts/X11/misc as BDF files;
+# what the runs find is kept in build-fuzz/corpus/ for the next run. A finding (crash, sanitizer report, timeout) fails the script; its input is
 # left in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild)
+targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
   -DFONTBLOCK_FUZZ=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
-rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild} "$dir/findings"
-"$dir/fuzz/fuzz_seeds" "$dir/seeds"
-
-declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild)
+declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
+  [fuzz_bdf_import]=bdf)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
-# 60000-byte chunk of the search.
-declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072)
+# 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
+# ISO 8859-1) is some 30 KB.
+declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
+  [fuzz_bdf_import]=65536)
+
+rm -rf "$dir/seeds"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf} "$dir/findings"
+"$dir/fuzz/fuzz_seeds" "$dir/seeds"
+if command -v pcf2bdf > /dev/null; then
+  for font in /usr/share/fonts/X11/misc/*.pcf.gz; do
+    [ -e "$font" ] || continue
+    out="$dir/seeds/bdf/misc-$(basename "$font" .pcf.gz).bdf"
+    pcf2bdf -o "$out" "$font" 2> /dev/null || rm -f "$out"
+    if [ -e "$out" ] && [ "$(stat -c %s "$out")" -gt "${maxLen[fuzz_bdf_import]}" ]; then rm "$out"; fi
+  done
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 

@@ -11,7 +11,7 @@ if [ $# -ge 1 ]; then
 else
   mkdir -p "$root/build/sample"
   target="$root/build/sample/SAMPLE.DAT"
-  "$root/build/tools/fontblock-tool" sample "$target"
+  "$root/build/tools/fontblock-tool" sample --force "$target"
 fi
 if [ -x "$root/build/hosts/sdl/fontblock" ]; then
   exec "$root/build/hosts/sdl/fontblock" "$target"

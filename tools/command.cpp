@@ -1,10 +1,24 @@
 #include "tools/command.h"
 
+#include <CLI/CLI.hpp>
 #include <exception>
+#include <new>
 
 #include "tools/rebuilt_output.h"
 
 namespace tools {
+
+int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv) {
+  try {
+    app.parse(argc, argv);
+    return context.status;
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e, context.out, context.err);
+  } catch (const std::bad_alloc&) {
+    context.err << "fontblock-tool: Out of memory (error " << io::kOutOfMemory << ")\n";
+    return io::kOutOfMemory;
+  }
+}
 
 int reportFailure(CommandContext& context, const io::Status& failure) {
   context.err << "fontblock-tool: " << failure.report() << "\n";
@@ -12,8 +26,9 @@ int reportFailure(CommandContext& context, const io::Status& failure) {
 }
 
 int writeRebuilt(CommandContext& context, const std::string& target,
-                 interchange::LoadedTarget& loaded, const std::string& out) {
-  auto written = writeRebuiltTo(context.files, target, loaded, out);
+                 interchange::LoadedTarget& loaded, const std::string& out,
+                 const std::string& input) {
+  auto written = writeRebuiltTo(context.files, target, loaded, out, input);
   if (!written.ok()) return reportFailure(context, written.status());
   context.out << *written << "\n";
   return 0;

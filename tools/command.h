@@ -13,6 +13,10 @@
 #include "io/files.h"
 #include "io/status.h"
 
+namespace CLI {
+class App;
+}
+
 namespace tools {
 
 struct CommandContext {
@@ -22,15 +26,23 @@ struct CommandContext {
   int status = 0;     // set by the command that ran
 };
 
+// Parses `argv` with `app` (its subcommands declared), which runs the chosen command,
+// and returns the exit status: the command's, CLI11's for a command-line error (its
+// message on context.err), or io::kOutOfMemory with "fontblock-tool: Out of memory
+// (error 203)" on context.err when a memory request could not be met.
+int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv);
+
 // Prints "fontblock-tool: " and the report of `failure` on context.err. Returns the exit
 // status for it: a file error's code, 1 for a refusal.
 int reportFailure(CommandContext& context, const io::Status& failure);
 
 // Writes the rebuilt file of `target` (loaded as `loaded`, its store changed by `import`
 // or `glyph`) to `out`, or to TARGET's *.new when `out` is empty, and prints the name
-// written. Returns the exit status: 0, or a failure's.
+// written. `input` is the file the change was read from, if any: the output may not be
+// it. Returns the exit status: 0, or a failure's.
 int writeRebuilt(CommandContext& context, const std::string& target,
-                 interchange::LoadedTarget& loaded, const std::string& out);
+                 interchange::LoadedTarget& loaded, const std::string& out,
+                 const std::string& input = "");
 
 // A character code as the user gives it: decimal ("65") or hexadecimal ("0x41"); none
 // for anything else, a sign, or a value above 0xFFFF.

@@ -14,12 +14,7 @@ CommandRun runCommand(AddCommand add, io::FileSystem& files, const std::vector<s
   std::vector<const char*> argv = {"fontblock-tool"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   CommandRun run;
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-    run.status = context.status;
-  } catch (const CLI::ParseError& e) {
-    run.status = app.exit(e, out, err);
-  }
+  run.status = runTool(app, context, static_cast<int>(argv.size()), argv.data());
   run.out = out.str();
   run.err = err.str();
   return run;

@@ -1,6 +1,6 @@
 // For the tools' tests: runs one subcommand as fontblock-tool's main does (its
-// registration function on an app that requires a subcommand, then the parse, which
-// runs it), on a file system of the test's choosing, and keeps what it printed.
+// registration function on an app that requires a subcommand, then runTool), on a file
+// system of the test's choosing, and keeps what it printed.
 #pragma once
 
 #include <string>
@@ -24,7 +24,8 @@ struct CommandRun {
 using AddCommand = void (*)(CLI::App& app, CommandContext& context);
 
 // Runs `fontblock-tool` with `args` (the subcommand first) with only `add`'s subcommand
-// declared. A command-line error gives CLI11's status and message, as in main.
+// declared. A command-line error gives CLI11's status and message, an exhausted memory
+// 203 and its message, as in main.
 CommandRun runCommand(AddCommand add, io::FileSystem& files, const std::vector<std::string>& args);
 
 }  // namespace tools::testing

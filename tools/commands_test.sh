@@ -22,6 +22,8 @@ run() {
 }
 # files: the files in the working directory and below, one a line.
 files() { find . -type f ! -name out.txt ! -name err.txt | sort; }
+# limited: whether the tool runs in 100 MB of address space (a sanitized build does not).
+limited() { (ulimit -v 100000 && "$tool" --help > /dev/null 2>&1); }
 # pngHeight FILE: the picture height a PNG file's header gives.
 pngHeight() { od -An -tu1 -j20 -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
 
@@ -30,6 +32,16 @@ target=$(sha256sum S.DAT)
 "$tool" rebuild S.DAT > /dev/null && mv S.new ref.new
 "$tool" dump S.DAT > /dev/null
 png=$(printf '\211PNG\r\n\032\n')
+
+# Sample: an existing file is refused and left as it was, unless --force replaces it.
+printf 'mine' > mine.DAT
+run 1 sample mine.DAT
+[ "$(cat err.txt)" = "fontblock-tool: mine.DAT exists; nothing written (--force replaces it)" ] ||
+  fail "sample over an existing file said $(cat err.txt)"
+[ "$(cat mine.DAT)" = mine ] || fail "sample changed an existing file without --force"
+run 0 sample --force mine.DAT
+cmp -s mine.DAT S.DAT || fail "sample --force did not write the sample"
+rm mine.DAT
 
 # Export: the paths printed are the files written, BDF text or PNG pictures.
 run 0 export S.DAT --format bdf bdf
@@ -84,6 +96,53 @@ done <<'CASES'
 105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
 CASES
 rm -rf x
+# A chart is drawn and written a row at a time: 800 glyphs 13 wide at --scale 16 are a
+# picture of 5416 x 9920 pixels, far more than the 100 MB the tool is given here would
+# hold at once. The sample has too little room for them: 16 KiB of filler goes in first.
+if limited; then
+  chainEnd=$(awk '/^Chain end:/ { print $3 }' <("$tool" info S.DAT))
+  { head -c "$chainEnd" S.DAT; head -c 16384 /dev/zero | tr '\0' '\377'; tail -c +$((chainEnd + 1)) S.DAT; } > roomy.DAT
+  {
+    printf 'STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 13\nFONT_DESCENT 0\nENDPROPERTIES\n'
+    for ((c = 0; c < 800; c++)); do
+      printf 'STARTCHAR g%d\nENCODING %d\nDWIDTH 13 0\nBBX 13 13 0 0\nBITMAP\n' $c $((c + 32))
+      printf 'AAA8\n5550\n%.0s' 1 2 3 4 5 6
+      printf 'AAA8\nENDCHAR\n'
+    done
+    printf 'ENDFONT\n'
+  } > wide800.bdf
+  run 0 import roomy.DAT --font 0 wide800.bdf --out wide800.DAT
+  set +e
+  (ulimit -v 100000 && exec "$tool" export wide800.DAT --format png --font 0 --scale 16 big) > out.txt 2> err.txt
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || fail "the chart of 800 wide glyphs at --scale 16 ended with $status: $(cat err.txt)"
+  [ "$(pngHeight big/font0.png)" -eq 9920 ] || fail "the chart of 800 wide glyphs is $(pngHeight big/font0.png) rows tall"
+  rm -r roomy.DAT wide800.bdf wide800.DAT big
+else
+  echo "skipped the large chart: the tool does not run in 100 MB of address space"
+fi
+# Export never writes over its target, named as it is or through a link; nothing is
+# written then.
+mkdir self links
+cp S.DAT self/font0.bdf
+cp S.DAT T.DAT
+ln -s ../T.DAT links/font1.bdf
+ln -s ../T.DAT links/font2.png
+while IFS='|' read -r args output; do
+  # shellcheck disable=SC2086
+  run 1 export $args
+  [ "$(cat err.txt)" = "fontblock-tool: The export file's name $output denotes the target file itself; nothing written" ] ||
+    fail "export $args said $(cat err.txt)"
+  cmp -s self/font0.bdf S.DAT && cmp -s T.DAT S.DAT || fail "export $args wrote over its target"
+  [ "$(ls self)" = font0.bdf ] && [ "$(ls links)" = "$(printf 'font1.bdf\nfont2.png')" ] ||
+    fail "export $args wrote a file: $(ls self links)"
+done <<'CASES'
+self/font0.bdf --format bdf self|self/font0.bdf
+T.DAT --format bdf links|links/font1.bdf
+T.DAT --format png --font 2 links|links/font2.png
+CASES
+rm -r self links T.DAT
 
 # Import: each font exported and imported again gives the rebuilt file `rebuild`
 # writes, and the same store; without --out the rebuilt file is S.new.
@@ -116,6 +175,24 @@ grep -q '^  changed 0x0020: width 4 -> 13$' out.txt || fail "the fitted glyph: $
 printf 'not bdf\n' > bad.bdf
 run 1 import S.DAT --font 0 bad.bdf --out bad.DAT
 grep -qF 'bad.bdf line 1: not a BDF file' err.txt || fail "import of bad.bdf said $(cat err.txt)"
+cp bdf/font0.bdf in.bdf
+run 1 import S.DAT --font 0 in.bdf --out ./in.bdf
+[ "$(cat err.txt)" = "fontblock-tool: The rebuilt file's name ./in.bdf denotes the input file in.bdf itself; nothing written" ] ||
+  fail "import over its own input said $(cat err.txt)"
+cmp -s in.bdf bdf/font0.bdf || fail "import wrote over its input"
+rm in.bdf
+# A BDF file larger than the memory the tool may use: status 203 and its message, and
+# never a truncated import.
+if limited; then
+  truncate -s 300M huge.bdf
+  set +e
+  (ulimit -v 100000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
+  status=$?
+  set -e
+  [ "$status" -eq 203 ] || fail "import of a file larger than memory ended with $status: $(cat err.txt)"
+  [ "$(cat err.txt)" = "fontblock-tool: Out of memory (error 203)" ] || fail "import of a file larger than memory said $(cat err.txt)"
+  rm huge.bdf
+fi
 run 2 import S.DAT --font 0 missing.bdf --out bad.DAT
 [ "$(cat err.txt)" = "fontblock-tool: cannot read missing.bdf" ] || fail "import of missing.bdf said $(cat err.txt)"
 [ ! -e bad.DAT ] || fail "a failed import wrote its file"
@@ -172,8 +249,22 @@ done <<'CASES'
 S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 at loadDump: open MISSING)
 bdf|S.DAT|fontblock-tool: bdf is neither a target file (File doesn't exist:bdf) nor a dump file (File error 21 at loadDump: open bdf)
 junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
-S.DAT|short.DAT|fontblock-tool: short.DAT is neither a target file
+S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 at
 CASES
+
+# A font name with control bytes reaches the terminal escaped, from info and diff alike;
+# the JSON keeps it as JSON does.
+offset=$(grep -abo 'Sample Text 13' S.DAT | head -1 | cut -d: -f1)
+cp S.DAT esc.DAT
+printf '\033[2J\233' | dd of=esc.DAT bs=1 seek="$offset" conv=notrunc status=none
+run 0 info esc.DAT
+grep -qF 'Font 0 "\x1b[2J\x9be Text 13  ": 112 glyphs' out.txt || fail "info showed the name as $(grep 'Font 0' out.txt)"
+run 1 diff S.DAT esc.DAT
+grep -qF '  name "Sample Text 13  " -> "\x1b[2J\x9be Text 13  "' out.txt || fail "diff showed the name as $(grep name out.txt)"
+run 0 info --json esc.DAT
+grep -qF '"name": "\u001b[2J' out.txt || fail "the JSON name is $(grep -m1 name out.txt)"
+! LC_ALL=C grep -q $'\033' out.txt || fail "the JSON holds a raw escape byte"
+rm esc.DAT
 
 [ "$(sha256sum S.DAT)" = "$target" ] || fail "the target file was changed"
 echo "tool end-to-end: export, import, glyph and diff all as expected"

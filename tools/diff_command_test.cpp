@@ -19,7 +19,9 @@ using testing::runCommand;
 
 // T.DAT (the typical fixture), its dump T.ppm, E.DAT (T.DAT with glyph 0x61 of font 0
 // removed), LOCKED.DAT (a copy that cannot be opened), SHORT.DAT (T.DAT cut inside its
-// block) and JUNK (bytes that are neither kind of file).
+// block), FILLED.DAT (a target larger than a dump whose 0xFF run reaches its end),
+// SIGNED.ppm (T.ppm followed by the block's signature and nothing more) and JUNK (bytes
+// that are neither kind of file).
 struct Files {
   testkit::MemoryFileSystem fs;
   Files() {
@@ -33,6 +35,13 @@ struct Files {
     fs.put("LOCKED.DAT", target);
     fs.setReadOnly("LOCKED.DAT", true);
     fs.put("SHORT.DAT", std::vector<uint8_t>(target.begin(), target.begin() + 1200));
+    TargetFixture filled = TargetFixture::typical();
+    filled.ffRun = 110000;
+    filled.tailLength = 0;
+    fs.put("FILLED.DAT", filled.build());
+    std::vector<uint8_t> signed_ = fs.bytes("T.ppm");
+    signed_.insert(signed_.end(), {'P', 'P', 'M', 0, 'V'});
+    fs.put("SIGNED.ppm", signed_);
     fs.put("JUNK", {'j', 'u', 'n', 'k'});
   }
 };
@@ -53,7 +62,16 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
        "file (File error 2 at loadDump: open MISSING)\n"},
       {"T.DAT", "MISSING", 2, "fontblock-tool: MISSING is neither a target file"},
       {"LOCKED.DAT", "T.DAT", 2, "fontblock-tool: LOCKED.DAT is neither a target file"},
-      {"T.DAT", "SHORT.DAT", 2, "fontblock-tool: SHORT.DAT is neither a target file"},
+      // A file with the signature is a target: a broken one is reported, never read as
+      // a dump.
+      {"T.DAT", "SHORT.DAT", 2,
+       "fontblock-tool: SHORT.DAT is a target file whose font block cannot be read: File error "
+       "100 at "},
+      {"FILLED.DAT", "T.DAT", 2,
+       "fontblock-tool: FILLED.DAT is a target file whose font block cannot be read: "},
+      {"T.ppm", "SIGNED.ppm", 2,
+       "fontblock-tool: SIGNED.ppm is a target file whose font block cannot be read: File error "
+       "100 at "},
       {"JUNK", "T.DAT", 2, neither},
       {"JUNK", "MISSING", 2, neither},  // the first file that fails is named
   };

@@ -35,6 +35,5 @@ int main(int argc, char** argv) {
   tools::addGlyphCommand(app, context);
   tools::addDiffCommand(app, context);
   // The chosen subcommand runs in its callback, once every option has been checked.
-  CLI11_PARSE(app, argc, argv);
-  return context.status;
+  return tools::runTool(app, context, argc, argv);
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The rebuilt file and the dump written onto a real, full file system (a small tmpfs):
-# each write fails (the tool's commands with the short-write status 101 and a report,
-# the editor with a notice after which its menu goes on), the previous file of that
-# name stays as it was, no temporary file is left (the space is given back) and the
-# target is never written. Mounting needs root; without it the test is skipped (exit
-# 77) with the reason printed.
+# The rebuilt file, the dump, the exported BDF files and PNG charts and the sample
+# written onto a real, full file system (a small tmpfs): each write fails (the tool's
+# commands with the short-write status 101 and a report, the editor with a notice after
+# which its menu goes on), the previous file of that name stays as it was, no temporary
+# file is left (the space is given back) and the target is never written. Mounting needs root; without it the test is skipped
+# (exit 77) with the reason printed.
 set -euo pipefail
 tool=$1
 
@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 disk=$work/disk
 mkdir "$disk"
-if ! mount -t tmpfs -o size=256k tmpfs "$disk" 2> "$work/mount.err"; then
+if ! mount -t tmpfs -o size=1m tmpfs "$disk" 2> "$work/mount.err"; then
   reason=$(cat "$work/mount.err")
   rm -rf "$work"
   skip "cannot mount a tmpfs: $reason"
@@ -26,6 +26,12 @@ cd "$disk"
 "$tool" sample T.DAT
 printf 'the previous rebuilt file' > T.new
 printf 'the previous dump file' > T.ppm
+printf 'the previous sample' > S.DAT
+mkdir bdf png
+for f in 0 1 2 3; do
+  printf 'the previous font%s.bdf' $f > bdf/font$f.bdf
+  printf 'the previous font%s.png' $f > png/font$f.png
+done
 dd if=/dev/zero of=room bs=4096 count=2 status=none  # freed below: the writes start, then fail
 dd if=/dev/zero of=fill bs=4096 status=none 2> /dev/null || true
 rm room
@@ -41,7 +47,7 @@ run() {  # run NAME STATUS COMMAND...: STATUS 101 with a report, or 0
   set -e
   [ "$status" -eq "$expected" ] || fail "$name on a full disk ended with $status, expected $expected: $(cat out.txt err.txt)"
   [ "$expected" -eq 0 ] || grep -q "File error 101 at " out.txt err.txt || fail "$name: no report of the failure: $(cat out.txt err.txt)"
-  ! compgen -G 'T.*.~fb*' > /dev/null || fail "$name left a temporary file: $(ls T.*.~fb*)"
+  [ -z "$(find . -name '*.~fb*')" ] || fail "$name left a temporary file: $(find . -name '*.~fb*')"
   [ "$(sha256sum T.DAT)" = "$target" ] || fail "$name changed the target file"
   rm out.txt err.txt
   [ "$(df --output=used . | tail -1)" = "$used" ] || fail "$name did not give the disk space back"
@@ -59,12 +65,28 @@ for keys in "key F2" "key Shift+F2"; do
   [ "$(cat T.ppm)" = "the previous dump file" ] || fail "play $keys replaced T.ppm"
 done
 
+# Export (the first file is larger than the room left) and the sample.
+previousFiles() { for f in 0 1 2 3; do cat bdf/font$f.bdf png/font$f.png; echo; done; cat S.DAT; }
+previous=$(previousFiles)
+run "export bdf" 101 "$tool" export T.DAT --format bdf bdf
+run "export png" 101 "$tool" export T.DAT --format png --scale 16 png
+run "sample" 101 "$tool" sample --force S.DAT
+[ "$(previousFiles)" = "$previous" ] || fail "a failed export or sample replaced a previous file"
+
 # With room again, both are written and replace the previous files.
 rm fill
 "$tool" rebuild T.DAT > /dev/null
 "$tool" dump T.DAT > /dev/null
 [ "$(stat -c %s T.new)" = "$(stat -c %s T.DAT)" ] || fail "the rebuilt file was not written once there was room"
 [ "$(stat -c %s T.ppm)" = 102508 ] || fail "the dump was not written once there was room"
-! compgen -G 'T.*.~fb*' > /dev/null || fail "a temporary file was left after success"
+"$tool" export T.DAT --format bdf bdf > /dev/null
+"$tool" export T.DAT --format png --scale 16 png > /dev/null
+"$tool" sample --force S.DAT
+for f in 0 1 2 3; do
+  [ "$(head -c 10 bdf/font$f.bdf)" = "STARTFONT " ] || fail "bdf/font$f.bdf was not written once there was room"
+  [ "$(head -c 4 png/font$f.png | tail -c 3)" = PNG ] || fail "png/font$f.png was not written once there was room"
+done
+cmp -s S.DAT T.DAT || fail "the sample was not written once there was room"
+[ -z "$(find . -name '*.~fb*')" ] || fail "a temporary file was left after success"
 [ "$(sha256sum T.DAT)" = "$target" ] || fail "the target file was changed"
 echo "full disk: all cases passed"

@@ -3,8 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "interchange/bdf_import.h"
 #include "interchange/target_session.h"
@@ -21,21 +22,32 @@ struct ImportOptions {
   bool fit = false;
 };
 
+// The bytes of `path`, or none when it cannot be opened or read to its end. A memory
+// request that cannot be met is thrown (std::bad_alloc), never taken for the end.
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text;
+  std::vector<char> buffer(1 << 16);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+    text.append(buffer.data(), static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 int runImport(CommandContext& context, const ImportOptions& options) {
   auto loaded = interchange::openTarget(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
-  std::ifstream in(options.bdfFile, std::ios::binary);
-  if (!in) {
+  auto text = readWholeFile(options.bdfFile);
+  if (!text) {
     context.err << "fontblock-tool: cannot read " << options.bdfFile << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto changes = interchange::importBdfFont(text.str(), options.bdfFile, options.fit,
+  auto changes = interchange::importBdfFont(*text, options.bdfFile, options.fit,
                                             loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
-  return writeRebuilt(context, options.target, *loaded, options.out);
+  return writeRebuilt(context, options.target, *loaded, options.out, options.bdfFile);
 }
 
 }  // namespace

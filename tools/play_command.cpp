@@ -3,10 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "hosts/script/script.h"
 #include "hosts/script/script_host.h"
+#include "interchange/printable.h"
 
 namespace tools {
 
@@ -23,15 +25,20 @@ int runPlay(CommandContext& context, const PlayOptions& options) {
     context.err << "fontblock-tool: cannot read script " << options.script << "\n";
     return 2;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto events = hosts::parseScript(text.str());
-  if (!events.ok()) {
-    context.err << "fontblock-tool: " << options.script << ": " << events.status().text() << "\n";
-    return 2;
-  }
+  // The script is read as it is played: each line when its event is due, so that an
+  // endless pipe can drive the program and a long script is never held whole. A bad
+  // line ends the run when it is reached.
+  hosts::ScriptReader reader(in);
+  auto source = [&]() -> io::Result<std::optional<hosts::ScriptEvent>> {
+    auto e = reader.next();
+    if (!e.ok()) {
+      return io::Status::refused("fontblock-tool: " + options.script + ": " +
+                                 interchange::printable(e.status().text()));
+    }
+    return e;
+  };
   hosts::ScriptHost host(
-      context.files, *events, [&context](std::string_view s) { context.out << s << std::flush; },
+      context.files, source, [&context](std::string_view s) { context.out << s << std::flush; },
       [&context](std::string_view s) { context.err << s << std::flush; });
   return host.run({"fontblock", options.target});
 }

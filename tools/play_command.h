@@ -11,9 +11,11 @@ class App;
 namespace tools {
 
 // Declares `play TARGET SCRIPT`. The command runs the program on TARGET with SCRIPT's
-// events; its exit status is the script host's (the program's own, or the host's for a
-// script that ran out or an expectation that failed), 2 for a script that cannot be
-// read or parsed.
+// events, reading each line of SCRIPT when its event is due (SCRIPT may be a pipe that
+// never ends); its exit status is the script host's (the program's own, or the host's
+// for a script that ran out or an expectation that failed), 2 for a script that cannot
+// be opened or read, or for a bad line once it is reached (the events before it have
+// been played).
 void addPlayCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -60,6 +60,33 @@ set +e; "$tool" play MISSING.DAT script.txt > out.txt 2> err.txt; status=$?; set
 [ "$status" -eq 1 ] || fail "missing target ended with $status"
 grep -q "File doesn't exist:MISSING.DAT" err.txt || fail "no message for a missing target"
 
+# The script is read as it is played: a bad line ends the run (status 2) when it is
+# reached, after the events before it, and is quoted with its control bytes escaped.
+rm -f SAMPLE.new
+play "key F2\nkey Nope\033[2J\nkey Esc\n" 2
+[ "$(cat err.txt)" = 'fontblock-tool: script.txt: script line 2: unknown key: key Nope\x1b[2J' ] ||
+  fail "a bad line said $(cat err.txt)"
+cmp SAMPLE.new ref.new || fail "the events before a bad line were not played"
+# From a pipe, the program runs (and writes its files) before the script has ended.
+rm -f SAMPLE.new
+mkfifo pipe
+"$tool" play SAMPLE.DAT pipe > out.txt 2> err.txt &
+pid=$!
+exec 3> pipe
+printf 'key F2\n' >&3
+tries=0
+until [ -e SAMPLE.new ]; do
+  tries=$((tries + 1))
+  [ $tries -lt 200 ] || { exec 3>&-; fail "play did not start before its script ended"; }
+  sleep 0.05
+done
+printf 'key Esc\nexpect-exit 0\n' >&3
+exec 3>&-
+set +e; wait $pid; status=$?; set -e
+[ "$status" -eq 0 ] || fail "play from a pipe ended with $status: $(cat err.txt)"
+cmp SAMPLE.new ref.new || fail "play from a pipe wrote another rebuilt file"
+rm pipe
+
 # An edit in the glyph editor reaches both files: paint cell (1, 2) of glyph 0 of font 0
 # with the left button (pixel (32, 100), driver x 64), widen it once, then F2 and U.
 rm -f SAMPLE.new SAMPLE.ppm

@@ -8,8 +8,13 @@
 namespace tools {
 
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
-                                       interchange::LoadedTarget& loaded, const std::string& out) {
+                                       interchange::LoadedTarget& loaded, const std::string& out,
+                                       const std::string& input) {
   const std::string name = out.empty() ? io::derivedName(target, "new") : out;
+  if (!input.empty() && files.sameFile(name, input)) {
+    return io::Status::refused("The rebuilt file's name " + name + " denotes the input file " +
+                               input + " itself; nothing written");
+  }
   std::vector<uint8_t> frame(64000);
   FB_RETURN_IF_ERROR(codec::writeRebuiltFile(files, target, name, loaded.positions, loaded.fonts,
                                              loaded.trailer, frame),

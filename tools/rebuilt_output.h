@@ -14,8 +14,10 @@ namespace tools {
 
 // Rebuilds `target` (loaded as `loaded`, its store changed) into `out`, or into
 // derivedName(target, "new") when `out` is empty. Returns the name written. Refuses what
-// the rebuild refuses, among them an output that denotes the target file.
+// the rebuild refuses, among them an output that denotes the target file, and an output
+// that denotes `input` (the file the change was read from, when not empty).
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
-                                       interchange::LoadedTarget& loaded, const std::string& out);
+                                       interchange::LoadedTarget& loaded, const std::string& out,
+                                       const std::string& input = "");
 
 }  // namespace tools

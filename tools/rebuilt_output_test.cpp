@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codec/test_block_writer.h"
 #include "interchange/glyph_edit.h"
 #include "testkit/memory_file_system.h"
@@ -72,6 +74,43 @@ TEST(RebuiltOutput, FailuresNameTheRealFiles) {
   EXPECT_EQ(locked.status().report(),
             "File error 13 at writeRebuiltFile: create temporary file for LOCKED");
   EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"LOCKED", "T.DAT"}));
+}
+
+TEST(RebuiltOutput, RefusesToWriteOverTheInputFile) {
+  struct Case {
+    const char* name;
+    std::string out;
+    std::string input;            // the BDF file the import read
+    std::string expectedRefusal;  // "" when written
+  };
+  const Case cases[] = {
+      {"--out is the input", "F.bdf", "F.bdf",
+       "The rebuilt file's name F.bdf denotes the input file F.bdf itself; nothing written"},
+      {"--out names the input another way", "./x/../F.bdf", "F.bdf",
+       "The rebuilt file's name ./x/../F.bdf denotes the input file F.bdf itself; nothing "
+       "written"},
+      {"the default name is the input", "", "T.new",
+       "The rebuilt file's name T.new denotes the input file T.new itself; nothing written"},
+      {"another file", "OUT.DAT", "F.bdf", ""},
+  };
+  const std::vector<uint8_t> input = {'S', 'T', 'A', 'R', 'T'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx;
+    fx.fs.put(c.input, input);
+    LoadedTarget t = fx.loadEdited("T.DAT");
+    auto written = writeRebuiltTo(fx.fs, "T.DAT", t, c.out, c.input);
+    EXPECT_EQ(fx.fs.bytes(c.input), input);
+    if (c.expectedRefusal.empty()) {
+      EXPECT_TRUE(written.ok()) << written.status().report();
+      continue;
+    }
+    ASSERT_TRUE(written.status().isRefused());
+    EXPECT_EQ(written.status().text(), c.expectedRefusal);
+    std::vector<std::string> expectedNames = {c.input, "T.DAT"};
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(fx.fs.names(), expectedNames);
+  }
 }
 
 }  // namespace

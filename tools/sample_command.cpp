@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "interchange/replacing_write.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
 
@@ -11,24 +12,33 @@ namespace tools {
 
 namespace {
 
-int runSample(CommandContext& context, const std::string& out) {
+struct SampleOptions {
+  std::string out;
+  bool force = false;
+};
+
+int runSample(CommandContext& context, const SampleOptions& options) {
+  // sameFile of a name with itself: whether something of that name exists.
+  if (!options.force && context.files.sameFile(options.out, options.out)) {
+    return reportFailure(context,
+                         io::Status::refused(options.out + " exists; nothing written (--force "
+                                                           "replaces it)"));
+  }
   auto bytes = sample::makeSampleTarget(sample::makeSampleFonts());
   if (!bytes.ok()) return reportFailure(context, bytes.status());
-  auto file = context.files.create(out);
-  if (!file.ok()) return reportFailure(context, file.status().at("sample: create " + out));
-  io::Status s = (*file)->write(*bytes);
-  if (s.ok()) s = (*file)->close();
-  if (!s.ok()) return reportFailure(context, s.at("sample: write " + out));
+  io::Status s = interchange::writeReplacing(context.files, options.out, "sample", *bytes);
+  if (!s.ok()) return reportFailure(context, s);
   return 0;
 }
 
 }  // namespace
 
 void addSampleCommand(CLI::App& app, CommandContext& context) {
-  auto out = std::make_shared<std::string>();
+  auto options = std::make_shared<SampleOptions>();
   auto* sample = app.add_subcommand("sample", "Write a demo target file");
-  sample->add_option("OUT", *out, "output file")->required();
-  sample->callback([&context, out] { context.status = runSample(context, *out); });
+  sample->add_option("OUT", options->out, "output file")->required();
+  sample->add_flag("--force", options->force, "replace OUT if it exists");
+  sample->callback([&context, options] { context.status = runSample(context, *options); });
 }
 
 }  // namespace tools

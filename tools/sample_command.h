@@ -9,8 +9,10 @@ class App;
 
 namespace tools {
 
-// Declares `sample OUT`. The command writes the sample target file (sample/) to OUT and
-// prints nothing; exit status 0, else a failure's status.
+// Declares `sample OUT [--force]`. The command writes the sample target file (sample/)
+// to OUT, replacing it only once the new file is whole, and prints nothing; exit status
+// 0, else a failure's status. An OUT that exists is refused (status 1, nothing written)
+// unless --force is given.
 void addSampleCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

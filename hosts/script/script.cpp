@@ -95,69 +95,86 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   return std::nullopt;
 }
 
-io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
-  std::vector<ScriptEvent> events;
-  std::istringstream in{std::string(text)};
-  std::string raw;
-  int lineNo = 0;
-  while (std::getline(in, raw)) {
-    ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
-    std::string line = raw.substr(start);
-    size_t space = line.find(' ');
-    const std::string word = lower(line.substr(0, space));
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    auto bad = [&](const std::string& why) {
-      std::string message = "script line " + std::to_string(lineNo);
-      message += ": " + why + ": " + line;
-      return io::Status::refused(message);
-    };
-    ScriptEvent e;
-    e.line = lineNo;
-    if (word == "key") {
-      auto bytes = keyBytes(rest);
-      if (!bytes) return bad("unknown key");
-      e.bytes = *bytes;
-    } else if (word == "text") {
-      if (rest.empty()) return bad("no text");
-      e.bytes.assign(rest.begin(), rest.end());
-    } else if (word == "mouse") {
-      e.kind = ScriptEvent::Kind::kMouse;
-      std::istringstream args(rest);
-      std::string xs, ys, b;
-      args >> xs >> ys;
-      auto x = parseNumber(xs), y = parseNumber(ys);
-      if (!x || !y) return bad("needs X and Y");
-      e.x = *x;
-      e.y = *y;
-      while (args >> b) {
-        if (lower(b) == "left") {
-          e.buttons |= 1;
-        } else if (lower(b) == "right") {
-          e.buttons |= 2;
-        } else {
-          return bad("unknown button " + b);
-        }
+io::Result<std::optional<ScriptEvent>> parseScriptLine(std::string_view raw, int lineNo) {
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  size_t start = raw.find_first_not_of(" \t");
+  if (start == std::string_view::npos || raw[start] == '#') return std::optional<ScriptEvent>();
+  std::string line(raw.substr(start));
+  size_t space = line.find(' ');
+  const std::string word = lower(line.substr(0, space));
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  auto bad = [&](const std::string& why) {
+    std::string message = "script line " + std::to_string(lineNo);
+    message += ": " + why + ": " + line;
+    return io::Status::refused(message);
+  };
+  ScriptEvent e;
+  e.line = lineNo;
+  if (word == "key") {
+    auto bytes = keyBytes(rest);
+    if (!bytes) return bad("unknown key");
+    e.bytes = *bytes;
+  } else if (word == "text") {
+    if (rest.empty()) return bad("no text");
+    e.bytes.assign(rest.begin(), rest.end());
+  } else if (word == "mouse") {
+    e.kind = ScriptEvent::Kind::kMouse;
+    std::istringstream args(rest);
+    std::string xs, ys, b;
+    args >> xs >> ys;
+    auto x = parseNumber(xs), y = parseNumber(ys);
+    if (!x || !y) return bad("needs X and Y");
+    e.x = *x;
+    e.y = *y;
+    while (args >> b) {
+      if (lower(b) == "left") {
+        e.buttons |= 1;
+      } else if (lower(b) == "right") {
+        e.buttons |= 2;
+      } else {
+        return bad("unknown button " + b);
       }
-    } else if (word == "break") {
-      e.kind = ScriptEvent::Kind::kBreak;
-    } else if (word == "snap") {
-      e.kind = ScriptEvent::Kind::kSnap;
-      if (rest.empty()) return bad("needs a file name");
-      e.file = rest;
-    } else if (word == "expect-exit") {
-      e.kind = ScriptEvent::Kind::kExpectExit;
-      auto n = parseNumber(rest);
-      if (!n) return bad("needs a status");
-      e.status = *n;
-    } else {
-      return bad("unknown event");
     }
-    events.push_back(std::move(e));
+  } else if (word == "break") {
+    e.kind = ScriptEvent::Kind::kBreak;
+  } else if (word == "snap") {
+    e.kind = ScriptEvent::Kind::kSnap;
+    if (rest.empty()) return bad("needs a file name");
+    e.file = rest;
+  } else if (word == "expect-exit") {
+    e.kind = ScriptEvent::Kind::kExpectExit;
+    auto n = parseNumber(rest);
+    if (!n) return bad("needs a status");
+    e.status = *n;
+  } else {
+    return bad("unknown event");
   }
-  return events;
+  return std::optional<ScriptEvent>(std::move(e));
+}
+
+io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  ScriptReader reader(in);
+  std::vector<ScriptEvent> events;
+  for (;;) {
+    auto e = reader.next();
+    if (!e.ok()) return e.status();
+    if (!*e) return events;
+    events.push_back(std::move(**e));
+  }
+}
+
+io::Result<std::optional<ScriptEvent>> ScriptReader::next() {
+  std::string raw;
+  while (std::getline(in_, raw)) {
+    auto e = parseScriptLine(raw, ++lineNumber_);
+    if (!e.ok() || *e) return e;
+  }
+  if (in_.bad()) {
+    return io::Status::refused("script line " + std::to_string(lineNumber_ + 1) +
+                               ": cannot be read");
+  }
+  return std::optional<ScriptEvent>();
 }
 
 }  // namespace hosts

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,27 @@ struct ScriptEvent {
 // "27"), or nothing for an unknown name.
 std::optional<std::vector<uint8_t>> keyBytes(std::string_view name);
 
+// Parses line `lineNumber` (1-based) of a script, a line end ("\r" too) left out. Returns
+// its event, none for a blank line or a comment, or a refusal naming the line:
+// "script line 2: unknown key: key Nope".
+io::Result<std::optional<ScriptEvent>> parseScriptLine(std::string_view line, int lineNumber);
+
 // Parses a whole script; refuses the first bad line, naming it.
 io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text);
+
+// A script read from a stream one event at a time: a line is read and parsed only when
+// the event before it has been taken, so that the script may be endless (a pipe) and
+// never has to be held whole.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::istream& in) : in_(in) {}
+  // The next event; none at the end of the script; the refusal of a bad line (as
+  // parseScriptLine gives it), or of a script that cannot be read on.
+  io::Result<std::optional<ScriptEvent>> next();
+
+ private:
+  std::istream& in_;
+  int lineNumber_ = 0;
+};
 
 }  // namespace hosts

@@ -20,6 +20,16 @@ std::string describe(const ScriptEvent& e) { return "line " + std::to_string(e.l
 }  // namespace
 
 ScriptHost::ScriptHost(io::FileSystem& files, std::vector<ScriptEvent> script, Sink out, Sink err)
+    : ScriptHost(
+          files,
+          [events = std::move(script),
+           next = size_t{0}]() mutable -> io::Result<std::optional<ScriptEvent>> {
+            if (next >= events.size()) return std::optional<ScriptEvent>();
+            return std::optional<ScriptEvent>(events[next++]);
+          },
+          std::move(out), std::move(err)) {}
+
+ScriptHost::ScriptHost(io::FileSystem& files, EventSource script, Sink out, Sink err)
     : script_(std::move(script)),
       out_(std::move(out)),
       err_(std::move(err)),
@@ -51,15 +61,25 @@ void ScriptHost::snap(const ScriptEvent& e) {
   snaps_.push_back(e.file);
 }
 
+std::optional<ScriptEvent> ScriptHost::nextEvent() {
+  auto e = script_();
+  if (!e.ok()) {
+    err_(e.status().text() + "\n");
+    throw Stop{kScriptUnreadable};
+  }
+  if (*e) lastLine_ = (*e)->line;
+  return std::move(*e);
+}
+
 // The program waits: snaps are taken until the next event is delivered.
 void ScriptHost::deliverNext() {
   for (;;) {
-    if (next_ >= script_.size()) {
-      stop(kScriptRanOut, "the script ended after " +
-                              std::to_string(script_.empty() ? 0 : script_.back().line) +
+    const std::optional<ScriptEvent> next = nextEvent();
+    if (!next) {
+      stop(kScriptRanOut, "the script ended after " + std::to_string(lastLine_) +
                               " lines while the program waits for input");
     }
-    const ScriptEvent& e = script_[next_++];
+    const ScriptEvent& e = *next;
     switch (e.kind) {
       case ScriptEvent::Kind::kSnap:
         snap(e);
@@ -99,8 +119,8 @@ int ScriptHost::run(const std::vector<std::string>& args) {
   }
   // The program has ended: what is left may only be snaps and the expected status.
   try {
-    for (; next_ < script_.size(); ++next_) {
-      const ScriptEvent& e = script_[next_];
+    while (const std::optional<ScriptEvent> next = nextEvent()) {
+      const ScriptEvent& e = *next;
       if (e.kind == ScriptEvent::Kind::kSnap) {
         snap(e);
       } else if (e.kind == ScriptEvent::Kind::kExpectExit) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +23,22 @@
 
 namespace hosts {
 
-inline constexpr int kScriptRanOut = 3;  // the script ended while the program waits
+inline constexpr int kScriptUnreadable = 2;  // a line that is no event, or a read failure
+inline constexpr int kScriptRanOut = 3;      // the script ended while the program waits
 inline constexpr int kExpectationFailed = 4;
 
 class ScriptHost : private pc::Host {
  public:
   using Sink = std::function<void(std::string_view)>;
+  // Gives the script's next event when the program is ready for it: none at the end of
+  // the script, or a failure (a bad line) that ends the run with kScriptUnreadable and
+  // its text, as it is, on `err`.
+  using EventSource = std::function<io::Result<std::optional<ScriptEvent>>()>;
   // `out` receives the program's standard output, `err` the console's text and the
   // host's own messages.
   ScriptHost(io::FileSystem& files, std::vector<ScriptEvent> script, Sink out, Sink err);
+  // The script's events are taken from `script` one at a time, each only when it is due.
+  ScriptHost(io::FileSystem& files, EventSource script, Sink out, Sink err);
 
   // Runs the program with `args` (args[0] its name). Returns the program's exit status,
   // kScriptRanOut, or kExpectationFailed.
@@ -51,11 +59,13 @@ class ScriptHost : private pc::Host {
   void waitForInput() override;
   void poll() override;
   void deliverNext();
+  // The script's next event, or none at its end; a bad line stops the run.
+  std::optional<ScriptEvent> nextEvent();
   void snap(const ScriptEvent& e);
   [[noreturn]] void stop(int status, const std::string& message);
 
-  std::vector<ScriptEvent> script_;
-  size_t next_ = 0;
+  EventSource script_;
+  int lastLine_ = 0;  // the line of the last event taken
   int pollsSinceDelivery_ = 0;
   int programStatus_ = -1;
   std::vector<std::string> snaps_;

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "codec/test_block_writer.h"
+#include "hosts/script/script_host.h"
+#include "testkit/memory_file_system.h"
+
 namespace hosts {
 namespace {
 
@@ -68,6 +76,108 @@ TEST(Script, ParsesEveryEventAndNamesBadLines) {
     auto r = parseScript(std::string("key F1\n") + bad + "\n");
     ASSERT_FALSE(r.ok()) << bad;
     EXPECT_NE(r.status().text().find("line 2"), std::string::npos) << r.status().text();
+  }
+}
+
+// A stream of `lines` copies of `line`, handed out 64 bytes at a time; counts how many
+// pieces were asked for.
+class RepeatingLines : public std::streambuf {
+ public:
+  RepeatingLines(std::string line, int lines) : line_(std::move(line)), left_(lines) {}
+  int pieces() const { return pieces_; }
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0 && pending_.empty()) return traits_type::eof();
+    while (pending_.size() < 64 && left_ > 0) {
+      pending_ += line_;
+      --left_;
+    }
+    piece_ = pending_.substr(0, 64);
+    pending_.erase(0, piece_.size());
+    ++pieces_;
+    setg(piece_.data(), piece_.data(), piece_.data() + piece_.size());
+    return traits_type::to_int_type(piece_[0]);
+  }
+
+ private:
+  std::string line_, pending_, piece_;
+  int left_;
+  int pieces_ = 0;
+};
+
+TEST(ScriptReader, ReadsALineOnlyWhenItsEventIsTaken) {
+  // A million lines: reading them all before the first event would take most of them.
+  RepeatingLines lines("key A\n", 1000000);
+  std::istream in(&lines);
+  ScriptReader reader(in);
+  for (int i = 1; i <= 20; ++i) {
+    auto e = reader.next();
+    ASSERT_TRUE(e.ok() && *e) << i;
+    EXPECT_EQ((*e)->line, i);
+    EXPECT_EQ((*e)->bytes, Bytes{'A'});
+  }
+  EXPECT_LE(lines.pieces(), 3);
+}
+
+TEST(ScriptReader, GivesTheEventsBeforeABadLineAndKeepsLineNumbers) {
+  std::istringstream in("# start\n\nkey F4\r\n  mouse 1 2 left\nkey Nope\nkey Esc\n");
+  ScriptReader reader(in);
+  auto first = reader.next();
+  ASSERT_TRUE(first.ok() && *first);
+  EXPECT_EQ((*first)->line, 3);
+  EXPECT_EQ((*first)->bytes, (Bytes{0, 0x3E}));
+  auto second = reader.next();
+  ASSERT_TRUE(second.ok() && *second);
+  EXPECT_EQ((*second)->line, 4);
+  EXPECT_EQ((*second)->buttons, 1);
+  auto bad = reader.next();
+  ASSERT_TRUE(bad.status().isRefused());
+  EXPECT_EQ(bad.status().text(), "script line 5: unknown key: key Nope");
+  std::istringstream empty("\n# nothing\n");
+  ScriptReader none(empty);
+  auto end = none.next();
+  ASSERT_TRUE(end.ok());
+  EXPECT_FALSE(*end);
+}
+
+TEST(ScriptHost, TakesEachEventWhenTheProgramIsReadyForIt) {
+  // Esc ends the program in the menu; the events after it are taken only to check
+  // what is left, and the first key left over ends the run. The thousand events behind
+  // it are never asked for.
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", codec::testing::TargetFixture::typical().build());
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // then "key A" up to line 1000
+    int expectedStatus;
+    int expectedTaken;
+    std::string expectedErr;
+  };
+  const Case cases[] = {
+      {"a key left after the end",
+       {"key Esc", "expect-exit 0"},
+       kExpectationFailed,
+       3,
+       "play: the program ended with status 0 before the event of line 3\n"},
+      {"a bad line", {"key F1", "key Nope"}, kScriptUnreadable, 2, "bad line 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int taken = 0;
+    auto source = [&]() -> io::Result<std::optional<ScriptEvent>> {
+      if (++taken > 1000) return std::optional<ScriptEvent>();
+      const std::string line =
+          static_cast<size_t>(taken) <= c.lines.size() ? c.lines[taken - 1] : "key A";
+      if (line == "key Nope") return io::Status::refused("bad line " + std::to_string(taken));
+      return parseScriptLine(line, taken);
+    };
+    std::string err;
+    ScriptHost host(
+        fs, source, [](std::string_view) {}, [&](std::string_view s) { err += s; });
+    EXPECT_EQ(host.run({"fontblock", "T.DAT"}), c.expectedStatus);
+    EXPECT_EQ(taken, c.expectedTaken);
+    EXPECT_NE(err.find(c.expectedErr), std::string::npos) << err;
   }
 }
 
