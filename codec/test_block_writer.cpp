@@ -145,7 +145,8 @@ std::vector<uint8_t> TargetFixture::build() const {
     const Section& s = sections[w];
     uint32_t rows = static_cast<uint32_t>((s.rows.size() + 7) / 8 * 8);
     size_t at = static_cast<size_t>(w - 2) * 12;
-    putBe16(records, at + 2, static_cast<uint16_t>(12 * (14 - w) + area.size()));
+    putBe16(records, at + 2,
+            static_cast<uint16_t>(static_cast<size_t>(12 * (14 - w)) + area.size()));
     records[at + 5] = 1;
     records[at + 7] = static_cast<uint8_t>(w);
     putBe16(records, at + 10, static_cast<uint16_t>(rows));

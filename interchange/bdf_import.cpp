@@ -110,7 +110,7 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
   }
   uint8_t fontCode = fontstore::defaultHeightCode(cellHeight);
   if (auto p = font.intProperty(std::string(kHeightCodeProperty));
-      p && *p >= 0 && *p <= 255 && heights[*p] == cellHeight) {
+      p && *p >= 0 && *p <= 255 && heights[static_cast<size_t>(*p)] == cellHeight) {
     fontCode = static_cast<uint8_t>(*p);
   }
 

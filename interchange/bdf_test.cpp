@@ -129,8 +129,9 @@ TEST(Bdf, WrittenFontImportsBackGlyphForGlyph) {
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.heightCode, want.heightCode) << "glyph " << want.code;
     for (int r = 0; r < fontstore::kGlyphRows; ++r) {
-      const uint16_t visible =
-          r < fontstore::glyphHeight(want) ? want.rows[r] & ((1u << want.width) - 1) : 0;
+      const uint16_t visible = r < fontstore::glyphHeight(want)
+                                   ? static_cast<uint16_t>(want.rows[r] & ((1u << want.width) - 1))
+                                   : uint16_t{0};
       EXPECT_EQ(got.rows[r], visible) << "glyph " << want.code << " row " << r;
     }
   }

@@ -113,7 +113,7 @@ io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name
 StoreDiff diffStores(const LoadedStore& a, const LoadedStore& b) {
   StoreDiff diff;
   bool anyChanged = false;
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const Font& fa = a.fonts[f];
     const Font& fb = b.fonts[f];
     std::map<uint16_t, std::vector<int>> inB;  // indices of each code, in order

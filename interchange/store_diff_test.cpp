@@ -14,7 +14,7 @@ using fontstore::Glyph;
 LoadedStore store() {
   LoadedStore s;
   fontstore::allocateGlyphArrays(s.fonts);
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     s.fonts[f].name.assign("Font " + std::to_string(f));
     for (uint16_t i = 0; i < 3; ++i) {
       Glyph& g = s.fonts[f].glyphs[i];

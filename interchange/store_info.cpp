@@ -53,7 +53,7 @@ std::string infoText(const std::string& name, const LoadedTarget& t,
        (block.storedChecksum == block.computedChecksum ? " (match)\n" : " (MISMATCH)\n");
   const int64_t room = int64_t{p.tailStart} - 16 - p.chainEnd;
   s += "Room to grow:  " + std::to_string(room) + " bytes of 0xFF filler\n";
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const fontstore::Font& font = t.fonts[f];
     std::set<int> widths, heights;
     for (int i = 0; i < font.glyphCount; ++i) {

@@ -167,8 +167,9 @@ TEST(ScriptHost, TakesEachEventWhenTheProgramIsReadyForIt) {
     int taken = 0;
     auto source = [&]() -> io::Result<std::optional<ScriptEvent>> {
       if (++taken > 1000) return std::optional<ScriptEvent>();
-      const std::string line =
-          static_cast<size_t>(taken) <= c.lines.size() ? c.lines[taken - 1] : "key A";
+      const std::string line = static_cast<size_t>(taken) <= c.lines.size()
+                                   ? c.lines[static_cast<size_t>(taken - 1)]
+                                   : "key A";
       if (line == "key Nope") return io::Status::refused("bad line " + std::to_string(taken));
       return parseScriptLine(line, taken);
     };
