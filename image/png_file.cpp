@@ -7,11 +7,6 @@
 
 namespace image {
 
-uint32_t rgb32FromDac(uint8_t red, uint8_t green, uint8_t blue) {
-  auto expand = [](uint8_t v) { return static_cast<uint32_t>((v & 0x3F) * 255 / 63); };
-  return 0xFF000000u | expand(red) << 16 | expand(green) << 8 | expand(blue);
-}
-
 std::string writePng(const std::string& path, int width, int height,
                      std::span<const uint32_t> pixels) {
   if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
