@@ -14,5 +14,7 @@ command -v emcmake >/dev/null || {
 [ -f "$charset" ] || ./scripts/build.sh
 # Emscripten's JavaScript optimizer needs acorn, which Debian keeps with node's modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFONTBLOCK_CHARSET_DATA="$charset" >/dev/null
+# emcmake echoes its command line on standard error; only the rest is kept.
+emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFONTBLOCK_CHARSET_DATA="$charset" \
+  >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$dir" -j"$(nproc)"
