@@ -24,7 +24,13 @@
   let wake = null;  // resumes the program's wait for an event
   let timer = null;
   const offers = new Map();  // file name -> its entry in the list of files written
+  const storing = new Map();  // file name -> the storing of its latest large offer
   let offersMade = 0;
+  // Files up to this size are offered from memory. The browser keeps such memory to a
+  // few hundred MB (Chromium refuses blobs past about 500 MB), so a larger file goes to
+  // the page's own disk space first, the origin's private file system, and is offered
+  // from there.
+  const largeOfferBytes = 64 * 1024 * 1024;
   let screenshots = 0;
 
   function setStatus(text, state, failed) {
@@ -109,25 +115,47 @@
   });
 
   // --- Files written, offered as downloads, one entry per name.
-  function offer(name, blob) {
+  function entryFor(name) {
     let entry = offers.get(name);
     if (!entry) {
       const item = document.createElement('li');
       const link = document.createElement('a');
       const size = document.createElement('span');
+      link.textContent = name;
       item.append(link, size);
       $('downloads').append(item);
       entry = {item, link, size};
       offers.set(name, entry);
-    } else {
-      URL.revokeObjectURL(entry.link.href);
     }
+    return entry;
+  }
+
+  function offer(name, blob) {
+    const entry = entryFor(name);
+    if (entry.link.href) URL.revokeObjectURL(entry.link.href);
     entry.link.href = URL.createObjectURL(blob);
     entry.link.download = name;
     entry.link.textContent = name;
     entry.size.textContent = ' ' + blob.size + ' bytes';
     entry.item.dataset.size = String(blob.size);
     entry.item.dataset.offer = String(++offersMade);
+  }
+
+  // Writes `parts` to file `name` of the origin's private file system; returns it.
+  async function storeLarge(name, parts) {
+    const folder = await navigator.storage.getDirectory();
+    const handle = await folder.getFileHandle(name, {create: true});
+    const writable = await handle.createWritable();
+    for (const part of parts) await writable.write(part);
+    await writable.close();
+    return handle.getFile();
+  }
+
+  // What earlier visits left in the origin's private file system.
+  async function clearStored() {
+    if (!navigator.storage || !navigator.storage.getDirectory) return;
+    const folder = await navigator.storage.getDirectory();
+    for await (const name of folder.keys()) await folder.removeEntry(name);
   }
 
   function pictureCanvas(rgba, width, height) {
@@ -163,7 +191,19 @@
     },
     write: report,
     offer(name, parts) {
-      offer(name, new Blob(parts, {type: 'application/octet-stream'}));
+      const size = parts.reduce((sum, part) => sum + part.length, 0);
+      if (size <= largeOfferBytes || !navigator.storage || !navigator.storage.getDirectory) {
+        offer(name, new Blob(parts, {type: 'application/octet-stream'}));
+        return;
+      }
+      // The program's memory may change before the file is stored: it is copied first.
+      const copies = parts.map((part) => part.slice());
+      const entry = entryFor(name);
+      entry.size.textContent = ' ' + size + ' bytes (being stored for download)';
+      const before = storing.get(name) || Promise.resolve();
+      const stored = before.then(() => storeLarge(name, copies)).then((file) => offer(name, file))
+          .catch((e) => report('fontblock: ' + name + ' cannot be offered: ' + e + '\n'));
+      storing.set(name, stored);
     },
     screenshot(rgba, width, height) {
       const name = 'fontblock-' + String(screenshots++).padStart(3, '0') + '.png';
@@ -270,6 +310,7 @@
   });
 
   setStatus('Loading the program…', 'loading');
+  clearStored().catch(() => {});
   createFontblock({page, print: (s) => report(s + '\n'), printErr: (s) => report(s + '\n')})
       .then((module) => {
         program = module;

@@ -124,15 +124,25 @@ def differences(got, want):
 
 
 # --- The references: what fontblock-tool play shows and writes for the same events.
+def put(folder, files):
+    """Writes `files` into `folder`: name -> bytes, or a function that writes the file
+    at the path it is given."""
+    for file_name, data in files.items():
+        path = os.path.join(folder, file_name)
+        if callable(data):
+            data(path)
+            continue
+        with open(path, 'wb') as f:
+            f.write(data)
+
+
 def play(name, script, files, status=0):
-    """Plays `script` in a folder of its own holding `files` (name: bytes), which must
-    end with `status`; returns the folder."""
+    """Plays `script` on the first of `files` (as put takes them) in a folder of its own
+    holding them, which must end with `status`; returns the folder."""
     folder = os.path.join(WORK, name)
     os.mkdir(folder)
-    for file_name, data in files.items():
-        with open(os.path.join(folder, file_name), 'wb') as f:
-            f.write(data)
-    target = 'ZERO.DAT' if 'ZERO.DAT' in files else 'SAMPLE.DAT'
+    put(folder, files)
+    target = next(iter(files))
     with open(os.path.join(folder, 'script.txt'), 'w') as f:
         f.write(script)
     done = subprocess.run([TOOL, 'play', target, 'script.txt'], cwd=folder,
@@ -189,16 +199,38 @@ DUMP_B = read(os.path.join(EDIT, 'SAMPLE.ppm'))
 check(DUMP_B != DUMP_A, 'the two edits give the same dump; pick cells they change')
 LOAD = play('load', 'key Shift+F3\nkey F2\nkey Esc\nexpect-exit 0\n',
             {'SAMPLE.DAT': SAMPLE, 'SAMPLE.ppm': DUMP_B})
+# A large target: the sample followed by zeros up to 200 MB.
+LARGE_BYTES = 200 * 1000 * 1000
+
+
+def make_large(path):
+    with open(path, 'wb') as f:
+        f.write(SAMPLE)
+        f.truncate(LARGE_BYTES)
+
+
+LARGE = play('large', 'key F2\nkey Esc\nexpect-exit 0\n', {'LARGE.DAT': make_large})
 ZERO = play('zero', 'snap zero.png\nexpect-exit 1\n', {'ZERO.DAT': bytes(1000)}, status=1)
 
 FILES = os.path.join(WORK, 'chosen')
 os.mkdir(FILES)
-for file_name, data in {'SAMPLE.DAT': SAMPLE, 'OTHER.DAT': SAMPLE, 'ZERO.DAT': bytes(1000),
-                        'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B}.items():
-    with open(os.path.join(FILES, file_name), 'wb') as f:
-        f.write(data)
-with open(os.path.join(FILES, 'BIG.DAT'), 'wb') as f:
-    f.truncate(PAGE_MOST_BYTES + 1)  # sparse: nothing is written
+
+def make_too_big(path):
+    with open(path, 'wb') as f:
+        f.truncate(PAGE_MOST_BYTES + 1)  # sparse: nothing is written
+
+
+put(FILES, {'SAMPLE.DAT': SAMPLE, 'OTHER.DAT': SAMPLE, 'ZERO.DAT': bytes(1000),
+            'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B, 'BIG.DAT': make_too_big,
+            'LARGE.DAT': make_large})
+
+
+def crc32_of_file(path):
+    crc = 0
+    with open(path, 'rb') as f:
+        for block in iter(lambda: f.read(1 << 24), b''):
+            crc = zlib.crc32(block, crc)
+    return crc
 
 
 # --- The page.
@@ -221,6 +253,7 @@ for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-ru
 if os.geteuid() == 0:
     options.add_argument('--no-sandbox')
 driver = webdriver.Chrome(service=Service(shutil.which('chromedriver')), options=options)
+driver.set_script_timeout(60)
 
 
 def js(script, *args):
@@ -273,6 +306,28 @@ def download(name):
           done(btoa(s));
         });''', name)
     return base64.b64decode(b64)
+
+
+def download_crc32(name):
+    """The size and CRC-32 of a download, computed in the page: a large one is not
+    handed over whole."""
+    return driver.execute_async_script('''const done = arguments[arguments.length - 1];
+        const a = document.querySelector('#downloads a[download="' + arguments[0] + '"]');
+        const table = new Uint32Array(256);
+        for (let n = 0; n < 256; n++) {
+          let c = n;
+          for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+          table[n] = c >>> 0;
+        }
+        (async () => {
+          const blob = await (await fetch(a.href)).blob();
+          let crc = 0xFFFFFFFF;
+          for (let at = 0; at < blob.size; at += 1 << 24) {
+            const d = new Uint8Array(await blob.slice(at, at + (1 << 24)).arrayBuffer());
+            for (let i = 0; i < d.length; i++) crc = table[(crc ^ d[i]) & 0xFF] ^ (crc >>> 8);
+          }
+          done([blob.size, (crc ^ 0xFFFFFFFF) >>> 0]);
+        })().catch((e) => done(String(e)));''', name)
 
 
 def expect_download(name, before, data, what):
@@ -453,6 +508,19 @@ def session():
     check(eventually(lambda: 'the page takes files of up to 1024.0 MB' in status()[2]),
           'no clear refusal of a file too large: ' + status()[2])
     check(status()[0] != 'running', 'the program started on a file too large')
+
+    # A 200 MB target opens and rebuilds; its rebuilt file is offered from the page's
+    # own disk space.
+    choose('target', 'LARGE.DAT')
+    expect_canvas(menu, 'the menu of the large target')
+    keys(Keys.F2)
+    check(eventually(lambda: offer_number('LARGE.new') > 0, 60), 'F2 offered no LARGE.new')
+    want = [os.path.getsize(os.path.join(LARGE, 'LARGE.new')),
+            crc32_of_file(os.path.join(LARGE, 'LARGE.new'))]
+    got = download_crc32('LARGE.new')
+    check(got == want, 'the large download (size, CRC-32) is %s, play wrote %s' % (got, want))
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape on the large target')
 
 
 try:
