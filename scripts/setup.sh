@@ -21,6 +21,8 @@ if [ "${1:-}" = --test ]; then
     bc python3
     xvfb xdotool x11-apps imagemagick
     'fontforge-nox|fontforge' xfonts-base xfonts-utils pcf2bdf
+    emscripten                                      # scripts/web.sh, the page build
+    chromium chromium-driver python3-selenium       # the page's test in a real browser
   )
 fi
 

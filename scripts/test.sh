@@ -8,6 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --test
 "$root/scripts/build.sh"
+# The page in build-web/, which the browser test (WebPage) of both suites serves.
+"$root/scripts/web.sh"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
 
 # Debug keeps the sanitized build quick to compile; the suite is small enough to run

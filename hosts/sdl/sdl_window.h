@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/letterbox.h"
+#include "hosts/input/letterbox.h"
 #include "pc/machine.h"
 
 struct SDL_Window;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/key_map.h"
-#include "hosts/sdl/letterbox.h"
+#include "hosts/input/key_map.h"
+#include "hosts/input/letterbox.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 

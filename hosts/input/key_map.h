@@ -1,10 +1,11 @@
-// How the window's keys become DOS key bytes, and which keys the window keeps for
-// itself. The SDL host describes each key press in these terms (sdl_events.cpp) and
-// pushes the bytes mapKey and textBytes give; the mapping itself needs no SDL, so it is
-// tested on its own.
+// How the keys of a window or a page become DOS key bytes, and which keys the host
+// keeps for itself. The window host (hosts/sdl/sdl_events.cpp) and the page host
+// (hosts/web/page_events.cpp) describe each key press in these terms and push the bytes
+// mapKey and textBytes give; the mapping itself needs neither SDL nor a browser, so it
+// is tested on its own.
 //
-// Printable characters come from the window system's text input (so the keyboard
-// layout is honoured) and go through textBytes; every other key goes through mapKey.
+// Printable characters come from the host's text input (so the keyboard layout is
+// honoured) and go through textBytes; every other key goes through mapKey.
 #pragma once
 
 #include <cstdint>

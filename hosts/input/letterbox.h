@@ -1,7 +1,8 @@
 // Where the 320 x 200 picture sits in the window, and which picture pixel and mouse
-// driver position a point of the window stands for. The SDL host draws the picture
-// into pictureRect and feeds toDriver's answer to the mouse driver; no SDL is needed
-// here, so the geometry is tested on its own.
+// driver position a point of the window stands for. The window host draws the picture
+// into pictureRect, the page host sizes its canvas by it, and both feed toDriver's
+// answer to the mouse driver; neither SDL nor a browser is needed here, so the geometry
+// is tested on its own.
 #pragma once
 
 namespace hosts {

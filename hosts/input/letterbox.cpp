@@ -1,4 +1,4 @@
-#include "hosts/sdl/letterbox.h"
+#include "hosts/input/letterbox.h"
 
 #include <algorithm>
 

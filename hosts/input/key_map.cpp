@@ -1,4 +1,4 @@
-#include "hosts/sdl/key_map.h"
+#include "hosts/input/key_map.h"
 
 #include <array>
 

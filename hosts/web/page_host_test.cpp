@@ -1,0 +1,241 @@
+// The page host running the real program on the sample target, with a page of the
+// test's own: how it waits, what it shows and offers, and that its keys and pointer
+// give the program what the script host's events give it.
+#include "hosts/web/page_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "hosts/script/script_host.h"
+#include "sample/sample_file.h"
+
+namespace hosts {
+namespace {
+
+// Holds the events a test queues, available at once up to the next pause (an empty
+// entry: a wait in which nothing comes), and keeps what the host did. Throws RanOut
+// when the program waits after the last event.
+class TestPage : public Page {
+ public:
+  struct RanOut {};
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+
+  std::optional<PageEvent> nextEvent(int waitMs) override {
+    waits.push_back(waitMs);
+    if (events.empty()) {
+      // A polling screen would poll on: a great many empty polls also mean the end.
+      if (waitMs == kNoLimit || waits.size() > 100000) throw RanOut{};
+      return std::nullopt;
+    }
+    if (!events.front()) {
+      if (waitMs != 0) events.pop_front();  // the pause passes while the host waits
+      return std::nullopt;
+    }
+    PageEvent e = *events.front();
+    events.pop_front();
+    return e;
+  }
+  void show(std::span<const uint32_t> pixels, int width, int height) override {
+    shown.push_back({width, height, {pixels.begin(), pixels.end()}});
+  }
+  void write(std::string_view s) override { text += s; }
+  void offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) override {
+    std::vector<uint8_t>& bytes = offered[name];
+    bytes.clear();
+    for (std::span<uint8_t> piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+    ++offers[name];
+  }
+  void offerScreenshot(std::span<const uint32_t> pixels, int width, int height) override {
+    screenshots.push_back({width, height, {pixels.begin(), pixels.end()}});
+  }
+  void toggleAspect() override { ++aspectToggles; }
+  void toggleFullscreen() override { ++fullscreenToggles; }
+
+  std::deque<std::optional<PageEvent>> events;
+  std::vector<int> waits;
+  std::vector<Picture> shown;
+  std::string text;
+  std::map<std::string, std::vector<uint8_t>> offered;
+  std::map<std::string, int> offers;
+  std::vector<Picture> screenshots;
+  int aspectToggles = 0;
+  int fullscreenToggles = 0;
+};
+
+PageEvent key(const char* name, const char* code, bool shift = false, bool ctrl = false,
+              bool alt = false) {
+  PageEvent e;
+  e.key = name;
+  e.code = code;
+  e.shift = shift;
+  e.ctrl = ctrl;
+  e.alt = alt;
+  return e;
+}
+const PageEvent kEsc = key("Escape", "Escape");
+const PageEvent kGreater = key(">", "Period", true);  // the glyph editor, as F4
+const std::optional<PageEvent> kPause;
+
+// The pointer at canvas point (x, y) of the 3x canvas, with `buttons` held.
+PageEvent pointer(int x, int y, uint16_t buttons) {
+  PageEvent e;
+  e.kind = PageEvent::Kind::kPointer;
+  e.x = x;
+  e.y = y;
+  e.width = 960;
+  e.height = 600;
+  e.buttons = buttons;
+  return e;
+}
+
+void put(PageFileSystem& fs, const std::string& name, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(fs.allocate(name, static_cast<int64_t>(bytes.size())));
+  size_t at = 0;
+  for (std::span<uint8_t> piece : fs.pieces(name)) {
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), piece.size(), piece.begin());
+    at += piece.size();
+  }
+}
+
+std::vector<uint8_t> bytesOf(PageFileSystem& fs, const std::string& name) {
+  std::vector<uint8_t> out;
+  for (std::span<uint8_t> piece : fs.pieces(name))
+    out.insert(out.end(), piece.begin(), piece.end());
+  return out;
+}
+
+class PageHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto sample = sample::makeSampleTarget(sample::makeSampleFonts());
+    ASSERT_TRUE(sample.ok());
+    sample_ = *sample;
+    put(files_, "SAMPLE.DAT", sample_);
+  }
+
+  // Runs the program on the page with `events`; returns its exit status, or -1 when it
+  // was still waiting after the last one.
+  int run(std::vector<std::optional<PageEvent>> events, const std::string& target = "SAMPLE.DAT") {
+    page_.events.assign(events.begin(), events.end());
+    PageHost host(page_, files_);
+    try {
+      return host.run({"fontblock", target});
+    } catch (const TestPage::RanOut&) {
+      return -1;
+    }
+  }
+
+  // What the script host writes to `name` when it plays `script` on the sample.
+  std::vector<uint8_t> played(const std::string& script, const std::string& name) {
+    PageFileSystem fs;
+    put(fs, "SAMPLE.DAT", sample_);
+    auto events = parseScript(script);
+    EXPECT_TRUE(events.ok());
+    ScriptHost host(
+        fs, *events, [](std::string_view) {}, [](std::string_view) {});
+    EXPECT_EQ(host.run({"fontblock", "SAMPLE.DAT"}), 0) << script;
+    return bytesOf(fs, name);
+  }
+
+  std::vector<uint8_t> sample_;
+  PageFileSystem files_;
+  TestPage page_;
+};
+
+TEST_F(PageHostTest, KeyWaitsHaveNoTimerAndTheEditorsPollsASlice) {
+  ASSERT_EQ(run({kGreater, kPause, kPause, kEsc, kEsc}), 0);
+  ASSERT_FALSE(page_.waits.empty());
+  EXPECT_EQ(page_.waits.front(), Page::kNoLimit) << "the menu";
+  EXPECT_NE(std::find(page_.waits.begin(), page_.waits.end(), kPollWaitMs), page_.waits.end())
+      << "the glyph editor's poll";
+  for (int w : page_.waits) {
+    EXPECT_TRUE(w == Page::kNoLimit || w == kPollWaitMs || w == 0) << w;
+  }
+}
+
+TEST_F(PageHostTest, ShowsThePictureOnlyWhenItChanges) {
+  // The menu hides the cursor: moving the pointer changes nothing on the screen.
+  ASSERT_EQ(run({pointer(10, 10, 0), kPause, pointer(500, 300, 0), kPause, pointer(900, 590, 0),
+                 kPause, kEsc}),
+            0);
+  ASSERT_EQ(page_.shown.size(), 2u);
+  const TestPage::Picture& menu = page_.shown[0];
+  EXPECT_EQ(menu.width, 320);
+  EXPECT_EQ(menu.height, 200);
+  EXPECT_EQ(menu.pixels[0], 0xFF3C503Cu) << "palette entry 0, (15, 20, 15)";
+  EXPECT_EQ(page_.shown[1].width, 640) << "the text screen after Escape";
+  EXPECT_EQ(page_.shown[1].height, 400);
+}
+
+TEST_F(PageHostTest, OffersEachWrittenFileOnceWithTheBytesPlayWrites) {
+  ASSERT_EQ(run({key("F2", "F2"), kPause, key("F2", "F2", true), kPause, kEsc}), 0);
+  EXPECT_EQ(page_.offers, (std::map<std::string, int>{{"SAMPLE.new", 1}, {"SAMPLE.ppm", 1}}));
+  const std::string script = "key F2\nkey Shift+F2\nkey Esc\nexpect-exit 0\n";
+  EXPECT_EQ(page_.offered["SAMPLE.new"], played(script, "SAMPLE.new"));
+  EXPECT_EQ(page_.offered["SAMPLE.ppm"], played(script, "SAMPLE.ppm"));
+  EXPECT_EQ(bytesOf(files_, "SAMPLE.DAT"), sample_) << "the target is only read";
+}
+
+TEST_F(PageHostTest, EachPressAndReleaseReachesTheEditor) {
+  // Press and release come at once; the editor must see the press to paint the cell.
+  ASSERT_EQ(run({kGreater, kPause, pointer(73, 253, 1), pointer(73, 253, 0), kEsc,
+                 key("F2", "F2", true), kEsc}),
+            0);
+  const std::vector<uint8_t> clicked = played(
+      "key >\nmouse 48 84 left\nmouse 48 84\nkey Esc\nkey Shift+F2\nkey Esc\nexpect-exit 0\n",
+      "SAMPLE.ppm");
+  EXPECT_EQ(page_.offered["SAMPLE.ppm"], clicked);
+  EXPECT_NE(clicked, played("key >\nkey Esc\nkey Shift+F2\nkey Esc\nexpect-exit 0\n", "SAMPLE.ppm"))
+      << "the click must change the dump for this test to tell";
+}
+
+TEST_F(PageHostTest, PageKeysStayWithThePage) {
+  ASSERT_EQ(run({key("F11", "F11", false, true), key("Enter", "Enter", false, false, true),
+                 key("F5", "F5", false, true), kEsc}),
+            0);
+  EXPECT_EQ(page_.aspectToggles, 1);
+  EXPECT_EQ(page_.fullscreenToggles, 1);
+  ASSERT_EQ(page_.screenshots.size(), 1u);
+  EXPECT_EQ(page_.screenshots[0].width, 320);
+  EXPECT_EQ(page_.screenshots[0].pixels, page_.shown[0].pixels) << "the menu, no cursor";
+  EXPECT_EQ(page_.shown.size(), 2u) << "the menu was never drawn again";
+}
+
+TEST_F(PageHostTest, EndsWithTheStatusAndMessageOfTheProgram) {
+  put(files_, "ZERO.DAT", std::vector<uint8_t>(1000, 0));
+  // The sample cut inside its block's font headers: a short read while starting.
+  const uint8_t signature[] = {'P', 'P', 'M', 0, 'V'};
+  const auto block =
+      std::search(sample_.begin(), sample_.end(), std::begin(signature), std::end(signature));
+  put(files_, "CUT.DAT", std::vector<uint8_t>(sample_.begin(), block + 1100));
+  struct Case {
+    const char* name;
+    std::vector<std::optional<PageEvent>> events;
+    std::string target;
+    std::string text;
+    int status;
+    int lastWidth;  // of the last picture shown: the mode is left as the program left it
+  };
+  const Case cases[] = {
+      {"Ctrl+C", {key("c", "KeyC", false, true)}, "SAMPLE.DAT", "^C", 255, 320},
+      {"a target cut short", {}, "CUT.DAT", "File error 100 at ", 100, 640},
+      {"a target that is missing", {}, "NONE.DAT", "File doesn't exist:NONE.DAT", 1, 640},
+      {"a target without a block", {}, "ZERO.DAT", "No font block", 1, 640},
+  };
+  for (const Case& c : cases) {
+    page_ = TestPage();
+    EXPECT_EQ(run(c.events, c.target), c.status) << c.name;
+    EXPECT_NE(page_.text.find(c.text), std::string::npos) << c.name << ": " << page_.text;
+    ASSERT_FALSE(page_.shown.empty()) << c.name;
+    EXPECT_EQ(page_.shown.back().width, c.lastWidth) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hosts

@@ -1,0 +1,535 @@
+"""The editor's page in a real browser: build-web served on 127.0.0.1 to headless
+Chromium, driven with real key presses and pointer moves through chromedriver, and
+checked against fontblock-tool play: the canvas's picture pixel for pixel against
+play's snaps of the same events, the downloads byte for byte against the files play
+writes, the exit statuses and messages, the browser's shortcuts kept from the browser,
+the 4:3 toggle, a restart, and a file too large for the page.
+
+Usage: web_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
+"""
+
+import base64
+import functools
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+WEB, TOOL = sys.argv[1], sys.argv[2]
+WORK = tempfile.mkdtemp(prefix='web_page_test.')
+PAGE_MOST_BYTES = 1 << 30  # web_main.cpp's kMaxFileBytes
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def eventually(what, seconds=10):
+    """Calls what() every 0.1 s until it gives something true, which it returns."""
+    end = time.monotonic() + seconds
+    while True:
+        got = what()
+        if got or time.monotonic() > end:
+            return got
+        time.sleep(0.1)
+
+
+# --- PNG files (8-bit RGB or RGBA, not interlaced), as play and the browser write them.
+def read_png(data):
+    check(data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG file')
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        elif kind == b'IEND':
+            break
+    check(depth == 8 and colour in (2, 6) and interlace == 0, 'an unexpected kind of PNG')
+    channels = 3 if colour == 2 else 4
+    stride = width * channels
+    raw = zlib.decompress(idat)
+    prior = bytearray(stride)
+    rgb = bytearray()
+    for y in range(height):
+        at = y * (stride + 1)
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prior[i]
+            c = prior[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        prior = line
+        for x in range(width):
+            rgb += line[x * channels:x * channels + 3]
+    return width, height, bytes(rgb)
+
+
+def png_file(path):
+    with open(path, 'rb') as f:
+        return read_png(f.read())
+
+
+def with_cursor_tip(picture):
+    """The picture with the driver's cursor at the bottom right corner, where only the
+    black tip of the arrow, pixel (319, 199), is left on the picture."""
+    width, height, rgb = picture
+    at = 3 * (width * height - 1)
+    return width, height, rgb[:at] + b'\0\0\0'
+
+
+def differences(got, want):
+    gw, gh, g = got
+    ww, wh, w = want
+    if (gw, gh) != (ww, wh):
+        return ['%dx%d, expected %dx%d' % (gw, gh, ww, wh)]
+    out = []
+    for i in range(0, len(w), 3):
+        if g[i:i + 3] != w[i:i + 3]:
+            out.append('pixel (%d, %d) is %s, expected %s'
+                       % (i // 3 % gw, i // 3 // gw, g[i:i + 3].hex(), w[i:i + 3].hex()))
+            if len(out) == 5:
+                break
+    return out
+
+
+# --- The references: what fontblock-tool play shows and writes for the same events.
+def put(folder, files):
+    """Writes `files` into `folder`: name -> bytes, or a function that writes the file
+    at the path it is given."""
+    for file_name, data in files.items():
+        path = os.path.join(folder, file_name)
+        if callable(data):
+            data(path)
+            continue
+        with open(path, 'wb') as f:
+            f.write(data)
+
+
+def play(name, script, files, status=0):
+    """Plays `script` on the first of `files` (as put takes them) in a folder of its own
+    holding them, which must end with `status`; returns the folder."""
+    folder = os.path.join(WORK, name)
+    os.mkdir(folder)
+    put(folder, files)
+    target = next(iter(files))
+    with open(os.path.join(folder, 'script.txt'), 'w') as f:
+        f.write(script)
+    done = subprocess.run([TOOL, 'play', target, 'script.txt'], cwd=folder,
+                          capture_output=True, text=True)
+    check(done.returncode == status,
+          'play of %s: status %d: %s' % (name, done.returncode, done.stderr))
+    return folder
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+subprocess.run([TOOL, 'sample', os.path.join(WORK, 'SAMPLE.DAT')], check=True,
+               stdout=subprocess.DEVNULL)
+SAMPLE = read(os.path.join(WORK, 'SAMPLE.DAT'))
+
+# The first session: the menu, the preview with typed text (and the keys the browser
+# would take: F1, F3, Backspace), the picker, a pixel painted in the glyph editor's top
+# left cell, picture pixel (24, 84), the pointer then at the bottom right, the dump.
+MAIN = play('main', '''snap menu.png
+key F5
+text Hello
+key Backspace
+key F1
+key F3
+snap preview.png
+key R
+snap picker.png
+key Right
+key Enter
+key Esc
+snap menu-again.png
+key >
+mouse 48 84 left
+mouse 48 84
+mouse 638 199
+snap editor.png
+key Esc
+key Shift+F2
+key Esc
+expect-exit 0
+''', {'SAMPLE.DAT': SAMPLE})
+DUMP_A = read(os.path.join(MAIN, 'SAMPLE.ppm'))
+# A dump whose name length is above 16 is refused with a notice.
+BAD_DUMP = bytes([17, ord('Z')]) + DUMP_A[2:]
+NOTICE = play('notice', 'key Shift+F3\nsnap notice.png\nkey Space\nkey Esc\nexpect-exit 0\n',
+              {'SAMPLE.DAT': SAMPLE, 'SAMPLE.ppm': BAD_DUMP})
+# Another edit's dump, given through the page, loaded and rebuilt.
+EDIT = play('edit', 'key >\nmouse 80 100 left\nmouse 80 100\nkey Esc\nkey Shift+F2\nkey Esc\n'
+            'expect-exit 0\n', {'SAMPLE.DAT': SAMPLE})
+DUMP_B = read(os.path.join(EDIT, 'SAMPLE.ppm'))
+check(DUMP_B != DUMP_A, 'the two edits give the same dump; pick cells they change')
+LOAD = play('load', 'key Shift+F3\nkey F2\nkey Esc\nexpect-exit 0\n',
+            {'SAMPLE.DAT': SAMPLE, 'SAMPLE.ppm': DUMP_B})
+# A large target: the sample followed by zeros up to 200 MB.
+LARGE_BYTES = 200 * 1000 * 1000
+
+
+def make_large(path):
+    with open(path, 'wb') as f:
+        f.write(SAMPLE)
+        f.truncate(LARGE_BYTES)
+
+
+LARGE = play('large', 'key F2\nkey Esc\nexpect-exit 0\n', {'LARGE.DAT': make_large})
+ZERO = play('zero', 'snap zero.png\nexpect-exit 1\n', {'ZERO.DAT': bytes(1000)}, status=1)
+
+FILES = os.path.join(WORK, 'chosen')
+os.mkdir(FILES)
+
+def make_too_big(path):
+    with open(path, 'wb') as f:
+        f.truncate(PAGE_MOST_BYTES + 1)  # sparse: nothing is written
+
+
+put(FILES, {'SAMPLE.DAT': SAMPLE, 'OTHER.DAT': SAMPLE, 'ZERO.DAT': bytes(1000),
+            'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B, 'BIG.DAT': make_too_big,
+            'LARGE.DAT': make_large})
+
+
+def crc32_of_file(path):
+    crc = 0
+    with open(path, 'rb') as f:
+        for block in iter(lambda: f.read(1 << 24), b''):
+            crc = zlib.crc32(block, crc)
+    return crc
+
+
+# --- The page.
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=WEB))
+threading.Thread(target=server.serve_forever, daemon=True).start()
+
+options = webdriver.ChromeOptions()
+options.binary_location = shutil.which('chromium')
+for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update',
+                 '--disable-sync', '--user-data-dir=' + os.path.join(WORK, 'profile'),
+                 '--window-size=1280,1000', '--force-color-profile=srgb',
+                 '--force-device-scale-factor=1']:
+    options.add_argument(argument)
+if os.geteuid() == 0:
+    options.add_argument('--no-sandbox')
+driver = webdriver.Chrome(service=Service(shutil.which('chromedriver')), options=options)
+driver.set_script_timeout(60)
+
+
+def js(script, *args):
+    return driver.execute_script(script, *args)
+
+
+def canvas():
+    got = js('''const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+        return [c.width, c.height, btoa(s)];''')
+    return got[0], got[1], base64.b64decode(got[2])
+
+
+def expect_canvas(picture, what):
+    if not eventually(lambda: not differences(canvas(), picture)):
+        raise Failure('the canvas does not show %s: %s'
+                      % (what, '; '.join(differences(canvas(), picture))))
+
+
+def status():
+    return js('''const s = document.getElementById('status');
+                 return [s.dataset.state, s.dataset.exitStatus || '', s.textContent];''')
+
+
+def expect_ended(code, what):
+    eventually(lambda: status()[:2] == ['ended', str(code)])
+    state, exit_status, text = status()
+    check(state == 'ended' and exit_status == str(code),
+          '%s: the page says "%s", expected exit status %d' % (what, text, code))
+
+
+def messages():
+    return driver.find_element(By.ID, 'messages').text
+
+
+def offer_number(name):
+    return js('''const a = document.querySelector('#downloads a[download="' + arguments[0] + '"]');
+                 return a ? Number(a.parentElement.dataset.offer) : 0;''', name)
+
+
+def download(name):
+    b64 = driver.execute_async_script('''const done = arguments[arguments.length - 1];
+        const a = document.querySelector('#downloads a[download="' + arguments[0] + '"]');
+        fetch(a.href).then((r) => r.arrayBuffer()).then((b) => {
+          const d = new Uint8Array(b);
+          let s = '';
+          for (let i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+          done(btoa(s));
+        });''', name)
+    return base64.b64decode(b64)
+
+
+def download_crc32(name):
+    """The size and CRC-32 of a download, computed in the page: a large one is not
+    handed over whole."""
+    return driver.execute_async_script('''const done = arguments[arguments.length - 1];
+        const a = document.querySelector('#downloads a[download="' + arguments[0] + '"]');
+        const table = new Uint32Array(256);
+        for (let n = 0; n < 256; n++) {
+          let c = n;
+          for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+          table[n] = c >>> 0;
+        }
+        (async () => {
+          const blob = await (await fetch(a.href)).blob();
+          let crc = 0xFFFFFFFF;
+          for (let at = 0; at < blob.size; at += 1 << 24) {
+            const d = new Uint8Array(await blob.slice(at, at + (1 << 24)).arrayBuffer());
+            for (let i = 0; i < d.length; i++) crc = table[(crc ^ d[i]) & 0xFF] ^ (crc >>> 8);
+          }
+          done([blob.size, (crc ^ 0xFFFFFFFF) >>> 0]);
+        })().catch((e) => done(String(e)));''', name)
+
+
+def expect_download(name, before, data, what):
+    check(eventually(lambda: offer_number(name) > before),
+          '%s: %s was not offered' % (what, name))
+    got = download(name)
+    check(got == data, '%s: the download %s (%d bytes) differs from play\'s (%d bytes)'
+          % (what, name, len(got), len(data)))
+    item = driver.find_element(By.CSS_SELECTOR, '#downloads a[download="%s"]' % name)
+    listed = item.find_element(By.XPATH, '..').text
+    check(listed == '%s %d bytes' % (name, len(data)), 'the list says "%s"' % listed)
+
+
+def choose(input_id, file_name):
+    driver.find_element(By.ID, input_id).send_keys(os.path.join(FILES, file_name))
+
+
+def focus():
+    js("document.getElementById('screen').focus()")
+
+
+def keys(*sequence):
+    """Presses keys on the canvas: a string types it, a tuple of modifiers and a key
+    holds them around it."""
+    focus()
+    chain = ActionChains(driver)
+    for k in sequence:
+        if isinstance(k, tuple):
+            for m in k[:-1]:
+                chain.key_down(m)
+            chain.send_keys(k[-1])
+            for m in reversed(k[:-1]):
+                chain.key_up(m)
+        else:
+            chain.send_keys(k)
+    chain.perform()
+
+
+def canvas_box():
+    return js('''const r = document.getElementById('screen').getBoundingClientRect();
+                 return [r.left, r.top, r.width, r.height];''')
+
+
+def pointer(steps):
+    """Plays pointer steps on the canvas: ('move', x, y) in CSS pixels of the canvas,
+    ('down',), ('up',)."""
+    left, top, _, _ = canvas_box()
+    actions = ActionBuilder(driver)
+    for step in steps:
+        if step[0] == 'move':
+            actions.pointer_action.move_to_location(int(left + step[1]), int(top + step[2]))
+        elif step[0] == 'down':
+            actions.pointer_action.pointer_down()
+        else:
+            actions.pointer_action.pointer_up()
+    actions.perform()
+
+
+def canvas_size():
+    _, _, width, height = canvas_box()
+    return round(width), round(height)
+
+
+def displayed_at_scale(picture, scale):
+    """Whether the page shows `picture` scaled up by `scale` with sharp pixels."""
+    shot = read_png(driver.find_element(By.ID, 'screen').screenshot_as_png)
+    width, height, rgb = picture
+    if shot[:2] != (width * scale, height * scale):
+        return False
+    for y in range(height * scale):
+        row = rgb[3 * width * (y // scale):3 * width * (y // scale + 1)]
+        wanted = b''.join(row[3 * (x // scale):3 * (x // scale) + 3] for x in range(width * scale))
+        if shot[2][3 * width * scale * y:3 * width * scale * (y + 1)] != wanted:
+            return False
+    return True
+
+
+def session():
+    driver.get('http://127.0.0.1:%d/index.html' % server.server_address[1])
+    check(eventually(lambda: status()[0] == 'idle'), 'the page did not load: ' + status()[2])
+    # Whether the page kept each key from the browser, seen after the canvas's handler.
+    js('''window.notReloaded = true;
+          window.keptKeys = [];
+          window.addEventListener('keydown', (e) => {
+            if (e.defaultPrevented) window.keptKeys.push((e.ctrlKey ? 'Ctrl+' : '') + e.key);
+          });''')
+
+    # The menu, at 3x, drawn sharp.
+    choose('target', 'SAMPLE.DAT')
+    menu = png_file(os.path.join(MAIN, 'menu.png'))
+    expect_canvas(menu, "play's menu")
+    check(canvas_size() == (960, 600), 'the canvas is %dx%d, expected 960x600' % canvas_size())
+    check(displayed_at_scale(menu, 3), 'the page does not show the menu at 3x with sharp pixels')
+
+    # F5 opens the preview (and does not reload the page); the text, Backspace, F1 and
+    # F3 reach the program too.
+    keys(Keys.F5, 'Hello', Keys.BACKSPACE, Keys.F1, Keys.F3)
+    expect_canvas(png_file(os.path.join(MAIN, 'preview.png')), "play's preview with the text")
+    keys('R')
+    expect_canvas(png_file(os.path.join(MAIN, 'picker.png')), "play's picker")
+    keys(Keys.ARROW_RIGHT, Keys.ENTER, Keys.ESCAPE)
+    expect_canvas(png_file(os.path.join(MAIN, 'menu-again.png')), 'the menu after the picker')
+
+    # The glyph editor: a click on its top left cell, the pointer then at the bottom
+    # right corner, where the cursor leaves its tip on the picture.
+    keys('>')
+    pointer([('move', 73, 253), ('down',), ('up',), ('move', 959, 599)])
+    editor = png_file(os.path.join(MAIN, 'editor.png'))
+    expect_canvas(with_cursor_tip(editor), "play's editor with the painted pixel")
+    # Ctrl+F5 (which would reload the page) offers the picture without the cursor.
+    keys((Keys.CONTROL, Keys.F5))
+    check(eventually(lambda: offer_number('fontblock-000.png') > 0), 'Ctrl+F5 offered nothing')
+    shot = read_png(download('fontblock-000.png'))
+    check(not differences(shot, editor), 'the screenshot is not the editor: %s'
+          % '; '.join(differences(shot, editor)))
+    check(js('return window.notReloaded === true') and len(driver.window_handles) == 1,
+          'a key reached the browser: the page was reloaded or another opened')
+    kept = js('return window.keptKeys')
+    for k in ['F1', 'F3', 'F5', 'Ctrl+F5', 'Backspace']:
+        check(k in kept, '%s was not kept from the browser (kept: %s)' % (k, kept))
+
+    before = offer_number('SAMPLE.ppm')
+    keys(Keys.ESCAPE, (Keys.SHIFT, Keys.F2))
+    expect_download('SAMPLE.ppm', before, DUMP_A, 'Shift+F2 after the edit')
+
+    # A dump given through the page: a refused one shows a notice; another edit's dump
+    # is loaded and rebuilt.
+    choose('dump', 'BAD.ppm')
+    check(eventually(lambda: 'Dump file BAD.ppm given as SAMPLE.ppm' in messages()),
+          'the dump was not taken: ' + messages())
+    keys((Keys.SHIFT, Keys.F3))
+    expect_canvas(png_file(os.path.join(NOTICE, 'notice.png')), "play's notice")
+    keys(' ')
+    expect_canvas(menu, 'the menu after the notice')
+    choose('dump', 'EDITED.ppm')
+    check(eventually(lambda: 'Dump file EDITED.ppm given as SAMPLE.ppm' in messages()),
+          'the dump was not taken: ' + messages())
+    before = offer_number('SAMPLE.new')
+    keys((Keys.SHIFT, Keys.F3), Keys.F2)
+    expect_download('SAMPLE.new', before, read(os.path.join(LOAD, 'SAMPLE.new')),
+                    'Shift+F3 and F2 with the dump given')
+
+    # 4:3 from the page's box and from Ctrl+F11.
+    driver.find_element(By.ID, 'aspect').click()
+    check(eventually(lambda: canvas_size() == (960, 720)), '4:3 made the canvas %dx%d' % canvas_size())
+    keys((Keys.CONTROL, Keys.F11))
+    check(eventually(lambda: canvas_size() == (960, 600)),
+          'Ctrl+F11 made the canvas %dx%d' % canvas_size())
+
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape in the menu')
+    check(driver.find_element(By.ID, 'restart').is_displayed(), 'no restart offered')
+
+    # A restart, then Ctrl+C.
+    driver.find_element(By.ID, 'restart').click()
+    check(eventually(lambda: status()[0] == 'running'), 'the restart did not start the program')
+    expect_canvas(menu, 'the menu after the restart')
+    keys((Keys.CONTROL, 'c'))
+    expect_ended(255, 'Ctrl+C')
+    check('^C' in messages(), 'Ctrl+C did not echo ^C on the page')
+
+    # Another target, without a dump: Shift+F3 is a file failure.
+    choose('target', 'OTHER.DAT')
+    expect_canvas(menu, 'the menu of the second target')
+    keys((Keys.SHIFT, Keys.F3))
+    expect_ended(2, 'Shift+F3 without a dump')
+    check('File error 2 at loadDump: open OTHER.ppm' in messages(),
+          'no file error 2 on the page: ' + messages())
+
+    # A target without a block: the start-up message in text mode, status 1.
+    choose('target', 'ZERO.DAT')
+    expect_canvas(png_file(os.path.join(ZERO, 'zero.png')), "play's start-up message")
+    expect_ended(1, 'a target without a block')
+    check('No font block' in messages(), 'the start-up message is not on the page')
+
+    # A file too large for the page is refused with the reason.
+    choose('target', 'BIG.DAT')
+    check(eventually(lambda: 'the page takes files of up to 1024.0 MB' in status()[2]),
+          'no clear refusal of a file too large: ' + status()[2])
+    check(status()[0] != 'running', 'the program started on a file too large')
+
+    # A 200 MB target opens and rebuilds; its rebuilt file is offered from the page's
+    # own disk space.
+    choose('target', 'LARGE.DAT')
+    expect_canvas(menu, 'the menu of the large target')
+    keys(Keys.F2)
+    check(eventually(lambda: offer_number('LARGE.new') > 0, 60), 'F2 offered no LARGE.new')
+    want = [os.path.getsize(os.path.join(LARGE, 'LARGE.new')),
+            crc32_of_file(os.path.join(LARGE, 'LARGE.new'))]
+    got = download_crc32('LARGE.new')
+    check(got == want, 'the large download (size, CRC-32) is %s, play wrote %s' % (got, want))
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape on the large target')
+
+
+try:
+    session()
+    print('web_page_test: all checks passed')
+except Failure as failure:
+    print('web_page_test: FAIL: %s' % failure, file=sys.stderr)
+    sys.exit(1)
+finally:
+    driver.quit()
+    server.shutdown()
+    shutil.rmtree(WORK, ignore_errors=True)
