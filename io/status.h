@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -97,6 +98,46 @@ class [[nodiscard]] Result {
 
 // A file error's code in words, for a user: the file layer's own words for its codes,
 // the operating system's (strerror) for every other. "No such file or directory".
+// The host C library's errno value for Linux's error number `code`: file errors carry
+// Linux's numbers on every build, so that a report reads the same in the page as on the
+// desktop; Emscripten's C library numbers them differently (its ENOENT is 44).
+inline int hostErrno(int code) {
+#ifdef __EMSCRIPTEN__
+  switch (code) {
+    case 1:
+      return EPERM;
+    case 2:
+      return ENOENT;
+    case 5:
+      return EIO;
+    case 9:
+      return EBADF;
+    case 12:
+      return ENOMEM;
+    case 13:
+      return EACCES;
+    case 17:
+      return EEXIST;
+    case 20:
+      return ENOTDIR;
+    case 21:
+      return EISDIR;
+    case 22:
+      return EINVAL;
+    case 27:
+      return EFBIG;
+    case 28:
+      return ENOSPC;
+    case 36:
+      return ENAMETOOLONG;
+    default:
+      return code;
+  }
+#else
+  return code;
+#endif
+}
+
 inline std::string errorWords(int code) {
   switch (code) {
     case kShortRead:
@@ -106,7 +147,7 @@ inline std::string errorWords(int code) {
     case kNotRegularFile:
       return "Not a regular file";
     default:
-      return std::strerror(code);
+      return std::strerror(hostErrno(code));
   }
 }
 

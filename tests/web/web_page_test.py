@@ -197,6 +197,9 @@ EDIT = play('edit', 'key >\nmouse 80 100 left\nmouse 80 100\nkey Esc\nkey Shift+
             'expect-exit 0\n', {'SAMPLE.DAT': SAMPLE})
 DUMP_B = read(os.path.join(EDIT, 'SAMPLE.ppm'))
 check(DUMP_B != DUMP_A, 'the two edits give the same dump; pick cells they change')
+# A missing dump: the file failure is a notice, and the menu goes on.
+MISSING = play('missing', 'key Shift+F3\nsnap missing.png\nkey Space\nkey Esc\nexpect-exit 0\n',
+               {'OTHER.DAT': SAMPLE})
 LOAD = play('load', 'key Shift+F3\nkey F2\nkey Esc\nexpect-exit 0\n',
             {'SAMPLE.DAT': SAMPLE, 'SAMPLE.ppm': DUMP_B})
 # A large target: the sample followed by zeros up to 200 MB.
@@ -489,13 +492,17 @@ def session():
     expect_ended(255, 'Ctrl+C')
     check('^C' in messages(), 'Ctrl+C did not echo ^C on the page')
 
-    # Another target, without a dump: Shift+F3 is a file failure.
+    # Another target, without a dump: Shift+F3 is a file failure, shown as a notice;
+    # one key returns to the menu.
     choose('target', 'OTHER.DAT')
     expect_canvas(menu, 'the menu of the second target')
     keys((Keys.SHIFT, Keys.F3))
-    expect_ended(2, 'Shift+F3 without a dump')
-    check('File error 2 at loadDump: open OTHER.ppm' in messages(),
-          'no file error 2 on the page: ' + messages())
+    expect_canvas(png_file(os.path.join(MISSING, 'missing.png')), "play's notice of a missing dump")
+    check(status()[0] == 'running', 'the program ended at a missing dump')
+    keys(Keys.SPACE)
+    expect_canvas(menu, 'the menu after the notice')
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape after the notice')
 
     # A target without a block: the start-up message in text mode, status 1.
     choose('target', 'ZERO.DAT')
