@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <utility>
 
 #include "interchange/printable.h"
 
@@ -110,7 +111,10 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
       {std::string(kHeightCodeProperty), std::to_string(fontCode)},
   };
   out += "STARTPROPERTIES " + std::to_string(properties.size()) + "\n";
-  for (const auto& [key, value] : properties) out += key + " " + value + "\n";
+  for (const auto& [key, value] : properties) {
+    out += key;
+    out += " " + value + "\n";
+  }
   out += "ENDPROPERTIES\n";
   out += "CHARS " + std::to_string(count) + "\n";
   for (int i = 0; i < count; ++i) {
@@ -359,7 +363,7 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
         break;
       case State::kBitmap:
         if (key == "ENDCHAR") {
-          font.glyphs.push_back(std::move(glyph));
+          font.glyphs.push_back(std::exchange(glyph, BdfGlyph()));
           state = State::kHeader;
           break;
         }

@@ -123,7 +123,9 @@ Result<ImportedGlyphs> importBdfGlyphs(const BdfFont& font, const std::string& f
                                   ? "has no character code (ENCODING -1)"
                                   : "has a code above 0xFFFF";
       if (!fit) return refuse(name + " " + why, "would leave it out");
-      out.changes.push_back(name + " left out: it " + why);
+      std::string change = name;
+      change += " left out: it " + why;
+      out.changes.push_back(std::move(change));
       continue;
     }
     fontstore::Glyph g{};

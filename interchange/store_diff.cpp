@@ -158,8 +158,9 @@ StoreDiff diffStores(const LoadedStore& a, const LoadedStore& b) {
       continue;
     }
     diff.equal = false;
-    r += std::to_string(addedCount) + " added, " + std::to_string(removedCount) + " removed, " +
-         std::to_string(changedCount) + " changed\n";
+    r += std::to_string(addedCount) + " added, ";
+    r += std::to_string(removedCount) + " removed, ";
+    r += std::to_string(changedCount) + " changed\n";
     if (renamed) r += "  name " + quotedName(fa) + " -> " + quotedName(fb) + "\n";
     r += removed + added + changed;
     anyChanged = anyChanged || changedCount > 0;

@@ -8,6 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --test
 "$root/scripts/build.sh"
+"$root/scripts/lint.sh" "$root/build"
 # The page in build-web/, which the browser test (WebPage) of both suites serves.
 "$root/scripts/web.sh"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")

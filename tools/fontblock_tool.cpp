@@ -2,10 +2,13 @@
 // the editor does and writes exactly the files the editor would write. Each subcommand
 // is declared and run by its own tools/*_command.h.
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "io/files.h"
 #include "io/signals.h"
+#include "io/status.h"
 #include "tools/command.h"
 #include "tools/diff_command.h"
 #include "tools/dump_command.h"
@@ -17,7 +20,9 @@
 #include "tools/rebuild_command.h"
 #include "tools/sample_command.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommands(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP end every command as Ctrl+Break ends the editor: status
   // 255, with no temporary file of a rebuild or dump left behind.
   io::endOnInterruptSignals();
@@ -36,4 +41,19 @@ int main(int argc, char** argv) {
   tools::addDiffCommand(app, context);
   // The chosen subcommand runs in its callback, once every option has been checked.
   return tools::runTool(app, context, argc, argv);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runCommands(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "fontblock-tool: Out of memory (error " << io::kOutOfMemory << ")\n";
+    return io::kOutOfMemory;
+  } catch (const std::exception& e) {
+    // Whatever a command did not handle ends it with one line instead of an abort.
+    std::cerr << "fontblock-tool: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -36,31 +36,41 @@ KeyAction functionKey(const KeyPress& p) {
 KeyAction navigation(Key key) {
   switch (key) {
     case Key::kHome:
-    case Key::kPad7: return extended(pc::scan::kHome);
+    case Key::kPad7:
+      return extended(pc::scan::kHome);
     case Key::kUp:
-    case Key::kPad8: return extended(pc::scan::kUp);
+    case Key::kPad8:
+      return extended(pc::scan::kUp);
     case Key::kPageUp:
-    case Key::kPad9: return extended(pc::scan::kPageUp);
+    case Key::kPad9:
+      return extended(pc::scan::kPageUp);
     case Key::kLeft:
-    case Key::kPad4: return extended(pc::scan::kLeft);
+    case Key::kPad4:
+      return extended(pc::scan::kLeft);
     case Key::kRight:
-    case Key::kPad6: return extended(pc::scan::kRight);
+    case Key::kPad6:
+      return extended(pc::scan::kRight);
     case Key::kEnd:
-    case Key::kPad1: return extended(pc::scan::kEnd);
+    case Key::kPad1:
+      return extended(pc::scan::kEnd);
     case Key::kDown:
-    case Key::kPad2: return extended(pc::scan::kDown);
+    case Key::kPad2:
+      return extended(pc::scan::kDown);
     case Key::kPageDown:
-    case Key::kPad3: return extended(pc::scan::kPageDown);
+    case Key::kPad3:
+      return extended(pc::scan::kPageDown);
     case Key::kInsert:
-    case Key::kPad0: return extended(pc::scan::kInsert);
+    case Key::kPad0:
+      return extended(pc::scan::kInsert);
     case Key::kDelete:
-    case Key::kPadPeriod: return extended(pc::scan::kDelete);
-    default: return none();  // the keypad's 5 gives nothing
+    case Key::kPadPeriod:
+      return extended(pc::scan::kDelete);
+    default:
+      return none();  // the keypad's 5 gives nothing
   }
 }
 
 bool isPad(Key key) { return key >= Key::kPad0 && key <= Key::kPadPeriod; }
-
 
 // The code page 437 byte of a character, or -1.
 int cp437Code(char32_t c) {
@@ -77,20 +87,26 @@ int cp437Code(char32_t c) {
 
 KeyAction mapKey(const KeyPress& p) {
   switch (p.key) {
-    case Key::kOther: return none();
+    case Key::kOther:
+      return none();
     case Key::kLetter:
       if (!p.ctrl || p.alt || p.letter < 'a' || p.letter > 'z') return none();
       if (p.letter - 'a' + 1 == kCtrlC) return {Kind::kBreak};
       return byte(static_cast<uint8_t>(p.letter - 'a' + 1));
-    case Key::kEscape: return byte(pc::kEscape);
+    case Key::kEscape:
+      return byte(pc::kEscape);
     case Key::kEnter:
     case Key::kPadEnter:
       if (p.alt) return p.repeat ? none() : KeyAction{Kind::kToggleFullscreen};
       return byte(pc::kEnter);
-    case Key::kBackspace: return byte(pc::kBackspace);
-    case Key::kTab: return p.shift ? extended(pc::scan::kShiftTab) : byte(pc::kTab);
-    case Key::kPause: return p.ctrl ? KeyAction{Kind::kBreak} : none();
-    default: break;
+    case Key::kBackspace:
+      return byte(pc::kBackspace);
+    case Key::kTab:
+      return p.shift ? extended(pc::scan::kShiftTab) : byte(pc::kTab);
+    case Key::kPause:
+      return p.ctrl ? KeyAction{Kind::kBreak} : none();
+    default:
+      break;
   }
   if (p.key >= Key::kF1 && p.key <= Key::kF12) return functionKey(p);
   if (isPad(p.key) && p.numLock != p.shift) return none();
