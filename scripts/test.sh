@@ -12,6 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The page in build-web/, which the browser test (WebPage) of both suites serves.
 "$root/scripts/web.sh"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
+# The core's unit tests built for the web, under node (the page's C++ library is older).
+"$root/scripts/web.sh" --tests
 
 # Debug keeps the sanitized build quick to compile; the suite is small enough to run
 # unoptimised.

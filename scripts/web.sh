@@ -3,9 +3,18 @@
 # Emscripten: fontblock.js, fontblock.wasm, index.html and page.js, to be served as
 # they are. The built-in character set is taken from the native build (build/, made by
 # scripts/build.sh when it is missing), whose converter runs on this machine.
+#   scripts/web.sh [DIR]            the page
+#   scripts/web.sh --tests [DIR]    the core's unit tests built for the web, in
+#                                   build-web-tests/ (unoptimised, which builds in
+#                                   half the time), and run under node
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:-build-web}
+tests=false
+if [ "${1:-}" = --tests ]; then
+  tests=true
+  shift
+fi
+dir=${1:-$($tests && echo build-web-tests || echo build-web)}
 charset=$PWD/build/charset/builtin_charset_data.cpp
 command -v emcmake >/dev/null || {
   echo "web: emcmake is missing (scripts/setup.sh --test installs emscripten)" >&2
@@ -15,6 +24,11 @@ command -v emcmake >/dev/null || {
 # Emscripten's JavaScript optimizer needs acorn, which Debian keeps with node's modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # emcmake echoes its command line on standard error; only the rest is kept.
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFONTBLOCK_CHARSET_DATA="$charset" \
-  >/dev/null 2> >(grep -v '^configure: ' >&2)
+emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$($tests && echo Debug || echo Release)" \
+  -DFONTBLOCK_CHARSET_DATA="$charset" \
+  -DFONTBLOCK_WEB_TESTS="$($tests && echo ON || echo OFF)" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$dir" -j"$(nproc)"
+if $tests; then
+  # io's tests of the disk through POSIX calls do not apply to a page (unit_tests.cmake).
+  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" -E '^(PosixFiles|ReplacingFiles|Signals)\.')
+fi
