@@ -53,7 +53,11 @@ glyphs = sorted((g for g in font.glyphs() if g.encoding >= 0), key=lambda g: g.e
 print(len(glyphs), " ".join(str(g.encoding) for g in glyphs))
 font.generate(sys.argv[2], bitmap_type="bdf")
 ' "bdf/font$f.bdf" "ff/font$f." > ff.out 2> ff.err || fail "FontForge failed on font$f.bdf: $(cat ff.err)"
-  if grep -v '^Program root: ' ff.err | grep -q .; then fail "FontForge warned on font$f.bdf: $(cat ff.err)"; fi
+  # The start-up lines FontForge prints (the graphical build adds two of its own) are not
+  # warnings about the file.
+  if grep -v -E '^(Program root: |PythonUI_Init\(\)$|copyUIMethodsToBaseTable\(\)$)' ff.err | grep -q .; then
+    fail "FontForge warned on font$f.bdf: $(cat ff.err)"
+  fi
   expected=$(python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["fonts"][int(sys.argv[2])]["glyphs"]
 print(len(g), " ".join(str(x["code"]) for x in sorted(g, key=lambda x: x["code"])))' sample.json "$f")
   [ "$(cat ff.out)" = "$expected" ] || fail "FontForge holds other glyphs for font $f: $(head -c 200 ff.out)"
