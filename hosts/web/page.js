@@ -288,6 +288,8 @@
   targetInput.addEventListener('change', async () => {
     const file = targetInput.files[0];
     if (!file) return;
+    // The same file chosen again (changed meanwhile) starts the program again.
+    targetInput.value = '';
     const name = await put(file, false);
     if (name === null) return;
     target = name;

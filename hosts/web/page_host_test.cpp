@@ -110,7 +110,7 @@ std::vector<uint8_t> bytesOf(PageFileSystem& fs, const std::string& name) {
   return out;
 }
 
-class PageHostTest : public ::testing::Test {
+class PageHostRun : public ::testing::Test {
  protected:
   void SetUp() override {
     auto sample = sample::makeSampleTarget(sample::makeSampleFonts());
@@ -148,7 +148,7 @@ class PageHostTest : public ::testing::Test {
   TestPage page_;
 };
 
-TEST_F(PageHostTest, KeyWaitsHaveNoTimerAndTheEditorsPollsASlice) {
+TEST_F(PageHostRun, KeyWaitsHaveNoTimerAndTheEditorsPollsASlice) {
   ASSERT_EQ(run({kGreater, kPause, kPause, kEsc, kEsc}), 0);
   ASSERT_FALSE(page_.waits.empty());
   EXPECT_EQ(page_.waits.front(), Page::kNoLimit) << "the menu";
@@ -159,7 +159,7 @@ TEST_F(PageHostTest, KeyWaitsHaveNoTimerAndTheEditorsPollsASlice) {
   }
 }
 
-TEST_F(PageHostTest, ShowsThePictureOnlyWhenItChanges) {
+TEST_F(PageHostRun, ShowsThePictureOnlyWhenItChanges) {
   // The menu hides the cursor: moving the pointer changes nothing on the screen.
   ASSERT_EQ(run({pointer(10, 10, 0), kPause, pointer(500, 300, 0), kPause, pointer(900, 590, 0),
                  kPause, kEsc}),
@@ -173,7 +173,7 @@ TEST_F(PageHostTest, ShowsThePictureOnlyWhenItChanges) {
   EXPECT_EQ(page_.shown[1].height, 400);
 }
 
-TEST_F(PageHostTest, OffersEachWrittenFileOnceWithTheBytesPlayWrites) {
+TEST_F(PageHostRun, OffersEachWrittenFileOnceWithTheBytesPlayWrites) {
   ASSERT_EQ(run({key("F2", "F2"), kPause, key("F2", "F2", true), kPause, kEsc}), 0);
   EXPECT_EQ(page_.offers, (std::map<std::string, int>{{"SAMPLE.new", 1}, {"SAMPLE.ppm", 1}}));
   const std::string script = "key F2\nkey Shift+F2\nkey Esc\nexpect-exit 0\n";
@@ -182,7 +182,7 @@ TEST_F(PageHostTest, OffersEachWrittenFileOnceWithTheBytesPlayWrites) {
   EXPECT_EQ(bytesOf(files_, "SAMPLE.DAT"), sample_) << "the target is only read";
 }
 
-TEST_F(PageHostTest, EachPressAndReleaseReachesTheEditor) {
+TEST_F(PageHostRun, EachPressAndReleaseReachesTheEditor) {
   // Press and release come at once; the editor must see the press to paint the cell.
   ASSERT_EQ(run({kGreater, kPause, pointer(73, 253, 1), pointer(73, 253, 0), kEsc,
                  key("F2", "F2", true), kEsc}),
@@ -195,7 +195,7 @@ TEST_F(PageHostTest, EachPressAndReleaseReachesTheEditor) {
       << "the click must change the dump for this test to tell";
 }
 
-TEST_F(PageHostTest, PageKeysStayWithThePage) {
+TEST_F(PageHostRun, PageKeysStayWithThePage) {
   ASSERT_EQ(run({key("F11", "F11", false, true), key("Enter", "Enter", false, false, true),
                  key("F5", "F5", false, true), kEsc}),
             0);
@@ -207,7 +207,7 @@ TEST_F(PageHostTest, PageKeysStayWithThePage) {
   EXPECT_EQ(page_.shown.size(), 2u) << "the menu was never drawn again";
 }
 
-TEST_F(PageHostTest, EndsWithTheStatusAndMessageOfTheProgram) {
+TEST_F(PageHostRun, EndsWithTheStatusAndMessageOfTheProgram) {
   put(files_, "ZERO.DAT", std::vector<uint8_t>(1000, 0));
   // The sample cut inside its block's font headers: a short read while starting.
   const uint8_t signature[] = {'P', 'P', 'M', 0, 'V'};
