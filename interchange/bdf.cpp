@@ -51,6 +51,28 @@ std::string hexRow(const fontstore::Glyph& g, int row) {
   return out;
 }
 
+// One glyph's STARTCHAR .. ENDCHAR record in a font `fontHeight` rows high whose
+// FONTBLOCK_HEIGHT_CODE property is `fontCode`.
+std::string glyphRecord(const fontstore::Glyph& g, int fontHeight, int fontCode) {
+  const int height = fontstore::glyphHeight(g);
+  std::string out = "STARTCHAR uni" + fontstore::codeDigits(g.code) + "\n";
+  if (g.heightCode != fontCode) {
+    out += "COMMENT " + std::string(kHeightCodeComment) + " " + std::to_string(g.heightCode) + "\n";
+  }
+  out += "ENCODING " + std::to_string(g.code) + "\n";
+  out += "SWIDTH " + std::to_string((g.width * 1000 + fontHeight / 2) / fontHeight) + " 0\n";
+  out += "DWIDTH " + std::to_string(g.width) + " 0\n";
+  // An empty box has no rows; a glyph lower than the font keeps its top at the top.
+  const bool empty = g.width == 0 || height == 0;
+  out += empty ? std::string("BBX 0 0 0 0\n")
+               : "BBX " + std::to_string(g.width) + " " + std::to_string(height) + " 0 " +
+                     std::to_string(fontHeight - height) + "\n";
+  out += "BITMAP\n";
+  for (int r = 0; !empty && r < height; ++r) out += hexRow(g, r) + "\n";
+  out += "ENDCHAR\n";
+  return out;
+}
+
 }  // namespace
 
 Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
@@ -118,24 +140,7 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
   out += "ENDPROPERTIES\n";
   out += "CHARS " + std::to_string(count) + "\n";
   for (int i = 0; i < count; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
-    const int height = heights[g.heightCode];
-    out += "STARTCHAR uni" + fontstore::codeDigits(g.code) + "\n";
-    if (g.heightCode != fontCode) {
-      out +=
-          "COMMENT " + std::string(kHeightCodeComment) + " " + std::to_string(g.heightCode) + "\n";
-    }
-    out += "ENCODING " + std::to_string(g.code) + "\n";
-    out += "SWIDTH " + std::to_string((g.width * 1000 + fontHeight / 2) / fontHeight) + " 0\n";
-    out += "DWIDTH " + std::to_string(g.width) + " 0\n";
-    // An empty box has no rows; a glyph lower than the font keeps its top at the top.
-    const bool empty = g.width == 0 || height == 0;
-    out += empty ? std::string("BBX 0 0 0 0\n")
-                 : "BBX " + std::to_string(g.width) + " " + std::to_string(height) + " 0 " +
-                       std::to_string(fontHeight - height) + "\n";
-    out += "BITMAP\n";
-    for (int r = 0; !empty && r < height; ++r) out += hexRow(g, r) + "\n";
-    out += "ENDCHAR\n";
+    out += glyphRecord(font.glyphs[static_cast<size_t>(i)], fontHeight, fontCode);
   }
   out += "ENDFONT\n";
   return out;
