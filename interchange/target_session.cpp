@@ -1,5 +1,6 @@
 #include "interchange/target_session.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "codec/load.h"
@@ -8,7 +9,12 @@ namespace interchange {
 
 io::Result<LoadedTarget> openTarget(io::FileSystem& files, const std::string& name) {
   auto opened = files.openExisting(name);
-  if (!opened.ok()) return io::Status::refused("File doesn't exist:" + name);
+  if (!opened.ok()) {
+    // As the editor's start-up says it: only a missing file is said not to exist.
+    const int code = opened.status().code();
+    if (code == ENOENT) return io::Status::refused("File doesn't exist:" + name);
+    return io::Status::refused("Cannot open " + name + ": " + io::errorWords(code));
+  }
   LoadedTarget t;
   std::vector<uint8_t> chunk(64000);
   auto located = codec::locateFontBlock(std::move(*opened), name, chunk, t.trailer);

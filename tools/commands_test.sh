@@ -247,7 +247,7 @@ while IFS='|' read -r a b message; do
   grep -qF -- "$message" err.txt || fail "diff $a $b said $(cat err.txt), not $message"
 done <<'CASES'
 S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 at loadDump: open MISSING)
-bdf|S.DAT|fontblock-tool: bdf is neither a target file (File doesn't exist:bdf) nor a dump file (File error 21 at loadDump: open bdf)
+bdf|S.DAT|fontblock-tool: bdf is neither a target file (Cannot open bdf: Is a directory) nor a dump file (File error 21 at loadDump: open bdf)
 junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
 S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 at
 CASES

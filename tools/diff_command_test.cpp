@@ -97,6 +97,9 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
   const auto locked = runCommand(addDiffCommand, files.fs, {"diff", "LOCKED.DAT", "T.DAT"});
   EXPECT_NE(locked.err.find("File error 13 at loadDump: open LOCKED.DAT"), std::string::npos)
       << locked.err;
+  // ... and, as a target, with that reason too, not as a file that does not exist.
+  EXPECT_NE(locked.err.find("(Cannot open LOCKED.DAT: Permission denied)"), std::string::npos)
+      << locked.err;
 }
 
 }  // namespace
