@@ -15,7 +15,7 @@ namespace {
 
 // What libpng's callbacks hand back: the first failed write, libpng's own error.
 struct Output {
-  io::File* file = nullptr;
+  std::function<io::Status(std::span<const uint8_t>)> write;
   io::Status written;
   bool outOfMemory = false;
   char message[200] = "";
@@ -27,7 +27,7 @@ void writeBytes(png_structp png, png_bytep data, size_t size) {
   auto* out = static_cast<Output*>(png_get_io_ptr(png));
   if (!out->written.ok()) return;  // the rest of the picture is not written
   try {
-    out->written = out->file->write(std::span<const uint8_t>(data, size));
+    out->written = out->write(std::span<const uint8_t>(data, size));
   } catch (const std::bad_alloc&) {
     out->outOfMemory = true;
     out->written = io::Status::refused("out of memory");
@@ -58,12 +58,12 @@ struct Writer {
 // picture was handed to it at once. libpng reports its errors by longjmp back into this
 // function: every object with a destructor is made before the setjmp, and the state
 // read after the jump lives behind a pointer.
-io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow) {
+io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow) {
   if (width < 1 || height < 1) return io::Status::refused("a PNG picture needs at least 1 pixel");
   std::vector<uint32_t> pixels(static_cast<size_t>(width));
   std::vector<uint8_t> rgb(3 * pixels.size());
   auto out = std::make_unique<Output>();
-  out->file = &file;
+  out->write = sink;
   Writer w;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, out.get(), onError, onWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
@@ -90,14 +90,43 @@ io::Status writePng(io::File& file, int width, int height, const RowSource& draw
   return out->written;
 }
 
-std::string writePng(const std::string& path, int width, int height,
-                     std::span<const uint32_t> pixels) {
-  if (width < 0 || height < 0 ||
-      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-    return "too few pixels";
-  const auto drawRow = [&](int y, std::span<uint32_t> row) {
+io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow) {
+  return writePng([&file](std::span<const uint8_t> bytes) { return file.write(bytes); }, width,
+                  height, drawRow);
+}
+
+namespace {
+
+// Rows of a whole picture held in memory.
+RowSource rowsOf(std::span<const uint32_t> pixels, int width) {
+  return [pixels, width](int y, std::span<uint32_t> row) {
     std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(y) * width, row.size(), row.begin());
   };
+}
+
+bool enoughPixels(int width, int height, std::span<const uint32_t> pixels) {
+  return width >= 0 && height >= 0 &&
+         pixels.size() >= static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+}  // namespace
+
+std::string encodePng(int width, int height, std::span<const uint32_t> pixels,
+                      std::vector<uint8_t>& png) {
+  if (!enoughPixels(width, height, pixels)) return "too few pixels";
+  png.clear();
+  const auto append = [&png](std::span<const uint8_t> bytes) {
+    png.insert(png.end(), bytes.begin(), bytes.end());
+    return io::Status();
+  };
+  const io::Status s = writePng(append, width, height, rowsOf(pixels, width));
+  return s.ok() ? "" : s.report();
+}
+
+std::string writePng(const std::string& path, int width, int height,
+                     std::span<const uint32_t> pixels) {
+  if (!enoughPixels(width, height, pixels)) return "too few pixels";
+  const RowSource drawRow = rowsOf(pixels, width);
   io::PosixFileSystem files;
   auto write = [&]() -> io::Status {
     FB_ASSIGN_OR_RETURN(io::ReplacingFile out, io::ReplacingFile::begin(files, path), "");

@@ -25,6 +25,15 @@ using RowSource = std::function<void(int y, std::span<uint32_t> row)>;
 // large the picture. Returns the first failed write (the rest of the picture is then
 // not drawn), or a refusal with libpng's words.
 io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow);
+// The same, handing the file's bytes to `sink` in order; the first failure it returns
+// stops the picture and is returned.
+using ByteSink = std::function<io::Status(std::span<const uint8_t> bytes)>;
+io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow);
+
+// A `width` x `height` picture of `pixels` as the bytes of an RGB PNG file, in `png`.
+// Returns an empty string, or what went wrong.
+std::string encodePng(int width, int height, std::span<const uint32_t> pixels,
+                      std::vector<uint8_t>& png);
 
 // Writes a `width` x `height` RGB PNG of `pixels` (row by row) to `path` on the disk
 // through an io::ReplacingFile: a previous file of that name stays as it was unless the

@@ -1,7 +1,6 @@
 #include "hosts/sdl/screenshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "hosts/sdl/reporting_file_system.h"
+#include "image/png_file.h"
 
 namespace hosts {
 
@@ -47,32 +47,8 @@ std::string screenshotDirectory(const std::string& target, const char* picturesD
 
 bool encodePng(int width, int height, std::span<const uint32_t> pixels, std::vector<uint8_t>& png,
                std::string& why) {
-  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
-    why = "too few pixels";
-    return false;
-  }
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  for (size_t i = 0; i < rgb.size() / 3; ++i) {
-    rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
-    rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-    rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
-  // The first call measures, the second encodes.
-  png_alloc_size_t size = 0;
-  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) != 0;
-  if (ok) {
-    png.resize(size);
-    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), 0, nullptr) != 0;
-    png.resize(size);
-  }
-  if (!ok) why = image.message;
-  png_image_free(&image);
-  return ok;
+  why = image::encodePng(width, height, pixels, png);
+  return why.empty();
 }
 
 std::string saveScreenshotFile(const std::string& directory, std::span<const uint8_t> bytes) {
