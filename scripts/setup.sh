@@ -21,6 +21,9 @@ if [ "${1:-}" = --test ]; then
     bc python3
     xvfb xdotool x11-apps imagemagick
     'fontforge-nox|fontforge' xfonts-base xfonts-utils pcf2bdf
+    xfonts-75dpi bdf2psf kbd fonts-wine python3-freetype  # font peers of the import tests
+    xfsprogs                                        # a reflink XFS image for the clone test
+    hyperfine                                       # bench/codec.sh
     emscripten                                      # scripts/web.sh, the page build
     chromium chromium-driver python3-selenium       # the page's test in a real browser
   )
