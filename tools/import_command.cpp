@@ -5,9 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "interchange/bdf_import.h"
+#include "interchange/font_import.h"
 #include "interchange/target_session.h"
 
 namespace tools {
@@ -17,8 +18,9 @@ namespace {
 struct ImportOptions {
   std::string target;
   int font = 0;
-  std::string bdfFile;
-  std::string out;  // the rebuilt file's name; TARGET's *.new when empty
+  std::string fontFile;
+  std::string format = "auto";  // or a format's name: detected from the file's bytes
+  std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
 };
 
@@ -38,16 +40,19 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 int runImport(CommandContext& context, const ImportOptions& options) {
   auto loaded = interchange::openTarget(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
-  auto text = readWholeFile(options.bdfFile);
+  auto text = readWholeFile(options.fontFile);
   if (!text) {
-    context.err << "fontblock-tool: cannot read " << options.bdfFile << "\n";
+    context.err << "fontblock-tool: cannot read " << options.fontFile << "\n";
     return 2;
   }
-  auto changes = interchange::importBdfFont(*text, options.bdfFile, options.fit,
-                                            loaded->fonts[static_cast<size_t>(options.font)]);
+  interchange::ImportRequest request;
+  if (options.format != "auto") request.format = interchange::formatNamed(options.format);
+  request.fit = options.fit;
+  auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
+                                         loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
-  return writeRebuilt(context, options.target, *loaded, options.out, options.bdfFile);
+  return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
 }
 
 }  // namespace
@@ -55,12 +60,15 @@ int runImport(CommandContext& context, const ImportOptions& options) {
 void addImportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ImportOptions>();
   auto* import = app.add_subcommand(
-      "import", "Replace one font's glyphs by a BDF file's and write the rebuilt file");
+      "import", "Replace one font's glyphs by a font file's and write the rebuilt file");
   import->add_option("TARGET", options->target, "target file")->required();
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
-  import->add_option("FILE", options->bdfFile, "BDF file")->required();
+  import->add_option("FILE", options->fontFile, "font file (BDF; gzip-compressed or not)")
+      ->required();
+  import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
+      ->check(CLI::IsMember({"auto", "bdf"}));
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");

@@ -1,0 +1,71 @@
+#include "interchange/font_import.h"
+
+#include <array>
+#include <utility>
+
+#include "interchange/bdf.h"
+#include "interchange/bdf_import.h"
+#include "interchange/glyph_edit.h"
+#include "interchange/gzip.h"
+
+namespace interchange {
+
+namespace {
+
+struct FormatEntry {
+  FontFormat format;
+  std::string_view name;
+};
+
+constexpr std::array kFormats{
+    FormatEntry{FontFormat::kBdf, "bdf"},
+};
+
+}  // namespace
+
+std::string_view formatName(FontFormat format) {
+  for (const auto& f : kFormats)
+    if (f.format == format) return f.name;
+  return "?";
+}
+
+std::optional<FontFormat> formatNamed(std::string_view name) {
+  for (const auto& f : kFormats)
+    if (f.name == name) return f.format;
+  return std::nullopt;
+}
+
+std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
+  // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
+  if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
+  return std::nullopt;
+}
+
+io::Result<std::vector<std::string>> importFont(std::string bytes, const std::string& fileName,
+                                                const ImportRequest& request,
+                                                fontstore::Font& font) {
+  if (isGzip(bytes)) {
+    auto plain = gunzip(bytes, fileName);
+    if (!plain.ok()) return plain.status();
+    bytes = std::move(*plain);
+  }
+  // What no signature marks is read as BDF, the one text format, whose reader then
+  // says on which line the file stops being BDF.
+  const FontFormat format =
+      request.format ? *request.format : detectFontFormat(bytes).value_or(FontFormat::kBdf);
+  ImportedGlyphs glyphs;
+  switch (format) {
+    case FontFormat::kBdf: {
+      auto bdf = parseBdf(bytes, fileName);
+      if (!bdf.ok()) return bdf.status();
+      auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
+      if (!fitted.ok()) return fitted.status();
+      glyphs = std::move(*fitted);
+      break;
+    }
+  }
+  replaceGlyphs(font, glyphs.glyphs);
+  return std::move(glyphs.changes);
+}
+
+}  // namespace interchange

@@ -1,0 +1,41 @@
+// `fontblock-tool import`'s front door: the bytes of a font file of any format it reads
+// (gzip-compressed or not) made the glyphs of one font of the store. Each format's reader
+// turns its file into plain glyph records (BdfFont, the neutral form every importer
+// shares) or into glyphs directly; the fitting rules are one for all (bdf_import.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fontstore/font_store.h"
+#include "io/status.h"
+
+namespace interchange {
+
+enum class FontFormat { kBdf };
+
+// The format's name as the command line spells it ("bdf"), and back.
+std::string_view formatName(FontFormat format);
+std::optional<FontFormat> formatNamed(std::string_view name);
+
+// The format of a file by its first bytes (after decompression), or none.
+std::optional<FontFormat> detectFontFormat(std::string_view bytes);
+
+struct ImportRequest {
+  std::optional<FontFormat> format;  // none: detected from the bytes, else BDF
+  bool fit = false;                  // crop or pad what does not fit, and report it
+};
+
+// Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip,
+// reads them in the request's format and makes the result the glyphs of `font` (its
+// name stays); bytes of no format detected are read as BDF. Returns what `fit` changed,
+// one line each. Refuses what the format's reader or the fitting refuses; `font` is then
+// left as it was.
+// Requires: glyph arrays allocated.
+io::Result<std::vector<std::string>> importFont(std::string bytes, const std::string& fileName,
+                                                const ImportRequest& request,
+                                                fontstore::Font& font);
+
+}  // namespace interchange
