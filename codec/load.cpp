@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codec/block_format.h"
+#include "codec/block_reader.h"
 #include "codec/locate.h"
 
 namespace codec {
@@ -30,14 +31,14 @@ using SectionPositions = std::array<int64_t, kWidthCount>;
 
 // Seeks to `position`, which must be one the format can address: a position past
 // kMaxPosition is refused, naming `what`, before anything is read there.
-Status seekTo(io::File& file, int64_t position, const char* what, const std::string& name,
+Status seekTo(BlockReader& file, int64_t position, const char* what, const std::string& name,
               const char* place) {
   FB_RETURN_IF_ERROR(checkAddressable(what, position, name), "");
   return file.seek(position).at(place);
 }
 
 // 1. Font headers: each font's run count and name.
-Status readFontHeaders(io::File& file, int64_t start, const std::string& name,
+Status readFontHeaders(BlockReader& file, int64_t start, const std::string& name,
                        fontstore::FontTable& fonts, RunCounts& runCounts) {
   FB_RETURN_IF_ERROR(seekTo(file, start + kFontHeadersOffset, "The first font header", name,
                             "loadFonts: seek font headers"),
@@ -80,8 +81,8 @@ Status expandRun(const RunRecord& run, int font, const std::string& name,
 }
 
 // 2. Runs, expanded into one location list per font.
-Status readRuns(io::File& file, int64_t start, const std::string& name, const RunCounts& runCounts,
-                LocationLists& lists) {
+Status readRuns(BlockReader& file, int64_t start, const std::string& name,
+                const RunCounts& runCounts, LocationLists& lists) {
   FB_RETURN_IF_ERROR(seekTo(file, start + kRunRecordsOffset, "The first run record", name,
                             "loadFonts: seek run records"),
                      "");
@@ -99,7 +100,7 @@ Status readRuns(io::File& file, int64_t start, const std::string& name, const Ru
 
 // 3. Trailer and 4. width records, read on from the run records: each section lies
 // sectionDistance past its record.
-Status readSections(io::File& file, int64_t start, const std::string& name,
+Status readSections(BlockReader& file, int64_t start, const std::string& name,
                     const RunCounts& runCounts, fontstore::RunTableTrailer& trailer,
                     SectionPositions& sections) {
   FB_RETURN_IF_ERROR(file.read(trailer), "loadFonts: read run table trailer");
@@ -117,7 +118,7 @@ Status readSections(io::File& file, int64_t start, const std::string& name,
 
 // Reads the bitmap of the glyph at `loc` into `g`: the 8-row group its first row lies in
 // and the two after it, enough for 13 rows starting anywhere in a group.
-Status readBitmap(io::File& file, const std::string& name, const GlyphLocation& loc,
+Status readBitmap(BlockReader& file, const std::string& name, const GlyphLocation& loc,
                   const SectionPositions& sections, fontstore::Glyph& g) {
   g.code = loc.code;
   g.width = loc.width;
@@ -145,7 +146,7 @@ Status readBitmap(io::File& file, const std::string& name, const GlyphLocation& 
 }
 
 // 5. Bitmaps, font by font in list order; then the glyph counts.
-Status readBitmaps(io::File& file, const std::string& name, const LocationLists& lists,
+Status readBitmaps(BlockReader& file, const std::string& name, const LocationLists& lists,
                    const SectionPositions& sections, fontstore::FontTable& fonts) {
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
@@ -157,8 +158,13 @@ Status readBitmaps(io::File& file, const std::string& name, const LocationLists&
   return Status();
 }
 
-Status decode(io::File& file, const std::string& name, int64_t start, fontstore::FontTable& fonts,
-              fontstore::RunTableTrailer& trailer) {
+// The window the block is read through: a whole block of four full fonts fits in it, so
+// the block is read in one piece, and a section further away costs one more read.
+constexpr size_t kLoadWindow = size_t{256} << 10;
+
+Status decode(io::File& blockFile, const std::string& name, int64_t start,
+              fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer) {
+  BlockReader file(blockFile, kLoadWindow);
   RunCounts runCounts{};
   LocationLists lists;
   SectionPositions sections{};

@@ -9,6 +9,7 @@
 
 #include "codec/block_format.h"
 #include "codec/header_chain.h"
+#include "io/aligned_buffer.h"
 
 namespace codec {
 
@@ -152,11 +153,16 @@ int64_t firstNonFF(const uint8_t* data, size_t n) {
   return -1;
 }
 
-// 1. Signature search: sequential reads from offset 0, no seek. Returns blockStart.
+// 1. Signature search: sequential reads from `from` (0, or where the caller knows the
+// matcher starts in state 0), in page-aligned pieces of kSearchPiece bytes. Returns
+// blockStart.
 Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t fileSize,
-                              std::span<uint8_t> chunk) {
+                              int64_t from) {
+  io::AlignedBuffer buffer(static_cast<size_t>(std::min<int64_t>(fileSize, kSearchPiece)));
+  const std::span<uint8_t> chunk = buffer.span();
+  if (from > 0) FB_RETURN_IF_ERROR(file.seek(from), "locateFontBlock: seek");
   int state = 0;
-  for (int64_t p = 0; p < fileSize;) {
+  for (int64_t p = from; p < fileSize;) {
     size_t n =
         static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
@@ -237,11 +243,11 @@ Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockS
 
 Result<BlockPositions> search(io::File& file, const std::string& name,
                               std::span<uint8_t> chunkBuffer, fontstore::RunTableTrailer& header,
-                              HeaderPastEnd pastEnd) {
+                              HeaderPastEnd pastEnd, int64_t searchFrom) {
   const std::span<uint8_t> chunk = chunkBuffer.first(std::min(chunkBuffer.size(), kChunkSize));
   FB_ASSIGN_OR_RETURN(const int64_t fileSize, file.size(), "locateFontBlock: size");
   BlockPositions pos;
-  FB_ASSIGN_OR_RETURN(pos.blockStart, findSignature(file, name, fileSize, chunk), "");
+  FB_ASSIGN_OR_RETURN(pos.blockStart, findSignature(file, name, fileSize, searchFrom), "");
   FB_ASSIGN_OR_RETURN(pos.chainEnd,
                       walkToChainEnd(file, name, pos.blockStart, fileSize, header, chunk, pastEnd),
                       "");
@@ -266,9 +272,9 @@ Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file,
                                        const std::string& targetName,
                                        std::span<uint8_t> chunkBuffer,
                                        fontstore::RunTableTrailer& headerBuffer,
-                                       HeaderPastEnd pastEnd) {
+                                       HeaderPastEnd pastEnd, int64_t searchFrom) {
   return io::runAndClose(std::move(file), "locateFontBlock: close", [&](io::File& f) {
-    return search(f, targetName, chunkBuffer, headerBuffer, pastEnd);
+    return search(f, targetName, chunkBuffer, headerBuffer, pastEnd, searchFrom);
   });
 }
 

@@ -19,8 +19,12 @@ struct BlockPositions {
   int32_t tailStart = 0;  // first non-0xFF byte at/after chainEnd, rounded up to 16 from blockStart
 };
 
-// Reading size of the search; the same block later holds the picture.
+// Reading size of the header chain's read-ahead and of the tail scan; the caller's
+// buffer of that size later holds the picture.
 inline constexpr size_t kChunkSize = 60000;
+// Reading size of the signature search, in a page-aligned buffer of its own: large
+// aligned reads are what keeps the search as fast as the disk on a large file.
+inline constexpr int64_t kSearchPiece = int64_t{1} << 20;
 
 // What the chain walk does with a header that lies wholly or partly past the end of the
 // file: read it and fail with the short-read code, as start-up does, or refuse without
@@ -28,9 +32,9 @@ inline constexpr size_t kChunkSize = 60000;
 // mean the disk failed, so it must not be mistaken for a broken chain).
 enum class HeaderPastEnd { kShortRead, kRefuse };
 
-// Reads `file` (open, positioned at 0) from the front: the signature search, the header
-// chain walk and the tail scan. Takes the file and closes it before it returns, also on
-// failure; a failed close is reported only when the search itself succeeded.
+// Reads `file` (open, positioned at 0) from the front (from `searchFrom`, see below): the
+// signature search, the header chain walk and the tail scan. Takes the file and closes it before it
+// returns, also on failure; a failed close is reported only when the search itself succeeded.
 // `chunkBuffer` (at least kChunkSize bytes) is the read buffer and `headerBuffer` holds
 // the last ChainHeader afterwards. `targetName` is used only in messages.
 // Refuses, naming the file, a file without the signature, a chain that loops (a link
@@ -41,11 +45,15 @@ enum class HeaderPastEnd { kShortRead, kRefuse };
 // A header beyond the end of the file is a short read (kShortRead). tailStart may lie
 // past the end of the file; the rebuild refuses such a block (tailPastEnd), and so does
 // the search where tailStart would also lie past kMaxPosition.
+// `searchFrom` > 0 starts the signature search there, with the matcher in state 0, for a
+// caller that knows the bytes before it cannot complete a signature (the rebuild's check:
+// see checkRebuiltFile).
 io::Result<BlockPositions> locateFontBlock(std::unique_ptr<io::File> file,
                                            const std::string& targetName,
                                            std::span<uint8_t> chunkBuffer,
                                            fontstore::RunTableTrailer& headerBuffer,
-                                           HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead);
+                                           HeaderPastEnd pastEnd = HeaderPastEnd::kShortRead,
+                                           int64_t searchFrom = 0);
 
 // The furthest file position the format's 32-bit signed offsets can hold.
 inline constexpr int64_t kMaxPosition = INT32_MAX;

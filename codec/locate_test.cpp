@@ -119,15 +119,15 @@ TEST(Locate, PortableCandidateSearchFindsFirstBlock) {
 TEST(Locate, SignaturePositions) {
   struct Case {
     const char* name;
-    size_t at;
+    int64_t at;
   } cases[] = {
       {"at offset 0", 0},
-      {"first two bytes end a chunk", 60000 - 2},
-      {"last byte starts a chunk", 60000 - 4},
-      {"in the second chunk", 70001},
+      {"first two bytes end a piece", kSearchPiece - 2},
+      {"last byte starts a piece", kSearchPiece - 4},
+      {"in the second piece", kSearchPiece + 10001},
   };
   for (const Case& c : cases) {
-    auto r = locate(minimalFile(c.at, c.at + 3000));
+    auto r = locate(minimalFile(static_cast<size_t>(c.at), static_cast<size_t>(c.at) + 3000));
     ASSERT_TRUE(r.result.ok()) << c.name << ": " << r.result.status().report();
     EXPECT_EQ(r.result->blockStart, static_cast<int32_t>(c.at)) << c.name;
     EXPECT_EQ(r.result->chainEnd, static_cast<int32_t>(c.at + 608)) << c.name;
@@ -136,24 +136,53 @@ TEST(Locate, SignaturePositions) {
 }
 
 TEST(Locate, FirstOfTwoSignaturesAndSearchStopsAtIt) {
-  std::vector<uint8_t> f = minimalFile(10, 200000);
+  std::vector<uint8_t> f = minimalFile(10, 3 * kSearchPiece);
   const uint8_t sig[5] = {'P', 'P', 'M', 0, 'V'};
-  std::copy(sig, sig + 5, f.begin() + 150000);
+  std::copy(sig, sig + 5, f.begin() + kSearchPiece + 150000);
   auto r = locate(f);
   ASSERT_TRUE(r.result.ok());
   EXPECT_EQ(r.result->blockStart, 10);
-  // Only the first chunk was read by the search.
+  // Only the first piece was read by the search.
   EXPECT_EQ(r.log[0], "size");
-  EXPECT_EQ(r.log[1], "read 60000");
+  EXPECT_EQ(r.log[1], "read " + std::to_string(kSearchPiece));
   EXPECT_EQ(r.log[2], "seek 602");
 }
 
-TEST(Locate, ReadsTwoFullChunksWithoutAnEmptyRead) {
-  auto r = locate(std::vector<uint8_t>(120000, 'x'));
+TEST(Locate, ReadsTwoFullPiecesWithoutAnEmptyRead) {
+  auto r = locate(std::vector<uint8_t>(2 * kSearchPiece, 'x'));
   ASSERT_FALSE(r.result.ok());
   EXPECT_TRUE(r.result.status().isRefused());
   EXPECT_NE(r.result.status().text().find("T.DAT"), std::string::npos);
-  EXPECT_EQ(r.log, (std::vector<std::string>{"size", "read 60000", "read 60000", "close"}));
+  const std::string piece = "read " + std::to_string(kSearchPiece);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"size", piece, piece, "close"}));
+}
+
+// From a given position the search reads on from there and finds a signature there; one
+// that would need bytes before it is not found.
+TEST(Locate, SearchFromAPositionStartsThereInStateZero) {
+  std::vector<uint8_t> f = minimalFile(5000, 20000);
+  struct Case {
+    int64_t from;
+    bool found;
+  } cases[] = {{4000, true}, {5000, true}, {5001, false}};
+  for (const Case& c : cases) {
+    testkit::MemoryFileSystem fs;
+    fs.put("T.DAT", f);
+    auto file = fs.openExisting("T.DAT");
+    ASSERT_TRUE(file.ok());
+    std::vector<uint8_t> chunk(kChunkSize);
+    fontstore::RunTableTrailer header{};
+    fs.clearLog();
+    auto r = locateFontBlock(std::move(*file), "T.DAT", chunk, header, HeaderPastEnd::kShortRead,
+                             c.from);
+    EXPECT_EQ(r.ok(), c.found) << c.from;
+    if (r.ok()) {
+      EXPECT_EQ(r->blockStart, 5000);
+    }
+    ASSERT_GE(fs.log().size(), 3u);
+    EXPECT_EQ(fs.log()[1], "seek " + std::to_string(c.from)) << c.from;
+    EXPECT_EQ(fs.log()[2], "read " + std::to_string(20000 - c.from)) << c.from;
+  }
 }
 
 TEST(Locate, ChainLinksAreRelative) {

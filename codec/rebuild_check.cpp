@@ -74,8 +74,21 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name, const Re
 
   FB_ASSIGN_OR_RETURN(std::unique_ptr<io::File> file, files.openExisting(name), "open " + name);
   fontstore::RunTableTrailer header{};
+  // The search starts at S, not at 0, and still finds what a search from 0 would:
+  // - bytes 0 .. S-1 of the output are a copy of the target's, in which start-up's search
+  //   completed no signature before the one ending at S+4, and whether the matcher
+  //   completes one at a byte depends only on the bytes up to it; so none ends before S;
+  // - none ends at S .. S+3 either, as a signature ends with 'V' and the block does not:
+  //   it begins with 'P' 'P' 'M' 0x00 (were those bytes not written, the search from S
+  //   would not find a signature at S, and the check refuses);
+  // - from state 0 at S the matcher completes at S+4 exactly when bytes S .. S+4 are the
+  //   signature, and so does the matcher of a search from 0, whose state at S is 0 or 2
+  //   (the only states from which "PPM\0V" completes at its 'V'; from 2 the first 'P'
+  //   falls back to 1).
+  // So the output's first signature is at S if and only if the search from S finds it
+  // there; what follows S is read as it always was.
   auto located =
-      locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse);
+      locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse, s);
   if (!located.ok()) {
     if (located.status().isRefused())
       return Status::refused("locating it fails (" + located.status().text() + ")");
