@@ -361,10 +361,19 @@ TEST_F(Program, ScriptExpectations) {
       {"still running", "key F1\nexpect-exit 0\n", kExpectationFailed},
       {"events after the end", "key Esc\nkey F1\n", kExpectationFailed},
       {"ran out", "key F1\n", kScriptRanOut},
+      {"snap over the target", "snap T.DAT\nkey Esc\n", kExpectationFailed},
+      {"snap over the target, by another name", "snap ./T.DAT\nkey Esc\n", kExpectationFailed},
+      {"snap over the target after the end", "key Esc\nsnap T.DAT\n", kExpectationFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(play(c.script).status, c.status);
+    Outcome r = play(c.script);
+    EXPECT_EQ(r.status, c.status);
+    if (std::string(c.name).find("snap") != std::string::npos) {
+      EXPECT_NE(r.err.find("would replace the target file; not written"), std::string::npos)
+          << r.err;
+    }
+    EXPECT_EQ(fs_.bytes("T.DAT"), target_);
   }
 }
 

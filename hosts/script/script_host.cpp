@@ -31,6 +31,7 @@ ScriptHost::ScriptHost(io::FileSystem& files, std::vector<ScriptEvent> script, S
 
 ScriptHost::ScriptHost(io::FileSystem& files, EventSource script, Sink out, Sink err)
     : script_(std::move(script)),
+      files_(files),
       out_(std::move(out)),
       err_(std::move(err)),
       machine_(files, *this, charset::builtinCharset(), [this](std::string_view s) { out_(s); }) {
@@ -45,6 +46,11 @@ void ScriptHost::stop(int status, const std::string& message) {
 }
 
 void ScriptHost::snap(const ScriptEvent& e) {
+  // A picture written over the target would lose the very file the program edits.
+  if (!targetName_.empty() && files_.sameFile(e.file, targetName_)) {
+    stop(kExpectationFailed,
+         describe(e) + ": the snap " + e.file + " would replace the target file; not written");
+  }
   std::string why;
   if (machine_.video.mode() == pc::kGraphicsMode) {
     std::vector<uint32_t> pixels(pc::kPictureBytes);
@@ -112,6 +118,7 @@ void ScriptHost::poll() {
 }
 
 int ScriptHost::run(const std::vector<std::string>& args) {
+  if (args.size() > 1) targetName_ = args[1];
   try {
     programStatus_ = shell::runProgram(machine_, args);
   } catch (const Stop& s) {

@@ -40,8 +40,9 @@ class ScriptHost : private pc::Host {
   // The script's events are taken from `script` one at a time, each only when it is due.
   ScriptHost(io::FileSystem& files, EventSource script, Sink out, Sink err);
 
-  // Runs the program with `args` (args[0] its name). Returns the program's exit status,
-  // kScriptRanOut, or kExpectationFailed.
+  // Runs the program with `args` (args[0] its name, args[1] the target). Returns the
+  // program's exit status, kScriptRanOut, or kExpectationFailed (also for a snap whose
+  // file is the target: it is not written).
   int run(const std::vector<std::string>& args);
 
   pc::Video& video() { return machine_.video; }
@@ -65,7 +66,9 @@ class ScriptHost : private pc::Host {
   [[noreturn]] void stop(int status, const std::string& message);
 
   EventSource script_;
-  int lastLine_ = 0;  // the line of the last event taken
+  io::FileSystem& files_;
+  std::string targetName_;  // the program's target file, which no snap may replace
+  int lastLine_ = 0;        // the line of the last event taken
   int pollsSinceDelivery_ = 0;
   int programStatus_ = -1;
   std::vector<std::string> snaps_;
