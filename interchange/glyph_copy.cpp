@@ -69,8 +69,10 @@ io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange rang
                                std::to_string(g.heightCode) + "), taller than the font's " +
                                std::to_string(height) + " rows";
       if (!fit) return Status::refused(what + " (--fit would crop it at the bottom)");
-      report.changes.push_back(what + ": heightCode made " + std::to_string(fontCode) +
-                               ", rows below the font's cut");
+      report.changes.push_back(fontstore::codeText(g.code) + ": " + std::to_string(rows) +
+                               " rows (heightCode " + std::to_string(g.heightCode) +
+                               ") made the font's " + std::to_string(height) + " (heightCode " +
+                               std::to_string(fontCode) + "), the rows below cut");
       fontstore::applyTransform(g, {fontstore::GlyphOp::kSetHeight, fontCode});
     }
     taken.push_back(g);

@@ -117,6 +117,7 @@ std::vector<CodeLine> wrapLine(const fontstore::Font& font, const CodeLine& line
 TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& request) {
   std::vector<FontBlock> blocks;
   int width = 0;
+  int labelWidth = 0;
   int height = 0;
   for (int f : request.fonts) {
     const fontstore::Font& font = fonts[static_cast<size_t>(f)];
@@ -128,7 +129,7 @@ TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& r
       }
     }
     if (request.labels) {
-      width = std::max(width, static_cast<int>(labelOf(font, f).size()) * kCharWidth);
+      labelWidth = std::max(labelWidth, static_cast<int>(labelOf(font, f).size()) * kCharWidth);
       block.height += charset::kCharsetRows;
     }
     block.height += block.lineHeight * static_cast<int>(block.lines.size());
@@ -136,7 +137,7 @@ TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& r
     blocks.push_back(std::move(block));
   }
   TextPicture picture;
-  picture.width = std::max(1, request.width > 0 ? request.width : width);
+  picture.width = std::max({1, request.width, labelWidth, request.width > 0 ? 0 : width});
   picture.height = std::max(1, height);
   picture.pixels.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
                         0);

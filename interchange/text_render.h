@@ -42,7 +42,8 @@ struct RenderRequest {
 // The text in each font of request.fonts: a label (8 x 16 characters of the built-in
 // set) when asked, then the wrapped lines, each as high as the font (its tallest glyph),
 // with the first line's top at the top; fonts 4 rows apart. The picture is request.width
-// wide (pixels past it cut off), or as wide as the widest line or label, at least 1 x 1.
+// wide (pixels past it cut off) or, without one, as wide as the widest line; at least as
+// wide as the widest label, and at least 1 x 1.
 TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& request);
 
 // The codes of `lines` that `font` has no glyph for, each once, in the order they come.
