@@ -73,6 +73,40 @@ int shift(Cell& c, int dx, int dy) {
   return lost;
 }
 
+// Bold: widens `g` by one while it is narrower than 13; returns the set pixels of the
+// last column when it cannot widen.
+int embolden(Glyph& g, Cell& c) {
+  const Cell before = c;
+  if (g.width < kMaxGlyphWidth) {
+    g.width = static_cast<uint8_t>(g.width + 1);
+    c.width = std::min<int>(g.width, kRowBits);
+  }
+  int lost = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x)
+      c.px[static_cast<size_t>(y)][static_cast<size_t>(x)] = before.at(x, y) || before.at(x - 1, y);
+    lost += before.at(c.width - 1, y) && c.width == before.width;
+  }
+  return lost;
+}
+
+// Rows that leave the cell are cleared and rows that join it start clear, so a height
+// changed there and back gives the glyph back without what it lost. Stores `c` in `g`.
+int setHeightCode(Glyph& g, Cell& c, uint8_t heightCode) {
+  const int rows = std::min<int>(heightTable()[heightCode], kGlyphRows);
+  int lost = 0;
+  for (int y = rows; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) lost += c.at(x, y);
+    c.px[static_cast<size_t>(y)] = {};
+  }
+  c.storeInto(g);
+  for (int y = c.height; y < rows; ++y) {
+    for (int x = 0; x < c.width; ++x) setPixel(g, x, y, false);
+  }
+  g.heightCode = heightCode;
+  return lost;
+}
+
 }  // namespace
 
 int fontHeight(const Font& font) {
@@ -147,36 +181,11 @@ int applyTransform(Glyph& g, const GlyphTransform& t) {
     case GlyphOp::kClear:
       c.px = {};
       break;
-    case GlyphOp::kBold: {
-      const Cell before = c;
-      if (g.width < kMaxGlyphWidth) {
-        g.width = static_cast<uint8_t>(g.width + 1);
-        c.width = std::min<int>(g.width, kRowBits);
-      }
-      for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x)
-          c.px[static_cast<size_t>(y)][static_cast<size_t>(x)] =
-              before.at(x, y) || before.at(x - 1, y);
-        // A set pixel in the last column whose neighbour lies past the cell.
-        lost += before.at(c.width - 1, y) && c.width == before.width;
-      }
+    case GlyphOp::kBold:
+      lost = embolden(g, c);
       break;
-    }
-    case GlyphOp::kSetHeight: {
-      const int rows = std::min<int>(heightTable()[static_cast<uint8_t>(t.argument)], kGlyphRows);
-      for (int y = rows; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x) lost += c.at(x, y);
-        c.px[static_cast<size_t>(y)] = {};
-      }
-      c.storeInto(g);
-      // Rows that leave the cell are cleared and rows that join it start clear, so a
-      // height changed there and back gives the glyph back without what it lost.
-      for (int y = c.height; y < rows; ++y) {
-        for (int x = 0; x < c.width; ++x) setPixel(g, x, y, false);
-      }
-      g.heightCode = static_cast<uint8_t>(t.argument);
-      return lost;
-    }
+    case GlyphOp::kSetHeight:
+      return setHeightCode(g, c, static_cast<uint8_t>(t.argument));
   }
   c.storeInto(g);
   return lost;

@@ -92,13 +92,10 @@ int usage(CommandContext& context, const std::string& message) {
   return 2;
 }
 
-int runRender(CommandContext& context, const RenderOptions& options) {
-  if ((options.font >= 0) == options.allFonts)
-    return usage(context, "render takes --font N or --all-fonts");
-  if (options.textGiven == options.codesGiven)
-    return usage(context, "render takes --text TEXT or --codes LIST");
-  interchange::RenderRequest request;
-  size_t dropped = 0;
+// request.lines from --codes or --text; `dropped` counts the characters of --text that
+// have no code. Returns 0, or 2 after a usage message.
+int readLines(CommandContext& context, const RenderOptions& options,
+              interchange::RenderRequest& request, size_t& dropped) {
   if (options.codesGiven) {
     auto lines = codeLines(options.codes);
     if (!lines) {
@@ -107,15 +104,22 @@ int runRender(CommandContext& context, const RenderOptions& options) {
                    "by /");
     }
     request.lines = std::move(*lines);
-  } else {
-    for (const std::string& line : textLines(options.text)) {
-      const std::vector<uint8_t> bytes = hosts::textBytes(line);
-      dropped += characterCount(line) - bytes.size();
-      request.lines.emplace_back(bytes.begin(), bytes.end());
-    }
+    return 0;
   }
-  std::array<uint32_t, 3> colours = {dacPixel(display::kBackgroundDac), dacPixel(display::kInkDac),
-                                     dacPixel(display::kTextDac)};
+  for (const std::string& line : textLines(options.text)) {
+    const std::vector<uint8_t> bytes = hosts::textBytes(line);
+    dropped += characterCount(line) - bytes.size();
+    request.lines.emplace_back(bytes.begin(), bytes.end());
+  }
+  return 0;
+}
+
+// The pixels of paper, ink and labels: the program's colours, or --paper and --ink (the
+// labels then in the ink). Returns 0, or 2 after a usage message.
+int readColours(CommandContext& context, const RenderOptions& options,
+                std::array<uint32_t, 3>& colours) {
+  colours = {dacPixel(display::kBackgroundDac), dacPixel(display::kInkDac),
+             dacPixel(display::kTextDac)};
   for (auto [text, index, name] :
        {std::tuple{&options.paper, 0, "--paper"}, std::tuple{&options.ink, 1, "--ink"}}) {
     if (text->empty()) continue;
@@ -124,6 +128,19 @@ int runRender(CommandContext& context, const RenderOptions& options) {
     colours[static_cast<size_t>(index)] = *colour;
     if (index == 1) colours[2] = *colour;
   }
+  return 0;
+}
+
+int runRender(CommandContext& context, const RenderOptions& options) {
+  if ((options.font >= 0) == options.allFonts)
+    return usage(context, "render takes --font N or --all-fonts");
+  if (options.textGiven == options.codesGiven)
+    return usage(context, "render takes --text TEXT or --codes LIST");
+  interchange::RenderRequest request;
+  size_t dropped = 0;
+  if (int status = readLines(context, options, request, dropped)) return status;
+  std::array<uint32_t, 3> colours{};
+  if (int status = readColours(context, options, colours)) return status;
   if (options.allFonts) {
     request.fonts = {0, 1, 2, 3};
     request.labels = true;
