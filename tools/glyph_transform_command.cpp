@@ -15,11 +15,12 @@ constexpr const char* kOpList =
     "shift-left|shift-right|shift-up|shift-down [K], flip-h, flip-v, invert, clear, bold, "
     "set-height CODE";
 
+// An op's argument: digits, with a minus sign for a shift the ops then refuse.
 std::optional<int> parseCount(const std::string& word) {
-  if (word.empty() || word.size() > 5) return std::nullopt;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
+  const size_t digits = word.size() - (word.starts_with('-') ? 1 : 0);
+  if (digits == 0 || digits > 5) return std::nullopt;
+  if (word.find_first_not_of("0123456789", word.size() - digits) != std::string::npos)
+    return std::nullopt;
   return std::stoi(word);
 }
 
