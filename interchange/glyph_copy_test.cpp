@@ -101,6 +101,7 @@ TEST(GlyphCopy, RefusesARangeWithoutGlyphsAndAFullFont) {
   EXPECT_NE(none.status().report().find("0x0006-0x0009"), std::string::npos);
 
   std::vector<Spec> many;
+  many.reserve(fontstore::kMaxGlyphs);
   for (int c = 0; c < fontstore::kMaxGlyphs; ++c) many.push_back({static_cast<uint16_t>(c)});
   Font full = font(many);
   auto overflow = copyGlyphs(full, font({{900, 169, 1}, {5, 169, 9}}), {}, false);
