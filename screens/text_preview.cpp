@@ -1,10 +1,12 @@
 #include "screens/text_preview.h"
 
 #include <cassert>
+#include <span>
 
 #include "display/colours.h"
 #include "display/mouse.h"
 #include "display/text.h"
+#include "fontstore/text_layout.h"
 #include "screens/glyph_picker.h"
 #include "screens/glyph_pixels.h"
 #include "screens/key_bytes.h"
@@ -25,16 +27,13 @@ void drawGlyphText(ScreenContext& ctx, const PreviewText& text, uint16_t x, uint
                    uint8_t count, uint8_t fontIndex, uint8_t colour) {
   assert(count <= kPreviewCapacity);
   const fontstore::Font& font = ctx.fontTable[fontIndex];
-  int penX = x;
   const int frameEnd = static_cast<int>(ctx.frame.size());
-  for (int i = 0; i < count; ++i) {
-    for (int j = 0; j < font.glyphCount; ++j) {
-      if (y * display::kFrameWidth + penX >= frameEnd) return;  // the rest lies past the end
-      const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(j)];
-      if (g.code != text[static_cast<size_t>(i)]) continue;
-      drawGlyphPixels(ctx.frame, g, penX, y, colour, kNoBackground);
-      penX += g.width;
-    }
+  for (const fontstore::PlacedGlyph& p :
+       fontstore::layoutText(font, std::span(text.data(), count))) {
+    const int penX = x + p.x;
+    if (y * display::kFrameWidth + penX >= frameEnd) return;  // the rest lies past the end
+    drawGlyphPixels(ctx.frame, font.glyphs[static_cast<size_t>(p.glyph)], penX, y, colour,
+                    kNoBackground);
   }
 }
 

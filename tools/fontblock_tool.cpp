@@ -18,6 +18,7 @@
 #include "tools/info_command.h"
 #include "tools/play_command.h"
 #include "tools/rebuild_command.h"
+#include "tools/render_command.h"
 #include "tools/sample_command.h"
 
 namespace {
@@ -39,6 +40,7 @@ int runCommands(int argc, char** argv) {
   tools::addImportCommand(app, context);
   tools::addGlyphCommand(app, context);
   tools::addDiffCommand(app, context);
+  tools::addRenderCommand(app, context);
   // The chosen subcommand runs in its callback, once every option has been checked.
   return tools::runTool(app, context, argc, argv);
 }

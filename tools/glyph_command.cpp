@@ -6,25 +6,23 @@
 
 #include "interchange/glyph_edit.h"
 #include "interchange/target_session.h"
+#include "tools/glyph_actions.h"
 
 namespace tools {
 
 namespace {
 
-enum class GlyphAction { kAdd, kRemove, kRecode };
-
-struct GlyphOptions {
-  std::string target;
-  int font = 0;
-  std::string out;  // the rebuilt file's name; TARGET's *.new when empty
-  GlyphAction action = GlyphAction::kAdd;
-  std::string code;     // as typed
-  std::string newCode;  // recode
-  int width = 0;        // add
-  int height = 0;       // add
-};
-
 int runGlyph(CommandContext& context, const GlyphOptions& options) {
+  switch (options.action) {
+    case GlyphAction::kTransform:
+      return runTransform(context, options);
+    case GlyphAction::kCopy:
+      return runCopy(context, options);
+    case GlyphAction::kRestore:
+      return runRestore(context, options);
+    default:
+      break;
+  }
   auto code = parseCode(options.code);
   auto newCode = options.action == GlyphAction::kRecode ? parseCode(options.newCode)
                                                         : std::optional<uint16_t>(0);
@@ -46,6 +44,8 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
     case GlyphAction::kRecode:
       s = interchange::recodeGlyph(font, *code, *newCode);
       break;
+    default:
+      break;
   }
   if (!s.ok()) return reportFailure(context, s.at("Font " + std::to_string(options.font)));
   return writeRebuilt(context, options.target, *loaded, options.out);
@@ -55,8 +55,8 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
 
 void addGlyphCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<GlyphOptions>();
-  auto* glyph =
-      app.add_subcommand("glyph", "Add, remove or recode one glyph and write the rebuilt file");
+  auto* glyph = app.add_subcommand(
+      "glyph", "Edit, transform, copy or restore glyphs and write the rebuilt file");
   glyph->add_option("TARGET", options->target, "target file")->required();
   glyph->add_option("--font", options->font, "the font (0..3)")
       ->required()
@@ -72,12 +72,33 @@ void addGlyphCommand(CLI::App& app, CommandContext& context) {
   auto* recode = glyph->add_subcommand("recode", "Give a glyph another code");
   recode->add_option("OLD", options->code, "its code")->required();
   recode->add_option("NEW", options->newCode, "the new code")->required();
+  auto* transform = glyph->add_subcommand(
+      "transform", "Shift, flip, invert, clear, embolden or change the height code of glyphs");
+  transform->add_option("CODE", options->code, "a code, or all for every glyph")->required();
+  transform
+      ->add_option("OP", options->opWords,
+                   "applied in order: shift-left|shift-right|shift-up|shift-down [K], flip-h, "
+                   "flip-v, invert, clear, bold, set-height CODE")
+      ->required();
+  auto* copy = glyph->add_subcommand("copy", "Copy glyphs from a font of another file");
+  copy->add_option("CODES", options->code, "a code, a range (0x41-0x5A) or all")->required();
+  copy->add_option("--from", options->from, "the target or dump file to copy from")->required();
+  copy->add_option("--from-font", options->fromFont, "its font (0..3; the same as --font)")
+      ->check(CLI::Range(0, 3));
+  copy->add_flag("--fit", options->fit, "give glyphs taller than the font the font's height");
+  auto* restore =
+      glyph->add_subcommand("restore", "Take one glyph back from an earlier file of the target");
+  restore->add_option("CODE", options->code, "its code")->required();
+  restore->add_option("--from", options->from, "the earlier target or dump file")->required();
   // --font and --out may also follow the action.
-  for (auto* action : {add, remove, recode}) action->fallthrough();
-  glyph->callback([&context, options, add, remove] {
-    options->action = *add      ? GlyphAction::kAdd
-                      : *remove ? GlyphAction::kRemove
-                                : GlyphAction::kRecode;
+  for (auto* action : {add, remove, recode, transform, copy, restore}) action->fallthrough();
+  glyph->callback([&context, options, add, remove, recode, transform, copy] {
+    options->action = *add         ? GlyphAction::kAdd
+                      : *remove    ? GlyphAction::kRemove
+                      : *recode    ? GlyphAction::kRecode
+                      : *transform ? GlyphAction::kTransform
+                      : *copy      ? GlyphAction::kCopy
+                                   : GlyphAction::kRestore;
     context.status = runGlyph(context, *options);
   });
 }

@@ -1,5 +1,6 @@
-// `fontblock-tool glyph`: one glyph of a font added, removed or given another code,
-// written as the rebuilt file.
+// `fontblock-tool glyph`: glyphs of a font added, removed, given another code,
+// transformed, copied from another file or restored from an earlier one, written as the
+// rebuilt file.
 #pragma once
 
 #include "tools/command.h"
@@ -10,8 +11,11 @@ class App;
 
 namespace tools {
 
-// Declares `glyph TARGET --font N add CODE --width W --height H`, `... remove CODE` and
-// `... recode OLD NEW`, each with [--out OUT] (--font and --out also after the action).
+// Declares `glyph TARGET --font N add CODE --width W --height H`, `... remove CODE`,
+// `... recode OLD NEW`, `... transform CODE|all OP...`, `... copy CODES --from FILE
+// [--from-font M] [--fit]` and `... restore CODE --from FILE`, each with [--out OUT]
+// (--font and --out also after the action); tools/glyph_actions.h says what the last
+// three print.
 // The command prints the name of the rebuilt file written (OUT, or TARGET's *.new).
 // Exit status 0; 2 for a code that is not a number from 0 to 65535; else a failure's
 // status (1 for what interchange/glyph_edit.h refuses, named with "Font N: ").

@@ -1,0 +1,54 @@
+#include "fontstore/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fontstore/glyph_transform.h"
+
+namespace fontstore {
+namespace {
+
+Font fontOf(const std::vector<std::pair<uint16_t, uint8_t>>& glyphs) {
+  Font f;
+  f.glyphs.assign(kMaxGlyphs, Glyph{});
+  for (const auto& [code, width] : glyphs) {
+    Glyph& g = f.glyphs[f.glyphCount++];
+    g.code = code;
+    g.width = width;
+    g.heightCode = 197;
+  }
+  return f;
+}
+
+TEST(TextLayout, PlacesEveryGlyphOfEachCodeOneAfterTheOther) {
+  // 0x42 twice in the font; 0x43 missing.
+  const Font font = fontOf({{0x41, 3}, {0x42, 5}, {0x20, 2}, {0x42, 4}});
+  const std::vector<uint16_t> codes = {0x42, 0x43, 0x41, 0x20, 0x41};
+  const std::vector<PlacedGlyph> placed = layoutText(font, codes);
+  struct Expected {
+    int glyph, x, codeIndex;
+  };
+  const std::vector<Expected> expected = {{1, 0, 0}, {3, 5, 0}, {0, 9, 2}, {2, 12, 3}, {0, 14, 4}};
+  ASSERT_EQ(placed.size(), expected.size());
+  for (size_t i = 0; i < placed.size(); ++i) {
+    EXPECT_EQ(placed[i].glyph, expected[i].glyph) << i;
+    EXPECT_EQ(placed[i].x, expected[i].x) << i;
+    EXPECT_EQ(placed[i].codeIndex, expected[i].codeIndex) << i;
+  }
+  EXPECT_EQ(codeAdvance(font, 0x42), 9);
+  EXPECT_EQ(codeAdvance(font, 0x43), 0);
+  EXPECT_TRUE(hasCode(font, 0x20));
+  EXPECT_FALSE(hasCode(font, 0x43));
+}
+
+TEST(TextLayout, FontHeightIsTheTallestGlyph) {
+  Font font = fontOf({{0x41, 3}, {0x42, 5}});
+  EXPECT_EQ(fontHeight(font), 6);
+  font.glyphs[1].heightCode = 170;
+  EXPECT_EQ(fontHeight(font), 13);
+  EXPECT_EQ(fontHeight(fontOf({})), 0);
+}
+
+}  // namespace
+}  // namespace fontstore

@@ -1,0 +1,41 @@
+// The actions of `fontblock-tool glyph` beyond add, remove and recode: pixel transforms
+// (tools/glyph_transform_command.cpp) and glyphs taken from another file, copied or
+// restored (tools/glyph_copy_command.cpp). tools/glyph_command.cpp declares them all.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/command.h"
+
+namespace tools {
+
+enum class GlyphAction { kAdd, kRemove, kRecode, kTransform, kCopy, kRestore };
+
+struct GlyphOptions {
+  std::string target;
+  int font = 0;
+  std::string out;  // the rebuilt file's name; TARGET's *.new when empty
+  GlyphAction action = GlyphAction::kAdd;
+  std::string code;                  // as typed: add, remove, recode's OLD, transform (or "all"),
+                                     // copy (a code, FIRST-LAST or "all"), restore
+  std::string newCode;               // recode
+  int width = 0;                     // add
+  int height = 0;                    // add
+  std::vector<std::string> opWords;  // transform: "shift-left", "2", "flip-h", ...
+  std::string from;                  // copy, restore: a target or dump file
+  int fromFont = -1;                 // copy: -1 for the same font
+  bool fit = false;                  // copy
+};
+
+// `glyph ... transform CODE|all OP...`: prints a "lost:" line for each glyph and op that
+// pushed pixels out, "transform: N glyphs changed", then writes the rebuilt file.
+int runTransform(CommandContext& context, const GlyphOptions& options);
+// `glyph ... copy CODES --from FILE [--from-font M] [--fit]`: prints a "fit:" line for
+// each glyph cropped, "copy: R replaced, A added", then writes the rebuilt file.
+int runCopy(CommandContext& context, const GlyphOptions& options);
+// `glyph ... restore CODE --from FILE`: prints "restore 0x0041: restored" (or "put
+// back", "removed", "unchanged"), then writes the rebuilt file.
+int runRestore(CommandContext& context, const GlyphOptions& options);
+
+}  // namespace tools

@@ -1,0 +1,94 @@
+#include <optional>
+#include <string>
+
+#include "interchange/glyph_copy.h"
+#include "interchange/store_diff.h"
+#include "interchange/target_session.h"
+#include "tools/glyph_actions.h"
+
+namespace tools {
+
+namespace {
+
+// CODES as typed: a code, FIRST-LAST (FIRST <= LAST) or "all".
+std::optional<interchange::CodeRange> parseCodes(const std::string& text) {
+  if (text == "all") return interchange::CodeRange{};
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) {
+    auto code = parseCode(text);
+    if (!code) return std::nullopt;
+    return interchange::CodeRange{*code, *code};
+  }
+  auto first = parseCode(text.substr(0, dash));
+  auto last = parseCode(text.substr(dash + 1));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return interchange::CodeRange{*first, *last};
+}
+
+// The target and the other file's store, or the exit status of a failure to read one.
+struct Loaded {
+  std::optional<interchange::LoadedTarget> target;
+  std::optional<interchange::LoadedStore> other;
+  int status = 0;
+};
+
+Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
+  Loaded l;
+  auto target = interchange::openTarget(context.files, options.target);
+  if (!target.ok()) {
+    l.status = reportFailure(context, target.status());
+    return l;
+  }
+  auto other = interchange::loadStore(context.files, options.from);
+  if (!other.ok()) {
+    l.status = reportFailure(context, other.status());
+    return l;
+  }
+  l.target = std::move(*target);
+  l.other = std::move(*other);
+  return l;
+}
+
+}  // namespace
+
+int runCopy(CommandContext& context, const GlyphOptions& options) {
+  auto range = parseCodes(options.code);
+  if (!range) {
+    context.err << "fontblock-tool: copy takes a code (65 or 0x41), a range FIRST-LAST "
+                   "(0x41-0x5A) or all, not "
+                << options.code << "\n";
+    return 2;
+  }
+  Loaded l = loadBoth(context, options);
+  if (!l.target) return l.status;
+  const int fromFont = options.fromFont >= 0 ? options.fromFont : options.font;
+  auto report =
+      interchange::copyGlyphs(l.target->fonts[static_cast<size_t>(options.font)],
+                              l.other->fonts[static_cast<size_t>(fromFont)], *range, options.fit);
+  if (!report.ok()) {
+    return reportFailure(context,
+                         report.status().at("Font " + std::to_string(options.font) + " from font " +
+                                            std::to_string(fromFont) + " of " + options.from));
+  }
+  for (const std::string& change : report->changes) context.out << "fit: " << change << "\n";
+  context.out << "copy: " << report->replaced << " replaced, " << report->added << " added\n";
+  return writeRebuilt(context, options.target, *l.target, options.out, options.from);
+}
+
+int runRestore(CommandContext& context, const GlyphOptions& options) {
+  auto code = parseCode(options.code);
+  if (!code) {
+    context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
+    return 2;
+  }
+  Loaded l = loadBoth(context, options);
+  if (!l.target) return l.status;
+  const auto font = static_cast<size_t>(options.font);
+  auto done = interchange::restoreGlyph(l.target->fonts[font], l.other->fonts[font], *code);
+  if (!done.ok())
+    return reportFailure(context, done.status().at("Font " + std::to_string(options.font)));
+  context.out << "restore " << fontstore::codeText(*code) << ": " << *done << "\n";
+  return writeRebuilt(context, options.target, *l.target, options.out, options.from);
+}
+
+}  // namespace tools

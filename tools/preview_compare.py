@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Compares the text area of a text preview snapshot (from `fontblock-tool play`) with
+a picture of the same codes from `fontblock-tool render`.
+
+    preview_compare.py PREVIEW.png RENDER.png SCALE
+
+The preview draws its text with the first glyph's top left at (2, 30), inside a box
+from (0, 28) to (319, 31 + H0) whose height follows glyph 0 of the font. Every pixel of
+the text area (columns 2..317, rows 30 .. 29 + H0) must equal the render's pixel at
+((x - 2) * SCALE, (y - 30) * SCALE), or the background where the render's picture
+ends; each render pixel must be a SCALE x SCALE block of one colour. Exit status 0 when
+they agree, 1 with the first difference otherwise.
+"""
+import struct
+import sys
+import zlib
+
+
+def read_png(path):
+    """The picture as (width, height, rows of (r, g, b) tuples); 8-bit RGB or RGBA."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path}: not a PNG file")
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                sys.exit(f"{path}: only 8-bit RGB or RGBA without interlace is read here")
+            bpp = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def main():
+    preview_path, render_path, scale = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    pw, ph, preview = read_png(preview_path)
+    rw, rh, render = read_png(render_path)
+    if (pw, ph) != (320, 200):
+        sys.exit(f"{preview_path}: {pw} x {ph}, not the 320 x 200 screen")
+    if rw % scale or rh % scale:
+        sys.exit(f"{render_path}: {rw} x {rh} is not a multiple of the scale {scale}")
+    ink = preview[28][0]  # the box's top left corner
+    bottom = 28
+    while bottom + 1 < ph and preview[bottom + 1][0] == ink:
+        bottom += 1
+    h0 = bottom - 31
+    background = preview[29][1]  # inside the box, above the text
+    width, height = rw // scale, rh // scale
+    if height != h0 or width > 316:
+        sys.exit(f"render is {width} x {height} font pixels; the preview's text area "
+                 f"is 316 x {h0}")
+    set_pixels = 0
+    for y in range(30, 30 + h0):
+        for x in range(2, 318):
+            rx, ry = x - 2, y - 30
+            if rx < width:
+                block = {render[ry * scale + j][rx * scale + i]
+                         for j in range(scale) for i in range(scale)}
+                if len(block) != 1:
+                    sys.exit(f"render pixel ({rx}, {ry}) is not one colour at scale {scale}")
+                want = block.pop()
+            else:
+                want = background
+            if preview[y][x] != want:
+                sys.exit(f"preview ({x}, {y}) is {preview[y][x]}, render gives {want}")
+            set_pixels += want != background
+    if set_pixels == 0:
+        sys.exit("no set pixel in the text area: nothing was compared")
+    print(f"{preview_path}: {set_pixels} set pixels agree")
+
+
+main()

@@ -1,0 +1,211 @@
+#include "tools/render_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "display/colours.h"
+#include "hosts/input/key_map.h"
+#include "image/png_file.h"
+#include "interchange/replacing_write.h"
+#include "interchange/target_session.h"
+#include "interchange/text_render.h"
+
+namespace tools {
+
+namespace {
+
+struct RenderOptions {
+  std::string target;
+  std::string out;
+  int font = -1;
+  bool allFonts = false;
+  std::string text;
+  std::string codes;
+  int scale = 1;
+  int width = 0;
+  std::string ink;
+  std::string paper;
+  bool textGiven = false;
+  bool codesGiven = false;
+};
+
+// Splits `text` at line breaks and at the two characters "\n".
+std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
+      if (text[i] == '\\') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+// The characters of UTF-8 `text`: every byte that does not continue a sequence.
+size_t characterCount(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::optional<std::vector<interchange::CodeLine>> codeLines(const std::string& list) {
+  std::vector<interchange::CodeLine> lines(1);
+  std::string item;
+  auto take = [&]() {
+    if (item.empty()) return true;
+    auto code = parseCode(item);
+    item.clear();
+    if (!code) return false;
+    lines.back().push_back(*code);
+    return true;
+  };
+  for (char c : list) {
+    if (c == ',' || c == '/') {
+      if (!take()) return std::nullopt;
+      if (c == '/') lines.emplace_back();
+    } else {
+      item += c;
+    }
+  }
+  if (!take()) return std::nullopt;
+  return lines;
+}
+
+// RRGGBB (or #RRGGBB) as a 0xFFRRGGBB pixel.
+std::optional<uint32_t> parseColour(std::string text) {
+  if (!text.empty() && text[0] == '#') text.erase(0, 1);
+  if (text.size() != 6 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return std::nullopt;
+  return 0xFF000000u | static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+uint32_t dacPixel(const pc::PaletteEntry& e) { return image::rgb32FromDac(e[0], e[1], e[2]); }
+
+int usage(CommandContext& context, const std::string& message) {
+  context.err << "fontblock-tool: " << message << "\n";
+  return 2;
+}
+
+// request.lines from --codes or --text; `dropped` counts the characters of --text that
+// have no code. Returns 0, or 2 after a usage message.
+int readLines(CommandContext& context, const RenderOptions& options,
+              interchange::RenderRequest& request, size_t& dropped) {
+  if (options.codesGiven) {
+    auto lines = codeLines(options.codes);
+    if (!lines) {
+      return usage(context,
+                   "--codes takes codes from 0 to 65535 (65 or 0x41) separated by commas, lines "
+                   "by /");
+    }
+    request.lines = std::move(*lines);
+    return 0;
+  }
+  for (const std::string& line : textLines(options.text)) {
+    const std::vector<uint8_t> bytes = hosts::textBytes(line);
+    dropped += characterCount(line) - bytes.size();
+    request.lines.emplace_back(bytes.begin(), bytes.end());
+  }
+  return 0;
+}
+
+// The pixels of paper, ink and labels: the program's colours, or --paper and --ink (the
+// labels then in the ink). Returns 0, or 2 after a usage message.
+int readColours(CommandContext& context, const RenderOptions& options,
+                std::array<uint32_t, 3>& colours) {
+  colours = {dacPixel(display::kBackgroundDac), dacPixel(display::kInkDac),
+             dacPixel(display::kTextDac)};
+  for (auto [text, index, name] :
+       {std::tuple{&options.paper, 0, "--paper"}, std::tuple{&options.ink, 1, "--ink"}}) {
+    if (text->empty()) continue;
+    auto colour = parseColour(*text);
+    if (!colour) return usage(context, std::string(name) + " takes a colour RRGGBB, not " + *text);
+    colours[static_cast<size_t>(index)] = *colour;
+    if (index == 1) colours[2] = *colour;
+  }
+  return 0;
+}
+
+int runRender(CommandContext& context, const RenderOptions& options) {
+  if ((options.font >= 0) == options.allFonts)
+    return usage(context, "render takes --font N or --all-fonts");
+  if (options.textGiven == options.codesGiven)
+    return usage(context, "render takes --text TEXT or --codes LIST");
+  interchange::RenderRequest request;
+  size_t dropped = 0;
+  if (int status = readLines(context, options, request, dropped)) return status;
+  std::array<uint32_t, 3> colours{};
+  if (int status = readColours(context, options, colours)) return status;
+  if (options.allFonts) {
+    request.fonts = {0, 1, 2, 3};
+    request.labels = true;
+  } else {
+    request.fonts = {options.font};
+  }
+  request.width = options.width;
+
+  auto loaded = interchange::openTarget(context.files, options.target);
+  if (!loaded.ok()) return reportFailure(context, loaded.status());
+  if (context.files.sameFile(options.out, options.target)) {
+    return reportFailure(context, io::Status::refused("The picture's name " + options.out +
+                                                      " denotes the target file itself; nothing "
+                                                      "written"));
+  }
+  if (dropped > 0) {
+    context.err << "fontblock-tool: warning: " << dropped << " character"
+                << (dropped == 1 ? " has" : "s have")
+                << " no code page 437 code and took no place (--codes gives any code)\n";
+  }
+  for (int f : request.fonts) {
+    const auto missing =
+        interchange::missingCodes(loaded->fonts[static_cast<size_t>(f)], request.lines);
+    if (missing.empty()) continue;
+    context.err << "fontblock-tool: warning: font " << f << " has no glyph for";
+    for (size_t i = 0; i < missing.size(); ++i)
+      context.err << (i ? ", " : " ") << fontstore::codeText(missing[i]);
+    context.err << "; left out\n";
+  }
+  const interchange::TextPicture picture = interchange::renderText(loaded->fonts, request);
+  io::Status s = interchange::writeReplacing(
+      context.files, options.out, "render",
+      [&](io::File& f) { return interchange::writeTextPng(f, picture, options.scale, colours); });
+  if (!s.ok()) return reportFailure(context, s);
+  context.out << options.out << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<RenderOptions>();
+  auto* render = app.add_subcommand(
+      "render", "Draw text with a font as the text preview does, as a PNG picture");
+  render->add_option("TARGET", options->target, "target file")->required();
+  render->add_option("OUT", options->out, "the PNG file to write")->required();
+  render->add_option("--font", options->font, "the font (0..3)")->check(CLI::Range(0, 3));
+  render->add_flag("--all-fonts", options->allFonts,
+                   "the text in each of the four fonts, under each other, with their names");
+  auto* text = render->add_option("--text", options->text,
+                                  "the text, typed as the window types it; \\n starts a new line");
+  auto* codes =
+      render->add_option("--codes", options->codes,
+                         "the codes instead: 0x41,0x42 (decimal or hexadecimal), lines split by /");
+  render->add_option("--scale", options->scale, "pixels per glyph pixel (1)")
+      ->check(CLI::Range(1, 64));
+  render->add_option("--width", options->width, "wrap lines at this many pixels of the font")
+      ->check(CLI::Range(1, 65535));
+  render->add_option("--ink", options->ink, "the colour of set pixels, RRGGBB");
+  render->add_option("--paper", options->paper, "the background colour, RRGGBB");
+  render->callback([&context, options, text, codes] {
+    options->textGiven = text->count() > 0;
+    options->codesGiven = codes->count() > 0;
+    context.status = runRender(context, *options);
+  });
+}
+
+}  // namespace tools

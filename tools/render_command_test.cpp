@@ -1,0 +1,106 @@
+#include "tools/render_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec/test_block_writer.h"
+#include "testkit/memory_file_system.h"
+#include "tools/command_runner.h"
+
+namespace tools {
+namespace {
+
+using codec::testing::TargetFixture;
+using testing::runCommand;
+
+// The PNG signature: what every picture written starts with.
+const std::vector<uint8_t> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Fonts of the typical fixture: 0 has 0x41..0x5A, 0x61..0x63, 0x30..0x39; 1 has
+// 0x20..0x24, 0xFFFE, 0xFFFF, 0; 2 has 0x41..0x44, 0x100, 0x101; 3 has 0x21 only.
+TEST(RenderCommand, WritesThePictureAndWarnsOfMissingCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after "render T.DAT OUT.png"
+    std::string expectedErr;
+  };
+  const Case cases[] = {
+      {"text the font has", {"--font", "0", "--text", "AB\\nc9"}, ""},
+      {"codes over two lines", {"--font", "2", "--codes", "0x100,0x41/257"}, ""},
+      {"missing codes named once each, in order",
+       {"--font", "2", "--text", "ADAZ\nyZ"},
+       "fontblock-tool: warning: font 2 has no glyph for 0x005A, 0x0079; left out\n"},
+      {"a character without a code page 437 code",
+       {"--font", "0", "--text", "A\u20ACB", "--scale", "4", "--width", "20"},
+       "fontblock-tool: warning: 1 character has no code page 437 code and took no place "
+       "(--codes gives any code)\n"},
+      {"all fonts: a line for each font that lacks codes",
+       {"--all-fonts", "--text", "!A", "--ink", "ff0000", "--paper", "#00FF00"},
+       "fontblock-tool: warning: font 0 has no glyph for 0x0021; left out\n"
+       "fontblock-tool: warning: font 1 has no glyph for 0x0041; left out\n"
+       "fontblock-tool: warning: font 2 has no glyph for 0x0021; left out\n"
+       "fontblock-tool: warning: font 3 has no glyph for 0x0041; left out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::MemoryFileSystem fs;
+    fs.put("T.DAT", TargetFixture::typical().build());
+    std::vector<std::string> args = {"render", "T.DAT", "OUT.png"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = runCommand(addRenderCommand, fs, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "OUT.png\n");
+    EXPECT_EQ(run.err, c.expectedErr);
+    const std::vector<uint8_t>& png = fs.bytes("OUT.png");
+    ASSERT_GE(png.size(), kPngSignature.size());
+    EXPECT_TRUE(std::equal(kPngSignature.begin(), kPngSignature.end(), png.begin()));
+  }
+}
+
+TEST(RenderCommand, UsageErrorsAndRefusals) {
+  struct Case {
+    std::vector<std::string> args;  // after "render T.DAT"
+    int expectedStatus;
+    std::string expectedErr;
+  };
+  const Case cases[] = {
+      {{"O.png", "--text", "A"}, 2, "fontblock-tool: render takes --font N or --all-fonts\n"},
+      {{"O.png", "--font", "0", "--all-fonts", "--text", "A"},
+       2,
+       "fontblock-tool: render takes --font N or --all-fonts\n"},
+      {{"O.png", "--font", "0"}, 2, "fontblock-tool: render takes --text TEXT or --codes LIST\n"},
+      {{"O.png", "--font", "0", "--text", "A", "--codes", "65"},
+       2,
+       "fontblock-tool: render takes --text TEXT or --codes LIST\n"},
+      {{"O.png", "--font", "0", "--codes", "65,x"}, 2, "fontblock-tool: --codes takes codes"},
+      {{"O.png", "--font", "0", "--text", "A", "--ink", "12345"},
+       2,
+       "fontblock-tool: --ink takes a colour RRGGBB, not 12345\n"},
+      {{"O.png", "--font", "0", "--text", "A", "--paper", "GG0000"},
+       2,
+       "fontblock-tool: --paper takes a colour RRGGBB, not GG0000\n"},
+      {{"./T.DAT", "--font", "0", "--text", "A"},
+       1,
+       "fontblock-tool: The picture's name ./T.DAT denotes the target file itself; nothing "
+       "written\n"},
+      {{"O.png", "--font", "0", "--text", "A", "--scale", "0"}, 105, ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    testkit::MemoryFileSystem fs;
+    fs.put("T.DAT", TargetFixture::typical().build());
+    std::vector<std::string> args = {"render", "T.DAT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = runCommand(addRenderCommand, fs, args);
+    EXPECT_EQ(run.status, c.expectedStatus);
+    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
+    EXPECT_EQ(fs.names(), std::vector<std::string>{"T.DAT"});
+  }
+}
+
+}  // namespace
+}  // namespace tools
