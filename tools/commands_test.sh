@@ -92,7 +92,7 @@ done <<'CASES'
 2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
 20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 at export: create directory S.DAT/x
-105|S.DAT --format gif x|--format: gif not in {bdf,png}
+105|S.DAT --format gif x|--format: gif not in {bdf,psf,png}
 105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
 CASES
 rm -rf x
