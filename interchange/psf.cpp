@@ -40,9 +40,16 @@ Result<Layout> readHeader(std::string_view bytes, const std::string& fileName) {
     if (bytes.size() < 4)
       return refuse("a PSF 1 header is 4 bytes; the file has " + std::to_string(bytes.size()));
     const auto mode = static_cast<uint8_t>(bytes[2]);
-    l = {
-        1, 4, (mode & 1) != 0 ? 512u : 256u, static_cast<uint8_t>(bytes[3]), 0, 8, (mode & 6) != 0};
-    l.height = l.charSize;
+    const auto height = static_cast<uint8_t>(bytes[3]);
+    l = {.version = 1,
+         .glyphsAt = 4,
+         .count = (mode & 1) != 0 ? 512u : 256u,
+         .charSize = height,
+         .height = height,
+         .width = 8,
+         .hasTable = (mode & 6) != 0};
+  } else if (bytes.substr(0, 4) != kPsf2Magic) {
+    return refuse("not a PSF file (no PSF 1 or PSF 2 magic number)");
   } else {
     if (bytes.size() < kPsf2HeaderSize) {
       return refuse("a PSF 2 header is 32 bytes; the file has " + std::to_string(bytes.size()));
@@ -52,13 +59,13 @@ Result<Layout> readHeader(std::string_view bytes, const std::string& fileName) {
       return refuse("the PSF 2 header size " + std::to_string(headerSize) +
                     " is not from 32 to the file's " + std::to_string(bytes.size()) + " bytes");
     }
-    l = {2,
-         headerSize,
-         word32(bytes, 16),
-         word32(bytes, 20),
-         word32(bytes, 24),
-         word32(bytes, 28),
-         (word32(bytes, 12) & kPsf2HasTable) != 0};
+    l = {.version = 2,
+         .glyphsAt = headerSize,
+         .count = word32(bytes, 16),
+         .charSize = word32(bytes, 20),
+         .height = word32(bytes, 24),
+         .width = word32(bytes, 28),
+         .hasTable = (word32(bytes, 12) & kPsf2HasTable) != 0};
     if (l.width == 0 || l.height == 0 || l.width > 0xFFFF || l.height > 0xFFFF) {
       return refuse("glyphs of " + std::to_string(l.width) + " x " + std::to_string(l.height) +
                     " pixels; a PSF 2 glyph is 1 to 65535 pixels each way");

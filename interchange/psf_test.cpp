@@ -148,6 +148,7 @@ TEST(PsfRead, RefusesMalformedFilesNamingThem) {
        psf1(0x02, 1, "", std::string(255 * 2, '\xFF') + "\x41"),
        {},
        "ends inside glyph 255's entry"},
+      {"no magic", "STARTFONT 2.1\n", {}, "not a PSF file"},
       {"psf2 header cut", good.bytes().substr(0, 31), {}, "a PSF 2 header is 32 bytes"},
       {"header size small",
        good.bytes().replace(8, 4, le32(16)),
