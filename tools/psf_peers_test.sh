@@ -22,7 +22,7 @@ for f in Lat15-Fixed13 Lat15-VGA8; do
 done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs console-setup, kbd, pcf2bdf, xfonts-base)"
+  echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs console-setup-linux, bdf2psf, kbd, pcf2bdf, xfonts-base)"
   [ -n "${CI:-}" ] && exit 1
   exit 77
 fi
