@@ -145,8 +145,8 @@ Result<CodeLists> readTable(std::string_view bytes, size_t at, const Layout& l,
     const size_t end = bytes.find('\xFF', at);
     if (end == std::string_view::npos) return cut();
     // The single code points come before the first sequence's 0xFE.
-    const std::string_view entry =
-        bytes.substr(at, end - at).substr(0, bytes.find('\xFE', at) - at);
+    std::string_view entry = bytes.substr(at, end - at);
+    entry = entry.substr(0, entry.find('\xFE'));
     for (size_t i = 0; i < entry.size();) {
       auto code = nextUtf8(entry, i);
       if (!code) {
