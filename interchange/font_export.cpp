@@ -6,6 +6,7 @@
 
 #include "interchange/bdf.h"
 #include "interchange/png_chart.h"
+#include "interchange/psf.h"
 #include "interchange/replacing_write.h"
 
 namespace interchange {
@@ -25,6 +26,7 @@ const fontstore::Glyph* findGlyph(const fontstore::Font& font, uint16_t code) {
 std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph) {
   const std::string stem = "font" + std::to_string(font);
   if (format == ExportFormat::kBdf) return stem + ".bdf";
+  if (format == ExportFormat::kPsf) return stem + ".psf";
   if (!glyph) return stem + ".png";
   return stem + "-" + fontstore::codeText(*glyph).substr(2) + ".png";
 }
@@ -69,8 +71,9 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
   for (const Output& out : outputs) {
     const fontstore::Font& font = fonts[static_cast<size_t>(out.font)];
     io::Status s;
-    if (request.format == ExportFormat::kBdf) {
-      auto text = writeBdf(font, out.font, request.source);
+    if (request.format != ExportFormat::kPng) {
+      auto text = request.format == ExportFormat::kBdf ? writeBdf(font, out.font, request.source)
+                                                       : writePsf(font, out.font, request.width);
       if (!text.ok()) return text.status();
       const auto* bytes = reinterpret_cast<const uint8_t*>(text->data());
       s = writeReplacing(files, out.name, "export", std::span<const uint8_t>(bytes, text->size()));

@@ -1,5 +1,5 @@
-// Writing fonts of a store as files for `fontblock-tool export`: one BDF file or one PNG
-// chart per font, or a chart of a single glyph for each font that has it, into a
+// Writing fonts of a store as files for `fontblock-tool export`: one BDF file, PSF file
+// or PNG chart per font, or a chart of a single glyph for each font that has it, into a
 // directory. The files are named here, so that every caller writes the same names.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace interchange {
 
-enum class ExportFormat { kBdf, kPng };
+enum class ExportFormat { kBdf, kPng, kPsf };
 
 struct ExportRequest {
   ExportFormat format = ExportFormat::kBdf;
@@ -25,9 +25,11 @@ struct ExportRequest {
   std::optional<uint16_t> glyph;  // png: only the glyph of this code
   std::string source;             // the target's name: the BDF files' comment names it
   ChartColours colours{};         // png: the colours of the chart's palette indices
+  std::optional<int> width{};     // psf: every glyph cropped or padded to this width
 };
 
-// The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.png",
+// The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.psf",
+// "font<N>.png",
 // or with a glyph code "font<N>-<code as 4 hex digits, upper case>.png".
 std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph);
 
@@ -37,7 +39,7 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
 // written. A file name that denotes the target (request.source) itself, through a link
 // or not, is refused before any file is written. Each file replaces a previous one of
 // its name only once it is whole (interchange/replacing_write.h). Stops at the first
-// failure (a font BDF cannot hold, a file that cannot be written); the files written
+// failure (a font BDF or PSF cannot hold, a file that cannot be written); the files written
 // before it stay.
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,

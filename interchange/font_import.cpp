@@ -19,6 +19,7 @@ struct FormatEntry {
 
 constexpr std::array kFormats{
     FormatEntry{FontFormat::kBdf, "bdf"},
+    FormatEntry{FontFormat::kPsf, "psf"},
 };
 
 }  // namespace
@@ -36,6 +37,7 @@ std::optional<FontFormat> formatNamed(std::string_view name) {
 }
 
 std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
+  if (isPsf(bytes)) return FontFormat::kPsf;
   // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
   if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
   return std::nullopt;
@@ -53,6 +55,10 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
   // says on which line the file stops being BDF.
   const FontFormat format =
       request.format ? *request.format : detectFontFormat(bytes).value_or(FontFormat::kBdf);
+  if (request.codes && format != FontFormat::kPsf) {
+    return io::Status::refused(fileName + ": --codes goes with PSF files; this one is read as " +
+                               std::string(formatName(format)));
+  }
   ImportedGlyphs glyphs;
   switch (format) {
     case FontFormat::kBdf: {
@@ -61,6 +67,15 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
+      break;
+    }
+    case FontFormat::kPsf: {
+      auto psf = readPsf(bytes, fileName, request.codes);
+      if (!psf.ok()) return psf.status();
+      auto fitted = importBdfGlyphs(psf->font, fileName, request.fit);
+      if (!fitted.ok()) return fitted.status();
+      glyphs = std::move(*fitted);
+      glyphs.changes.insert(glyphs.changes.begin(), psf->changes.begin(), psf->changes.end());
       break;
     }
   }

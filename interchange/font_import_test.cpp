@@ -87,7 +87,11 @@ TEST(FontFormat, IsDetectedFromTheBytesAndNamedBothWays) {
   EXPECT_EQ(detectFontFormat(kOneGlyphBdf), FontFormat::kBdf);
   EXPECT_EQ(detectFontFormat("\n\nSTARTFONT 2.1\n"), FontFormat::kBdf);
   EXPECT_EQ(detectFontFormat("PNG?"), std::nullopt);
+  EXPECT_EQ(detectFontFormat(std::string("\x36\x04\x02\x08", 4)), FontFormat::kPsf);
+  EXPECT_EQ(detectFontFormat(std::string("\x72\xb5\x4a\x86\0\0\0\0", 8)), FontFormat::kPsf);
+  EXPECT_EQ(detectFontFormat("\x72\xb5\x4a"), std::nullopt);
   EXPECT_EQ(formatNamed(formatName(FontFormat::kBdf)), FontFormat::kBdf);
+  EXPECT_EQ(formatNamed(formatName(FontFormat::kPsf)), FontFormat::kPsf);
   EXPECT_EQ(formatNamed("ttf"), std::nullopt);
 }
 

@@ -92,8 +92,10 @@ done <<'CASES'
 2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
 20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 at export: create directory S.DAT/x
-105|S.DAT --format gif x|--format: gif not in {bdf,png}
+105|S.DAT --format gif x|--format: gif not in {bdf,psf,png}
 105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
+2|S.DAT --format bdf --width 8 x|fontblock-tool: --width goes with --format psf
+1|S.DAT --format psf x|fontblock-tool: font 0: glyph 0x0021 is 2 pixels wide, glyph 0x0020 4; a PSF font has one width (--width W pads or crops every glyph)
 CASES
 rm -rf x
 # A chart is drawn and written a row at a time: 800 glyphs 13 wide at --scale 16 are a
@@ -196,6 +198,14 @@ fi
 run 2 import S.DAT --font 0 missing.bdf --out bad.DAT
 [ "$(cat err.txt)" = "fontblock-tool: cannot read missing.bdf" ] || fail "import of missing.bdf said $(cat err.txt)"
 [ ! -e bad.DAT ] || fail "a failed import wrote its file"
+run 2 import S.DAT --font 0 bdf/font0.bdf --format bdf --codes index --out bad.DAT
+[ "$(cat err.txt)" = "fontblock-tool: --codes goes with --format psf" ] || fail "import --codes of a BDF said $(cat err.txt)"
+# A proportional font cropped or padded to one width comes back at that width.
+run 0 export S.DAT --format psf --width 8 --font 1 psf
+run 0 import S.DAT --font 1 psf/font1.psf --out psf.DAT
+run 0 info psf.DAT
+grep -q '^Font 1 .*widths 8; heights 8$' out.txt || fail "the PSF export at --width 8 imported as $(grep '^Font 1' out.txt)"
+rm -r psf psf.DAT
 
 # Glyph: add, recode and remove again give back the store and the rebuilt file.
 run 0 glyph S.DAT --font 2 add 0x7F --width 5 --height 6 --out G1.DAT

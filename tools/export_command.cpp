@@ -14,11 +14,12 @@ namespace {
 
 struct ExportOptions {
   std::string target;
-  std::string format;  // "bdf" or "png"
+  std::string format;  // "bdf", "psf" or "png"
   std::string outDir;
   int font = -1;  // -1: all four
   int scale = 4;
   std::string glyph;  // as typed
+  int width = 0;      // psf: 0 when not given
 };
 
 int runExport(CommandContext& context, const ExportOptions& options, bool scaleGiven,
@@ -27,9 +28,15 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
     context.err << "fontblock-tool: --scale and --glyph go with --format png\n";
     return 2;
   }
+  if (options.format != "psf" && options.width > 0) {
+    context.err << "fontblock-tool: --width goes with --format psf\n";
+    return 2;
+  }
   interchange::ExportRequest request;
-  request.format =
-      options.format == "png" ? interchange::ExportFormat::kPng : interchange::ExportFormat::kBdf;
+  request.format = options.format == "png"   ? interchange::ExportFormat::kPng
+                   : options.format == "psf" ? interchange::ExportFormat::kPsf
+                                             : interchange::ExportFormat::kBdf;
+  if (options.width > 0) request.width = options.width;
   request.outDir = options.outDir;
   if (options.font >= 0) request.font = options.font;
   request.scale = options.scale;
@@ -57,11 +64,11 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
 void addExportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ExportOptions>();
   auto* exportCmd = app.add_subcommand(
-      "export", "Write each font of TARGET as a BDF file or a PNG chart into OUTDIR");
+      "export", "Write each font of TARGET as a BDF file, a PSF file or a PNG chart into OUTDIR");
   exportCmd->add_option("TARGET", options->target, "target file")->required();
-  exportCmd->add_option("--format", options->format, "bdf or png")
+  exportCmd->add_option("--format", options->format, "bdf, psf or png")
       ->required()
-      ->check(CLI::IsMember({"bdf", "png"}));
+      ->check(CLI::IsMember({"bdf", "psf", "png"}));
   exportCmd->add_option("OUTDIR", options->outDir, "directory for the files (created when missing)")
       ->required();
   exportCmd->add_option("--font", options->font, "only this font (0..3)")->check(CLI::Range(0, 3));
@@ -69,6 +76,10 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
                     ->check(CLI::Range(1, 64));
   auto* glyph = exportCmd->add_option("--glyph", options->glyph,
                                       "png: only the glyph of this code (65, 0x41)");
+  exportCmd
+      ->add_option("--width", options->width,
+                   "psf: crop or pad every glyph at the right to this width (a PSF font has one)")
+      ->check(CLI::Range(1, 64));
   exportCmd->callback([&context, options, scale, glyph] {
     context.status = runExport(context, *options, scale->count() > 0, glyph->count() > 0);
   });

@@ -22,6 +22,7 @@ struct ImportOptions {
   std::string format = "auto";  // or a format's name: detected from the file's bytes
   std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
+  std::string codes;  // psf: "index" or "unicode"; empty: the file decides
 };
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
@@ -38,6 +39,10 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 int runImport(CommandContext& context, const ImportOptions& options) {
+  if (!options.codes.empty() && options.format != "auto" && options.format != "psf") {
+    context.err << "fontblock-tool: --codes goes with --format psf\n";
+    return 2;
+  }
   auto loaded = interchange::openTarget(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
@@ -48,6 +53,9 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   interchange::ImportRequest request;
   if (options.format != "auto") request.format = interchange::formatNamed(options.format);
   request.fit = options.fit;
+  if (!options.codes.empty())
+    request.codes =
+        options.codes == "index" ? interchange::PsfCodes::kIndex : interchange::PsfCodes::kUnicode;
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
@@ -65,10 +73,15 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
-  import->add_option("FILE", options->fontFile, "font file (BDF; gzip-compressed or not)")
+  import->add_option("FILE", options->fontFile, "font file (BDF or PSF; gzip-compressed or not)")
       ->required();
   import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf"}));
+      ->check(CLI::IsMember({"auto", "bdf", "psf"}));
+  import
+      ->add_option("--codes", options->codes,
+                   "psf: glyph N gets code N (index) or the codes of the file's Unicode "
+                   "table (unicode); default unicode when the file has a table")
+      ->check(CLI::IsMember({"index", "unicode"}));
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
