@@ -91,9 +91,9 @@ done <<'CASES'
 2|S.DAT --format png --glyph A x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not A
 2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
-20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 at export: create directory S.DAT/x
-105|S.DAT --format gif x|--format: gif not in {bdf,png}
-105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
+20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 (Not a directory) at export: create directory S.DAT/x
+2|S.DAT --format gif x|fontblock-tool: export: --format: gif not in {bdf,png}; see fontblock-tool export --help
+2|S.DAT --format png --scale 65 x|fontblock-tool: export: --scale: Value 65 not in range 1 to 64; see
 CASES
 rm -rf x
 # A chart is drawn and written a row at a time: 800 glyphs 13 wide at --scale 16 are a
@@ -230,9 +230,9 @@ done <<'CASES'
 1|MISSING.DAT --font 0 remove 0x41|fontblock-tool: File doesn't exist:MISSING.DAT
 2|S.DAT --font 0 remove A|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
 2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
-105|S.DAT --font 4 remove 0x41|--font: Value 4 not in range 0 to 3
-106|S.DAT --font 0 add 0x7F --width 5|--height is required
-106|S.DAT --font 0|A subcommand is required
+2|S.DAT --font 4 remove 0x41|fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see
+2|S.DAT --font 0 add 0x7F --width 5|fontblock-tool: glyph add: --height is required; see
+2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode; see
 CASES
 
 # Diff: a target and its dump hold the same store; a file that cannot be read as
@@ -246,10 +246,10 @@ while IFS='|' read -r a b message; do
   [ ! -s out.txt ] || fail "diff $a $b printed $(cat out.txt)"
   grep -qF -- "$message" err.txt || fail "diff $a $b said $(cat err.txt), not $message"
 done <<'CASES'
-S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 at loadDump: open MISSING)
-bdf|S.DAT|fontblock-tool: bdf is neither a target file (Cannot open bdf: Is a directory) nor a dump file (File error 21 at loadDump: open bdf)
+S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 (No such file or directory) at loadDump: open MISSING)
+bdf|S.DAT|fontblock-tool: bdf is neither a target file (Cannot open bdf: Is a directory) nor a dump file (File error 21 (Is a directory) at loadDump: open bdf)
 junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
-S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 at
+S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 (Short read: the file ends before the bytes asked for) at
 CASES
 
 # A font name with control bytes reaches the terminal escaped, from info and diff alike;

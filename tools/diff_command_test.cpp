@@ -59,19 +59,19 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
       {"T.ppm", "E.DAT", 1, "A: T.ppm (dump file)\nB: E.DAT\n"},
       {"MISSING", "T.DAT", 2,
        "fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump "
-       "file (File error 2 at loadDump: open MISSING)\n"},
+       "file (File error 2 (No such file or directory) at loadDump: open MISSING)\n"},
       {"T.DAT", "MISSING", 2, "fontblock-tool: MISSING is neither a target file"},
       {"LOCKED.DAT", "T.DAT", 2, "fontblock-tool: LOCKED.DAT is neither a target file"},
       // A file with the signature is a target: a broken one is reported, never read as
       // a dump.
       {"T.DAT", "SHORT.DAT", 2,
        "fontblock-tool: SHORT.DAT is a target file whose font block cannot be read: File error "
-       "100 at "},
+       "100 (Short read: the file ends before the bytes asked for) at "},
       {"FILLED.DAT", "T.DAT", 2,
        "fontblock-tool: FILLED.DAT is a target file whose font block cannot be read: "},
       {"T.ppm", "SIGNED.ppm", 2,
        "fontblock-tool: SIGNED.ppm is a target file whose font block cannot be read: File error "
-       "100 at "},
+       "100 (Short read: the file ends before the bytes asked for) at "},
       {"JUNK", "T.DAT", 2, neither},
       {"JUNK", "MISSING", 2, neither},  // the first file that fails is named
   };
@@ -95,7 +95,8 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
       << differ.out;
   // The read-only file is reported with the permission error of its opening.
   const auto locked = runCommand(addDiffCommand, files.fs, {"diff", "LOCKED.DAT", "T.DAT"});
-  EXPECT_NE(locked.err.find("File error 13 at loadDump: open LOCKED.DAT"), std::string::npos)
+  EXPECT_NE(locked.err.find("File error 13 (Permission denied) at loadDump: open LOCKED.DAT"),
+            std::string::npos)
       << locked.err;
   // ... and, as a target, with that reason too, not as a file that does not exist.
   EXPECT_NE(locked.err.find("(Cannot open LOCKED.DAT: Permission denied)"), std::string::npos)

@@ -144,7 +144,8 @@ TEST(InfoCommand, RefusesABlockLengthItCannotRead) {
       {"one byte short of the fixed part", static_cast<uint16_t>(fixedPart - 1), 1,
        "less than a block's fixed part"},
       {"wraps round to less than the field's base", 0xFFFF, 1, "gives its length as 1043 bytes"},
-      {"past the end of the file", 0xF000, io::kShortRead, "File error 100 at readBlockInfo"},
+      {"past the end of the file", 0xF000, io::kShortRead,
+       "File error 100 (Short read: the file ends before the bytes asked for) at readBlockInfo"},
       {"just the fixed part", fixedPart, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -188,7 +189,8 @@ TEST(InfoCommand, NeedsExactlyOneOfTargetAndDump) {
       {{"info", "MISSING.DAT"}, 1, "fontblock-tool: File doesn't exist:MISSING.DAT\n"},
       {{"info", "--dump", "MISSING.ppm"},
        2,
-       "fontblock-tool: File error 2 at loadDump: open MISSING.ppm\n"},
+       "fontblock-tool: File error 2 (No such file or directory) at loadDump: open "
+       "MISSING.ppm\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
