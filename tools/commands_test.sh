@@ -6,6 +6,7 @@
 # glyph write by default. The target file is never changed.
 set -euo pipefail
 tool=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -294,7 +295,7 @@ grep -qx 'Usage: fontblock-tool \[OPTIONS\] SUBCOMMAND' out.txt || fail "--help 
 ! grep -qF "$tool" out.txt || fail "--help named the program by its path"
 run 0 glyph --help
 grep -qx 'Usage: fontblock-tool glyph \[OPTIONS\] TARGET SUBCOMMAND' out.txt || fail "glyph --help said $(cat out.txt)"
-version=$(sed -n 's/^project(fontblock VERSION \([0-9.]*\) .*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+version=$(sed -n 's/^project(fontblock VERSION \([0-9.]*\) .*/\1/p' "$here/../CMakeLists.txt")
 run 0 --version
 [ "$(cat out.txt)" = "fontblock-tool $version" ] || fail "--version said $(cat out.txt), not $version"
 # A file error says the code in words and ends with the code; the editor's own lines,
