@@ -3,8 +3,10 @@
 // and the stores are compared.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "interchange/store_diff.h"
 #include "io/files.h"
 #include "io/status.h"
 
@@ -14,6 +16,12 @@ struct FileDiff {
   bool equal = true;
   // "A: <a>[ (dump file)]\nB: <b>[ (dump file)]\n" and then the stores' diff report.
   std::string text;
+  // The same facts: {"a": {"path", "dump"}, "b": {...}, "equal", "fonts": [{"font",
+  // "name": {"a", "b"}, "same", "glyphCount" (A's), "added": [GLYPH], "removed": [GLYPH],
+  // "changed": [{"code", "a": GLYPH, "b": GLYPH, "pixelsChanged", "picture": [ROW]}],
+  // "reordered"}], "trailerDiffers"}, a GLYPH being {"code", "width", "height",
+  // "heightCode"} and a ROW a line of the text's picture. Names as storeJson gives them.
+  nlohmann::ordered_json json;
 };
 
 // Compares the stores of files `a` and `b`. Fails with the status of the first file that

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,46 +24,108 @@ bool visiblePixel(const Glyph& g, int x, int y) {
   return x < g.width && y < fontstore::glyphHeight(g) && fontstore::pixel(g, x, y);
 }
 
-std::string sizeText(const Glyph& g) {
-  return "width " + std::to_string(g.width) + ", height " +
-         std::to_string(fontstore::glyphHeight(g)) + ", heightCode " + std::to_string(g.heightCode);
+GlyphFacts factsOf(const Glyph& g) {
+  return {g.code, g.width, fontstore::glyphHeight(g), g.heightCode};
 }
 
-// What changed between two glyphs of one code, with a picture; empty when nothing did.
-std::string glyphChange(const Glyph& a, const Glyph& b) {
+std::string sizeText(const GlyphFacts& g) {
+  return "width " + std::to_string(g.width) + ", height " + std::to_string(g.height) +
+         ", heightCode " + std::to_string(g.heightCode);
+}
+
+// How two glyphs of one code differ; none when they do not.
+std::optional<GlyphChange> glyphChange(const Glyph& a, const Glyph& b) {
+  GlyphChange change{factsOf(a), factsOf(b), 0, {}};
   const int w = std::max(a.width, b.width);
-  const int h = std::max(fontstore::glyphHeight(a), fontstore::glyphHeight(b));
-  std::string picture;
-  int changedPixels = 0;
+  const int h = std::max(change.a.height, change.b.height);
   for (int y = 0; y < h; ++y) {
-    picture += "      ";
+    std::string row;
     for (int x = 0; x < w; ++x) {
       const bool inA = visiblePixel(a, x, y), inB = visiblePixel(b, x, y);
-      changedPixels += inA != inB;
-      picture += inA ? (inB ? '#' : '-') : (inB ? '+' : '.');
+      change.pixelsChanged += inA != inB;
+      row += inA ? (inB ? '#' : '-') : (inB ? '+' : '.');
     }
-    picture += "\n";
+    change.picture.push_back(std::move(row));
   }
-  std::vector<std::string> parts;
-  if (a.width != b.width)
-    parts.push_back("width " + std::to_string(a.width) + " -> " + std::to_string(b.width));
-  if (a.heightCode != b.heightCode) {
-    parts.push_back("heightCode " + std::to_string(a.heightCode) + " -> " +
-                    std::to_string(b.heightCode));
-  }
-  if (changedPixels > 0)
-    parts.push_back(std::to_string(changedPixels) + " pixel" + (changedPixels == 1 ? "" : "s"));
-  if (parts.empty()) return "";
-  std::string line = "  changed " + fontstore::codeText(a.code) + ":";
-  for (size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : " ") + parts[i];
-  return line + "\n" + picture;
+  if (a.width == b.width && a.heightCode == b.heightCode && change.pixelsChanged == 0)
+    return std::nullopt;
+  return change;
 }
 
-std::string quotedName(const Font& font) {
+std::string changeText(const GlyphChange& c) {
+  std::vector<std::string> parts;
+  if (c.a.width != c.b.width)
+    parts.push_back("width " + std::to_string(c.a.width) + " -> " + std::to_string(c.b.width));
+  if (c.a.heightCode != c.b.heightCode) {
+    parts.push_back("heightCode " + std::to_string(c.a.heightCode) + " -> " +
+                    std::to_string(c.b.heightCode));
+  }
+  if (c.pixelsChanged > 0) {
+    parts.push_back(std::to_string(c.pixelsChanged) + " pixel" + (c.pixelsChanged == 1 ? "" : "s"));
+  }
+  std::string line = "  changed " + fontstore::codeText(c.a.code) + ":";
+  for (size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : " ") + parts[i];
+  line += "\n";
+  for (const std::string& row : c.picture) line += "      " + row + "\n";
+  return line;
+}
+
+std::string quoted(const std::string& name) {
+  // Appended, not '"' + ...: GCC 12 warns (-Wrestrict) about that concatenation.
   std::string s(1, '"');
-  s += printable(font.name.str());
+  s += printable(name);
   s += '"';
   return s;
+}
+
+// The facts of font `fa` against `fb`: glyphs matched by code, each code's glyphs in
+// their order.
+FontDiff diffFonts(const Font& fa, const Font& fb) {
+  FontDiff d;
+  d.nameA = fa.name.str();
+  d.nameB = fb.name.str();
+  d.glyphCountA = countOf(fa);
+  std::map<uint16_t, std::vector<int>> inB;  // indices of each code, in order
+  for (int i = countOf(fb) - 1; i >= 0; --i)
+    inB[fb.glyphs[static_cast<size_t>(i)].code].push_back(i);
+  std::vector<bool> matched(static_cast<size_t>(countOf(fb)), false);
+  int lastMatch = -1;
+  for (int i = 0; i < countOf(fa); ++i) {
+    const Glyph& ga = fa.glyphs[static_cast<size_t>(i)];
+    auto it = inB.find(ga.code);
+    if (it == inB.end() || it->second.empty()) {
+      d.removed.push_back(factsOf(ga));
+      continue;
+    }
+    const int j = it->second.back();
+    it->second.pop_back();
+    matched[static_cast<size_t>(j)] = true;
+    d.reordered = d.reordered || j < lastMatch;
+    lastMatch = j;
+    if (auto change = glyphChange(ga, fb.glyphs[static_cast<size_t>(j)]))
+      d.changed.push_back(std::move(*change));
+  }
+  for (int j = 0; j < countOf(fb); ++j) {
+    if (!matched[static_cast<size_t>(j)])
+      d.added.push_back(factsOf(fb.glyphs[static_cast<size_t>(j)]));
+  }
+  return d;
+}
+
+std::string fontReport(size_t f, const FontDiff& d) {
+  std::string r = "Font " + std::to_string(f) + " " + quoted(d.nameA) + ": ";
+  if (d.same()) return r + "same, " + std::to_string(d.glyphCountA) + " glyphs\n";
+  r += std::to_string(d.added.size()) + " added, ";
+  r += std::to_string(d.removed.size()) + " removed, ";
+  r += std::to_string(d.changed.size()) + " changed\n";
+  if (d.nameA != d.nameB) r += "  name " + quoted(d.nameA) + " -> " + quoted(d.nameB) + "\n";
+  for (const GlyphFacts& g : d.removed)
+    r += "  removed " + fontstore::codeText(g.code) + " (" + sizeText(g) + ")\n";
+  for (const GlyphFacts& g : d.added)
+    r += "  added   " + fontstore::codeText(g.code) + " (" + sizeText(g) + ")\n";
+  for (const GlyphChange& c : d.changed) r += changeText(c);
+  if (d.reordered) r += "  the glyphs they share stand in another order\n";
+  return r;
 }
 
 // Whether the bytes of `name` hold the font block's signature anywhere, as the target's
@@ -97,8 +160,8 @@ io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name
   // broken is reported as such, not compared as whatever a dump reading makes of it.
   auto signature = holdsSignature(files, name);
   if (signature.ok() && *signature) {
-    return io::Status::refused(
-        name + " is a target file whose font block cannot be read: " + target.status().report());
+    return io::Status::refused(name + " is a target file whose font block cannot be read: " +
+                               io::reportWithWords(target.status()));
   }
   fontstore::allocateGlyphArrays(store.fonts);
   io::Status dump = dumpfile::readDumpFile(files, name, store.fonts, store.trailer);
@@ -106,70 +169,31 @@ io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name
     store.isDump = true;
     return store;
   }
-  return io::Status::refused(name + " is neither a target file (" + target.status().report() +
-                             ") nor a dump file (" + dump.report() + ")");
+  return io::Status::refused(name + " is neither a target file (" +
+                             io::reportWithWords(target.status()) + ") nor a dump file (" +
+                             io::reportWithWords(dump) + ")");
+}
+
+int StoreDiff::glyphsChanged() const {
+  size_t n = 0;
+  for (const FontDiff& f : fonts) n += f.added.size() + f.removed.size() + f.changed.size();
+  return static_cast<int>(n);
 }
 
 StoreDiff diffStores(const LoadedStore& a, const LoadedStore& b) {
   StoreDiff diff;
   bool anyChanged = false;
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    const Font& fa = a.fonts[f];
-    const Font& fb = b.fonts[f];
-    std::map<uint16_t, std::vector<int>> inB;  // indices of each code, in order
-    for (int i = countOf(fb) - 1; i >= 0; --i)
-      inB[fb.glyphs[static_cast<size_t>(i)].code].push_back(i);
-    std::vector<bool> matched(static_cast<size_t>(countOf(fb)), false);
-    std::string removed, changed;
-    int removedCount = 0, changedCount = 0, addedCount = 0;
-    int lastMatch = -1;
-    bool reordered = false;
-    for (int i = 0; i < countOf(fa); ++i) {
-      const Glyph& ga = fa.glyphs[static_cast<size_t>(i)];
-      auto it = inB.find(ga.code);
-      if (it == inB.end() || it->second.empty()) {
-        removed += "  removed " + fontstore::codeText(ga.code) + " (" + sizeText(ga) + ")\n";
-        ++removedCount;
-        continue;
-      }
-      const int j = it->second.back();
-      it->second.pop_back();
-      matched[static_cast<size_t>(j)] = true;
-      reordered = reordered || j < lastMatch;
-      lastMatch = j;
-      std::string change = glyphChange(ga, fb.glyphs[static_cast<size_t>(j)]);
-      if (!change.empty()) {
-        changed += change;
-        ++changedCount;
-      }
-    }
-    std::string added;
-    for (int j = 0; j < countOf(fb); ++j) {
-      if (matched[static_cast<size_t>(j)]) continue;
-      added += "  added   " + fontstore::codeText(fb.glyphs[static_cast<size_t>(j)].code) + " (" +
-               sizeText(fb.glyphs[static_cast<size_t>(j)]) + ")\n";
-      ++addedCount;
-    }
-    const bool renamed = fa.name.str() != fb.name.str();
-    std::string& r = diff.report;
-    r += "Font " + std::to_string(f) + " " + quotedName(fa) + ": ";
-    if (!renamed && !reordered && removedCount + changedCount + addedCount == 0) {
-      r += "same, " + std::to_string(countOf(fa)) + " glyphs\n";
-      continue;
-    }
-    diff.equal = false;
-    r += std::to_string(addedCount) + " added, ";
-    r += std::to_string(removedCount) + " removed, ";
-    r += std::to_string(changedCount) + " changed\n";
-    if (renamed) r += "  name " + quotedName(fa) + " -> " + quotedName(fb) + "\n";
-    r += removed + added + changed;
-    anyChanged = anyChanged || changedCount > 0;
-    if (reordered) r += "  the glyphs they share stand in another order\n";
+    diff.fonts[f] = diffFonts(a.fonts[f], b.fonts[f]);
+    diff.report += fontReport(f, diff.fonts[f]);
+    diff.equal = diff.equal && diff.fonts[f].same();
+    anyChanged = anyChanged || !diff.fonts[f].changed.empty();
   }
   if (anyChanged)
     diff.report +=
         "In the pictures: # set in both, - set only in A, + set only in B, . in neither.\n";
-  if (a.trailer != b.trailer) {
+  diff.trailerDiffers = a.trailer != b.trailer;
+  if (diff.trailerDiffers) {
     diff.equal = false;
     diff.report += "RunTableTrailer differs\n";
   }

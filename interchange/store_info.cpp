@@ -9,14 +9,12 @@
 
 namespace interchange {
 
-namespace {
-
-std::string latin1ToUtf8(const uint8_t* bytes, size_t n) {
+std::string latin1ToUtf8(std::string_view bytes) {
   std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = bytes[i];
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
     if (b < 0x80) {
-      out += static_cast<char>(b);
+      out += c;
     } else {
       out += static_cast<char>(0xC0 | b >> 6);
       out += static_cast<char>(0x80 | (b & 0x3F));
@@ -25,10 +23,29 @@ std::string latin1ToUtf8(const uint8_t* bytes, size_t n) {
   return out;
 }
 
+int64_t roomToGrow(const codec::BlockPositions& p) {
+  return int64_t{p.tailStart} - 16 - p.chainEnd;
+}
+
+namespace {
+
 std::string hex32(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", v);
   return buf;
+}
+
+struct SizesUsed {
+  std::set<int> widths, heights;
+};
+
+SizesUsed sizesUsed(const fontstore::Font& font) {
+  SizesUsed used;
+  for (int i = 0; i < font.glyphCount; ++i) {
+    used.widths.insert(font.glyphs[static_cast<size_t>(i)].width);
+    used.heights.insert(fontstore::glyphHeight(font.glyphs[static_cast<size_t>(i)]));
+  }
+  return used;
 }
 
 std::string joinSet(const std::set<int>& values) {
@@ -51,23 +68,14 @@ std::string infoText(const std::string& name, const LoadedTarget& t,
   s += "Checksum:      stored " + hex32(block.storedChecksum) + ", computed " +
        hex32(block.computedChecksum) +
        (block.storedChecksum == block.computedChecksum ? " (match)\n" : " (MISMATCH)\n");
-  const int64_t room = int64_t{p.tailStart} - 16 - p.chainEnd;
-  s += "Room to grow:  " + std::to_string(room) + " bytes of 0xFF filler\n";
+  s += "Room to grow:  " + std::to_string(roomToGrow(p)) + " bytes of 0xFF filler\n";
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const fontstore::Font& font = t.fonts[f];
-    std::set<int> widths, heights;
-    for (int i = 0; i < font.glyphCount; ++i) {
-      widths.insert(font.glyphs[static_cast<size_t>(i)].width);
-      heights.insert(fontstore::glyphHeight(font.glyphs[static_cast<size_t>(i)]));
-    }
-    const std::string shown =
-        printable(std::string_view(reinterpret_cast<const char*>(font.name.chars.data()),
-                                   std::min<size_t>(font.name.length, font.name.chars.size())));
-    s += "Font " + std::to_string(f) + " \"" +
-         latin1ToUtf8(reinterpret_cast<const uint8_t*>(shown.data()), shown.size()) +
+    const SizesUsed used = sizesUsed(font);
+    s += "Font " + std::to_string(f) + " \"" + latin1ToUtf8(printable(font.name.str())) +
          "\": " + std::to_string(font.glyphCount) + " glyphs in " +
-         std::to_string(block.runCounts[static_cast<size_t>(f)]) + " runs; widths " +
-         joinSet(widths) + "; heights " + joinSet(heights) + "\n";
+         std::to_string(block.runCounts[f]) + " runs; widths " + joinSet(used.widths) +
+         "; heights " + joinSet(used.heights) + "\n";
   }
   return s;
 }
@@ -84,9 +92,7 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
   j["fonts"] = nlohmann::ordered_json::array();
   for (const fontstore::Font& font : fonts) {
     nlohmann::ordered_json jf;
-    size_t length =
-        font.name.length <= fontstore::kNameLength ? font.name.length : fontstore::kNameLength;
-    jf["name"] = latin1ToUtf8(font.name.chars.data(), length);
+    jf["name"] = latin1ToUtf8(font.name.str());
     jf["glyphs"] = nlohmann::ordered_json::array();
     const int count =
         font.glyphCount <= fontstore::kMaxGlyphs ? font.glyphCount : fontstore::kMaxGlyphs;
@@ -109,6 +115,39 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
     hex += buf;
   }
   j["trailer"] = hex;
+  return j;
+}
+
+nlohmann::ordered_json infoJson(const std::string& name, const LoadedTarget& t,
+                                const io::Result<codec::BlockInfo>& block) {
+  nlohmann::ordered_json store = storeJson(t.fonts, t.trailer, &t.positions, false);
+  nlohmann::ordered_json j;
+  j["target"] = name;
+  for (const char* key : {"blockStart", "chainEnd", "tailStart"}) j[key] = store[key];
+  if (block.ok()) {
+    const codec::BlockInfo& b = block.value();
+    j["blockLength"] = b.length;
+    j["checksum"] = {{"stored", b.storedChecksum},
+                     {"computed", b.computedChecksum},
+                     {"match", b.storedChecksum == b.computedChecksum}};
+  } else {
+    j["blockError"] = io::reportWithWords(block.status());
+  }
+  j["roomToGrow"] = roomToGrow(t.positions);
+  j["fonts"] = nlohmann::ordered_json::array();
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
+    const SizesUsed used = sizesUsed(t.fonts[f]);
+    nlohmann::ordered_json& stored = store["fonts"][f];
+    nlohmann::ordered_json jf;
+    jf["name"] = stored["name"];
+    jf["glyphCount"] = t.fonts[f].glyphCount;
+    if (block.ok()) jf["runs"] = block.value().runCounts[f];
+    jf["widths"] = used.widths;
+    jf["heights"] = used.heights;
+    jf["glyphs"] = std::move(stored["glyphs"]);
+    j["fonts"].push_back(std::move(jf));
+  }
+  j["trailer"] = store["trailer"];
   return j;
 }
 

@@ -2,13 +2,23 @@
 // store (of a target or a dump file) as JSON.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "codec/block_info.h"
 #include "interchange/target_session.h"
 
 namespace interchange {
+
+// `bytes` read as Latin-1 (byte b is the character U+00bb), in UTF-8: how a font name's
+// bytes are shown.
+std::string latin1ToUtf8(std::string_view bytes);
+
+// The bytes of 0xFF filler a rebuild may fill: from chainEnd up to the 16 bytes before
+// the tail, where the copied tail begins.
+int64_t roomToGrow(const codec::BlockPositions& positions);
 
 // The summary text: positions, block length, checksums, room to grow, and per font its
 // name (its control bytes escaped as interchange::printable does, the other bytes as
@@ -23,5 +33,14 @@ std::string infoText(const std::string& name, const LoadedTarget& target,
 nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
                                  const fontstore::RunTableTrailer& trailer,
                                  const codec::BlockPositions* positions, bool withRowOffsets);
+
+// What infoText says, as JSON: {"target", "blockStart", "chainEnd", "tailStart",
+// "blockLength", "checksum": {"stored", "computed", "match"}, "roomToGrow", "fonts":
+// [{"name", "glyphCount", "runs", "widths", "heights", "glyphs"}], "trailer"}, the glyphs
+// and the trailer as storeJson gives them. When `block` failed, "blockError" (its report,
+// a file error's code in words) stands for "blockLength" and "checksum", and the fonts
+// have no "runs".
+nlohmann::ordered_json infoJson(const std::string& name, const LoadedTarget& target,
+                                const io::Result<codec::BlockInfo>& block);
 
 }  // namespace interchange

@@ -26,8 +26,12 @@ io::Result<LoadedTarget> openTarget(io::FileSystem& files, const std::string& na
   return t;
 }
 
+namespace {
+constexpr int kFirstShellStatus = 126;
+}  // namespace
+
 int exitStatusFor(const io::Status& status) {
-  if (status.isFileError()) return status.code();
+  if (status.isFileError()) return status.code() < kFirstShellStatus ? status.code() : 1;
   return status.ok() ? 0 : 1;
 }
 

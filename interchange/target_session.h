@@ -20,7 +20,9 @@ struct LoadedTarget {
 // Opens `name`, locates the block, allocates the glyph arrays and loads the fonts.
 io::Result<LoadedTarget> openTarget(io::FileSystem& files, const std::string& name);
 
-// The exit status for a failed Status: a file error's code, 1 for a refusal.
+// The exit status for a failed Status: a file error's code when it is below 126, else 1
+// (a shell gives 126 and up meanings of its own: not executable, not found, a signal);
+// 1 for a refusal.
 int exitStatusFor(const io::Status& status);
 
 }  // namespace interchange

@@ -151,6 +151,16 @@ inline std::string errorWords(int code) {
   }
 }
 
+// report() with a file error's code in words, for the companion tool's lines: "File error
+// 21 (Is a directory) at loadDump: open FONTS.ppm". A refusal is its message, as in
+// report(). The editor shows the words apart from the report (a notice's second line), so
+// it keeps report().
+inline std::string reportWithWords(const Status& status) {
+  if (!status.isFileError()) return status.report();
+  return "File error " + std::to_string(status.code()) + " (" + errorWords(status.code()) +
+         ") at " + status.text();
+}
+
 // The Status of either: lets code written for both take a Status or a Result<T>.
 inline const Status& statusOf(const Status& status) { return status; }
 template <class T>

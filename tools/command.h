@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,25 +25,52 @@ struct CommandContext {
   std::ostream& out;  // what a command prints: written names, reports, JSON
   std::ostream& err;  // failures
   int status = 0;     // set by the command that ran
+  bool json = false;  // --json of a command that writes: its result line is JSON
 };
 
+// The exit status of a command line the tool cannot take (a missing argument, an
+// unknown option or subcommand, a value out of range).
+inline constexpr int kUsageError = 2;
+
 // Parses `argv` with `app` (its subcommands declared), which runs the chosen command,
-// and returns the exit status: the command's, CLI11's for a command-line error (its
-// message on context.err), or io::kOutOfMemory with "fontblock-tool: Out of memory
-// (error 203)" on context.err when a memory request could not be met.
+// and returns the exit status: the command's; 0 after --help or --version (printed on
+// context.out; the usage names the program "fontblock-tool", whatever argv[0] is);
+// kUsageError for a command line it cannot take, with one line on context.err:
+// "fontblock-tool: [SUBCOMMAND: ]WHAT IS WRONG; see fontblock-tool [SUBCOMMAND] --help"
+// (an unknown or missing subcommand is named, and the subcommands there are listed); or
+// io::kOutOfMemory with "fontblock-tool: Out of memory (error 203)" on context.err when a
+// memory request could not be met.
 int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv);
 
-// Prints "fontblock-tool: " and the report of `failure` on context.err. Returns the exit
-// status for it: a file error's code, 1 for a refusal.
+// Prints "fontblock-tool: " and the report of `failure` on context.err, a file error's
+// code in words (io::reportWithWords). Returns the exit status for it
+// (interchange::exitStatusFor): a file error's code below 126, else 1.
 int reportFailure(CommandContext& context, const io::Status& failure);
 
+// Declares --json on `command`, a subcommand that writes files: its result lines are then
+// JSON (printWritten).
+void addJsonFlag(CLI::App& command, CommandContext& context);
+
+// `value` on one line, as JSON text: bytes that are not UTF-8 (a file name's) become
+// U+FFFD. `indent` as nlohmann's dump takes it (-1: all on one line).
+std::string jsonText(const nlohmann::ordered_json& value, int indent = -1);
+
+// Reports a file that a command wrote: its name on a line; with --json instead one line
+// {"path": NAME, "bytes": ITS SIZE, and `fields`}. Returns the exit status: 0, or the
+// failure's when the size cannot be read.
+int printWritten(CommandContext& context, const std::string& path,
+                 const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+
 // Writes the rebuilt file of `target` (loaded as `loaded`, its store changed by `import`
-// or `glyph`) to `out`, or to TARGET's *.new when `out` is empty, and prints the name
-// written. `input` is the file the change was read from, if any: the output may not be
-// it. Returns the exit status: 0, or a failure's.
+// or `glyph`) to `out`, or to TARGET's *.new when `out` is empty, as the editor's F2
+// names it, and prints the name written (printWritten; with --json `fields` and
+// "glyphsChanged" too: the glyphs added, removed or changed against TARGET's store, as
+// `diff` counts them). `input` is the file the change was read from, if any: the output
+// may not be it. Returns the exit status: 0, or a failure's.
 int writeRebuilt(CommandContext& context, const std::string& target,
                  interchange::LoadedTarget& loaded, const std::string& out,
-                 const std::string& input = "");
+                 const std::string& input = "",
+                 const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
 // A character code as the user gives it: decimal ("65") or hexadecimal ("0x41"); none
 // for anything else, a sign, or a value above 0xFFFF.

@@ -1,6 +1,6 @@
-// For the tools' tests: runs one subcommand as fontblock-tool's main does (its
-// registration function on an app that requires a subcommand, then runTool), on a file
-// system of the test's choosing, and keeps what it printed.
+// For the tools' tests: runs fontblock-tool as its main does (registration functions on
+// an app that requires a subcommand, then runTool), on a file system of the test's
+// choosing, and keeps what it printed.
 #pragma once
 
 #include <string>
@@ -23,9 +23,17 @@ struct CommandRun {
 
 using AddCommand = void (*)(CLI::App& app, CommandContext& context);
 
-// Runs `fontblock-tool` with `args` (the subcommand first) with only `add`'s subcommand
-// declared. A command-line error gives CLI11's status and message, an exhausted memory
-// 203 and its message, as in main.
+// The program's name as a user may start it, a path from the build directory: the
+// messages must not show it.
+inline constexpr const char* kProgramPath = "build/tools/fontblock-tool";
+
+// Runs `fontblock-tool` (started as kProgramPath) with `args` (the subcommand first) with
+// only the subcommands of `adds` declared, in that order. A command-line error gives
+// runTool's status and line, an exhausted memory 203 and its message, as in main.
+CommandRun runCommands(const std::vector<AddCommand>& adds, io::FileSystem& files,
+                       const std::vector<std::string>& args);
+
+// runCommands with the one subcommand of `add`.
 CommandRun runCommand(AddCommand add, io::FileSystem& files, const std::vector<std::string>& args);
 
 }  // namespace tools::testing

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# End to end through the real binary, with no other program needed: export, import,
-# glyph and diff on the built-in sample, each with the files it writes, what it prints,
-# its refusals and its exit statuses. The target file is never changed.
+# End to end through the real binary, with no other program needed (Debian's python3
+# reads the JSON): export, import, glyph and diff on the built-in sample, each with the
+# files it writes, what it prints (as text and as JSON), its refusals and its exit
+# statuses; the command line's errors, --help and --version; the *.new that import and
+# glyph write by default. The target file is never changed.
 set -euo pipefail
 tool=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -91,9 +94,9 @@ done <<'CASES'
 2|S.DAT --format png --glyph A x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not A
 2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
-20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 at export: create directory S.DAT/x
-105|S.DAT --format gif x|--format: gif not in {bdf,psf,png}
-105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
+20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 (Not a directory) at export: create directory S.DAT/x
+2|S.DAT --format gif x|fontblock-tool: export: --format: gif not in {bdf,psf,png}; see fontblock-tool export --help
+2|S.DAT --format png --scale 65 x|fontblock-tool: export: --scale: Value 65 not in range 1 to 64; see fontblock-tool export --help
 2|S.DAT --format bdf --width 8 x|fontblock-tool: --width goes with --format psf
 1|S.DAT --format psf x|fontblock-tool: font 0: glyph 0x0021 is 2 pixels wide, glyph 0x0020 4; a PSF font has one width (--width W pads or crops every glyph)
 CASES
@@ -240,9 +243,9 @@ done <<'CASES'
 1|MISSING.DAT --font 0 remove 0x41|fontblock-tool: File doesn't exist:MISSING.DAT
 2|S.DAT --font 0 remove A|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
 2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
-105|S.DAT --font 4 remove 0x41|--font: Value 4 not in range 0 to 3
-106|S.DAT --font 0 add 0x7F --width 5|--height is required
-106|S.DAT --font 0|A subcommand is required
+2|S.DAT --font 4 remove 0x41|fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see
+2|S.DAT --font 0 add 0x7F --width 5|fontblock-tool: glyph add: --height is required; see
+2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode; see
 CASES
 
 # Diff: a target and its dump hold the same store; a file that cannot be read as
@@ -256,10 +259,10 @@ while IFS='|' read -r a b message; do
   [ ! -s out.txt ] || fail "diff $a $b printed $(cat out.txt)"
   grep -qF -- "$message" err.txt || fail "diff $a $b said $(cat err.txt), not $message"
 done <<'CASES'
-S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 at loadDump: open MISSING)
-bdf|S.DAT|fontblock-tool: bdf is neither a target file (Cannot open bdf: Is a directory) nor a dump file (File error 21 at loadDump: open bdf)
+S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 (No such file or directory) at loadDump: open MISSING)
+bdf|S.DAT|fontblock-tool: bdf is neither a target file (Cannot open bdf: Is a directory) nor a dump file (File error 21 (Is a directory) at loadDump: open bdf)
 junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
-S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 at
+S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 (Short read: the file ends before the bytes asked for) at
 CASES
 
 # A font name with control bytes reaches the terminal escaped, from info and diff alike;
@@ -276,5 +279,148 @@ grep -qF '"name": "\u001b[2J' out.txt || fail "the JSON name is $(grep -m1 name 
 ! LC_ALL=C grep -q $'\033' out.txt || fail "the JSON holds a raw escape byte"
 rm esc.DAT
 
+# The command line: what it cannot take is one line on standard error, status 2.
+while IFS='|' read -r args message; do
+  # shellcheck disable=SC2086
+  run 2 $args
+  [ ! -s out.txt ] || fail "'$args' printed $(cat out.txt)"
+  [ "$(wc -l < err.txt)" -eq 1 ] || fail "'$args' said more than one line: $(cat err.txt)"
+  ! grep -q $'\r' err.txt || fail "'$args' ended a line with \\r\\n"
+  [ "$(head -c 16 err.txt)" = "fontblock-tool: " ] || fail "'$args' said $(cat err.txt)"
+  grep -qF -- "$message" err.txt || fail "'$args' said $(cat err.txt), not $message"
+done <<'CASES'
+|a subcommand is needed, one of info, rebuild,
+frob S.DAT|unknown subcommand frob; the subcommands are info, rebuild,
+--bogus|unknown option --bogus
+rebuild|rebuild: TARGET is required; see fontblock-tool rebuild --help
+rebuild S.DAT --zz|rebuild: The following argument was not expected: --zz
+glyph S.DAT --font 9 remove 0x41|glyph remove: --font: Value 9 not in range 0 to 3
+glyph S.DAT --font 0 frob 0x41|glyph: unknown subcommand frob; the subcommands are add, remove, recode
+export S.DAT --format gif x|export: --format: gif not in {bdf,png}
+diff S.DAT|diff: B is required
+diff --json --quiet S.DAT S.DAT|diff: --json excludes --quiet
+CASES
+run 0 --help
+grep -qx 'Usage: fontblock-tool \[OPTIONS\] SUBCOMMAND' out.txt || fail "--help said $(cat out.txt)"
+! grep -qF "$tool" out.txt || fail "--help named the program by its path"
+run 0 glyph --help
+grep -qx 'Usage: fontblock-tool glyph \[OPTIONS\] TARGET SUBCOMMAND' out.txt || fail "glyph --help said $(cat out.txt)"
+version=$(sed -n 's/^project(fontblock VERSION \([0-9.]*\) .*/\1/p' "$here/../CMakeLists.txt")
+run 0 --version
+[ "$(cat out.txt)" = "fontblock-tool $version" ] || fail "--version said $(cat out.txt), not $version"
+# A file error says the code in words and ends with the code; the editor's own lines,
+# through play, end with \n alone.
+run 21 info --dump bdf
+[ "$(cat err.txt)" = "fontblock-tool: File error 21 (Is a directory) at loadDump: open bdf" ] ||
+  fail "info --dump of a directory said $(cat err.txt)"
+printf 'expect-exit 1\n' > esc.txt
+run 1 play MISSING.DAT esc.txt
+[ "$(cat err.txt)" = "File doesn't exist:MISSING.DAT" ] || fail "play of a missing target said $(cat err.txt)"
+! grep -q $'\r' err.txt || fail "play wrote a DOS line end on standard error"
+rm esc.txt
+
+# JSON: info --json says what info says, and diff --json what diff says.
+json() { /usr/bin/python3 -c "import json, sys; $1" "${@:2}"; }
+run 0 info S.DAT
+cp out.txt info.txt
+run 0 info --json S.DAT
+json '
+j = json.load(open("out.txt"))
+c = j["checksum"]
+lines = ["Target file:   %s" % j["target"], "Block start:   %d" % j["blockStart"],
+         "Chain end:     %d" % j["chainEnd"], "Tail start:    %d" % j["tailStart"],
+         "Block length:  %d bytes" % j["blockLength"],
+         "Checksum:      stored 0x%08X, computed 0x%08X (%s)" % (c["stored"], c["computed"], "match" if c["match"] else "MISMATCH"),
+         "Room to grow:  %d bytes of 0xFF filler" % j["roomToGrow"]]
+for n, f in enumerate(j["fonts"]):
+    lines.append("Font %d \x22%s\x22: %d glyphs in %d runs; widths %s; heights %s" % (n, f["name"], f["glyphCount"], f["runs"],
+                 ", ".join(map(str, f["widths"])), ", ".join(map(str, f["heights"]))))
+    assert len(f["glyphs"]) == f["glyphCount"], n
+assert open(sys.argv[1]).read() == "\n".join(lines) + "\n", lines
+' info.txt || fail "info --json does not say what info says"
+run 0 glyph S.DAT --font 1 remove 0x41 --out one.DAT
+run 0 glyph one.DAT --font 3 recode 0x42 0x7E --out two.DAT
+run 1 diff S.DAT two.DAT
+cp out.txt diff.txt
+run 1 diff --json S.DAT two.DAT
+json '
+import re
+j = json.load(open("out.txt"))
+text = open(sys.argv[1]).read()
+assert not j["equal"] and j["a"]["path"] == "S.DAT" and j["b"]["path"] == "two.DAT"
+for f in j["fonts"]:
+    m = re.search(r"^Font %d .*: (same, %d glyphs|(\d+) added, (\d+) removed, (\d+) changed)$" % (f["font"], f["glyphCount"]), text, re.M)
+    assert m, f["font"]
+    if f["same"]:
+        assert m.group(2) is None, f["font"]
+    else:
+        assert [int(m.group(i)) for i in (2, 3, 4)] == [len(f["added"]), len(f["removed"]), len(f["changed"])], f["font"]
+    for g in f["removed"]:
+        assert "  removed 0x%04X (width %d, height %d, heightCode %d)" % (g["code"], g["width"], g["height"], g["heightCode"]) in text
+    for g in f["added"]:
+        assert "  added   0x%04X (width %d, height %d, heightCode %d)" % (g["code"], g["width"], g["height"], g["heightCode"]) in text
+assert [f["font"] for f in j["fonts"] if not f["same"]] == [1, 3]
+' diff.txt || fail "diff --json does not say what diff says: $(cat out.txt)"
+# diff --quiet: the status alone, also for a file it cannot read.
+for c in "0 S.DAT S.ppm" "1 S.DAT two.DAT" "2 S.DAT MISSING"; do
+  # shellcheck disable=SC2086
+  set -- $c
+  run "$1" diff --quiet "$2" "$3"
+  [ ! -s out.txt ] && [ ! -s err.txt ] || fail "diff --quiet $2 $3 printed $(cat out.txt err.txt)"
+done
+rm info.txt diff.txt one.DAT two.DAT
+
+# --json on every command that writes: one JSON line per file, its path and size, and
+# for a changed store the glyphs diff counts.
+written() {  # written FILE [GLYPHS]: every line of out.txt names a file of its size
+  json '
+import os
+for line in open("out.txt"):
+    j = json.loads(line)
+    assert j["bytes"] == os.path.getsize(j["path"]), j
+    if len(sys.argv) > 2:
+        assert j["glyphsChanged"] == int(sys.argv[2]), j
+    else:
+        assert "glyphsChanged" not in j, j
+print("\n".join(json.loads(l)["path"] for l in open("out.txt")))
+' "$@" > paths.txt || fail "$1: $(cat out.txt)"
+  [ "$(cat paths.txt)" = "$1" ] || fail "the JSON lines name $(cat paths.txt), not $1"
+}
+run 0 rebuild --json S.DAT && written S.new
+cmp -s S.new ref.new || fail "rebuild --json wrote another file"
+run 0 dump S.DAT --json && written S.ppm
+run 0 sample --json --force J.DAT && written J.DAT
+run 0 export S.DAT --format bdf --json jbdf && written "$(printf 'jbdf/font%s.bdf\n' 0 1 2 3)"
+run 0 glyph S.DAT --font 0 remove 0x41 --json && written S.new 1
+run 0 glyph S.DAT --json --font 2 recode 0x41 0x7E --out J.DAT && written J.DAT 2
+run 0 import S.DAT --font 0 bdf/font1.bdf --out J.DAT --json && written J.DAT 112
+run 0 import S.DAT --font 0 wide.bdf --out J.DAT --fit --json && written J.DAT 1
+json 'assert json.load(open("out.txt"))["fit"] == ["glyph \"uni0020\" (code 0x0020): width 14 made 13"]' ||
+  fail "import --fit --json gave $(cat out.txt)"
+rm -r paths.txt J.DAT jbdf S.new
+
+# Without --out, import and glyph write the target's *.new, the file the editor's F2
+# writes (here for a target in a directory with a dot in its name): a session on a copy,
+# diff, then keep it or throw it away.
+mkdir dir.v2
+cp S.DAT dir.v2/FONTS.DAT
+printf 'key F2\nkey Esc\nexpect-exit 0\n' > f2.txt
+run 0 play dir.v2/FONTS.DAT f2.txt
+mv dir.v2/FONTS.new editor.new
+run 0 import dir.v2/FONTS.DAT --font 3 bdf/font3.bdf
+[ "$(cat out.txt)" = dir.v2/FONTS.new ] || fail "import without --out printed $(cat out.txt)"
+cmp -s dir.v2/FONTS.new editor.new || fail "import without --out did not write the editor's file"
+run 0 glyph dir.v2/FONTS.DAT --font 3 remove 0x41
+[ "$(cat out.txt)" = dir.v2/FONTS.new ] || fail "glyph without --out printed $(cat out.txt)"
+[ "$(ls dir.v2)" = "$(printf 'FONTS.DAT\nFONTS.new')" ] || fail "glyph wrote $(ls dir.v2)"
+run 1 diff dir.v2/FONTS.DAT dir.v2/FONTS.new
+grep -q '^  removed 0x0041 ' out.txt || fail "the step's diff: $(cat out.txt)"
+mv dir.v2/FONTS.new dir.v2/FONTS.DAT  # keep it
+run 0 glyph dir.v2/FONTS.DAT --font 3 remove 0x42
+rm dir.v2/FONTS.new  # throw it away
+run 1 diff S.DAT dir.v2/FONTS.DAT
+grep -q '^Font 3 .*: 0 added, 1 removed, 0 changed$' out.txt || fail "what was kept: $(cat out.txt)"
+rm -r dir.v2 editor.new f2.txt
+
 [ "$(sha256sum S.DAT)" = "$target" ] || fail "the target file was changed"
-echo "tool end-to-end: export, import, glyph and diff all as expected"
+echo "tool end-to-end: export, import, glyph, diff, JSON and the command line all as expected"

@@ -10,8 +10,10 @@ class App;
 
 namespace tools {
 
-// Declares `diff A B`. The command prints interchange::diffFiles's text. Exit status 0
-// when the stores are the same, 1 when they differ, 2 when a file cannot be read.
+// Declares `diff [--json | --quiet] A B`. The command prints interchange::diffFiles's
+// text, with --json its JSON (indented one space), with --quiet nothing at all, not even
+// why a file cannot be read. Exit status 0 when the stores are the same, 1 when they
+// differ, 2 when a file cannot be read.
 void addDiffCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "codec/test_block_writer.h"
+#include "fontstore/font_store.h"
 #include "testkit/memory_file_system.h"
 #include "tools/command_runner.h"
 #include "tools/dump_command.h"
@@ -59,19 +61,19 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
       {"T.ppm", "E.DAT", 1, "A: T.ppm (dump file)\nB: E.DAT\n"},
       {"MISSING", "T.DAT", 2,
        "fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump "
-       "file (File error 2 at loadDump: open MISSING)\n"},
+       "file (File error 2 (No such file or directory) at loadDump: open MISSING)\n"},
       {"T.DAT", "MISSING", 2, "fontblock-tool: MISSING is neither a target file"},
       {"LOCKED.DAT", "T.DAT", 2, "fontblock-tool: LOCKED.DAT is neither a target file"},
       // A file with the signature is a target: a broken one is reported, never read as
       // a dump.
       {"T.DAT", "SHORT.DAT", 2,
        "fontblock-tool: SHORT.DAT is a target file whose font block cannot be read: File error "
-       "100 at "},
+       "100 (Short read: the file ends before the bytes asked for) at "},
       {"FILLED.DAT", "T.DAT", 2,
        "fontblock-tool: FILLED.DAT is a target file whose font block cannot be read: "},
       {"T.ppm", "SIGNED.ppm", 2,
        "fontblock-tool: SIGNED.ppm is a target file whose font block cannot be read: File error "
-       "100 at "},
+       "100 (Short read: the file ends before the bytes asked for) at "},
       {"JUNK", "T.DAT", 2, neither},
       {"JUNK", "MISSING", 2, neither},  // the first file that fails is named
   };
@@ -95,11 +97,132 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
       << differ.out;
   // The read-only file is reported with the permission error of its opening.
   const auto locked = runCommand(addDiffCommand, files.fs, {"diff", "LOCKED.DAT", "T.DAT"});
-  EXPECT_NE(locked.err.find("File error 13 at loadDump: open LOCKED.DAT"), std::string::npos)
+  EXPECT_NE(locked.err.find("File error 13 (Permission denied) at loadDump: open LOCKED.DAT"),
+            std::string::npos)
       << locked.err;
   // ... and, as a target, with that reason too, not as a file that does not exist.
   EXPECT_NE(locked.err.find("(Cannot open LOCKED.DAT: Permission denied)"), std::string::npos)
       << locked.err;
+}
+
+// The diff text as `diff` prints it, made from what `diff --json` gives (for fonts with
+// names of plain letters).
+std::string textFromJson(const nlohmann::json& j) {
+  auto heading = [](const char* label, const nlohmann::json& file) {
+    return std::string(label) + ": " + file["path"].get<std::string>() +
+           (file["dump"].get<bool>() ? " (dump file)" : "") + "\n";
+  };
+  auto size = [](const nlohmann::json& g) {
+    return "width " + std::to_string(g["width"].get<int>()) + ", height " +
+           std::to_string(g["height"].get<int>()) + ", heightCode " +
+           std::to_string(g["heightCode"].get<int>());
+  };
+  auto code = [](const nlohmann::json& g) {
+    return fontstore::codeText(g["code"].get<uint16_t>());
+  };
+  std::string s = heading("A", j["a"]) + heading("B", j["b"]);
+  bool anyChanged = false;
+  for (const auto& font : j["fonts"]) {
+    const std::string nameA = "\"" + font["name"]["a"].get<std::string>() + "\"";
+    const std::string nameB = "\"" + font["name"]["b"].get<std::string>() + "\"";
+    s += "Font " + std::to_string(font["font"].get<int>()) + " " + nameA + ": ";
+    if (font["same"].get<bool>()) {
+      s += "same, " + std::to_string(font["glyphCount"].get<int>()) + " glyphs\n";
+      continue;
+    }
+    s += std::to_string(font["added"].size()) + " added, " +
+         std::to_string(font["removed"].size()) + " removed, " +
+         std::to_string(font["changed"].size()) + " changed\n";
+    if (nameA != nameB) s += "  name " + nameA + " -> " + nameB + "\n";
+    for (const auto& g : font["removed"]) s += "  removed " + code(g) + " (" + size(g) + ")\n";
+    for (const auto& g : font["added"]) s += "  added   " + code(g) + " (" + size(g) + ")\n";
+    for (const auto& c : font["changed"]) {
+      anyChanged = true;
+      std::string parts;
+      auto part = [&parts](const std::string& p) { parts += (parts.empty() ? " " : ", ") + p; };
+      for (const char* key : {"width", "heightCode"}) {
+        if (c["a"][key] != c["b"][key]) {
+          part(std::string(key) + " " + std::to_string(c["a"][key].get<int>()) + " -> " +
+               std::to_string(c["b"][key].get<int>()));
+        }
+      }
+      const int pixels = c["pixelsChanged"].get<int>();
+      if (pixels > 0) part(std::to_string(pixels) + (pixels == 1 ? " pixel" : " pixels"));
+      s += "  changed " + code(c) + ":" + parts + "\n";
+      for (const auto& row : c["picture"]) s += "      " + row.get<std::string>() + "\n";
+    }
+    if (font["reordered"].get<bool>()) s += "  the glyphs they share stand in another order\n";
+  }
+  if (anyChanged)
+    s += "In the pictures: # set in both, - set only in A, + set only in B, . in neither.\n";
+  if (j["trailerDiffers"].get<bool>()) s += "RunTableTrailer differs\n";
+  s += j["equal"].get<bool>() ? "The font stores are the same.\n" : "The font stores differ.\n";
+  return s;
+}
+
+TEST(DiffCommand, JsonGivesTheFactsOfTheText) {
+  Files files;
+  // Each file differs from T.DAT in one way the text reports.
+  auto put = [&files](const std::string& name, void (*change)(TargetFixture&)) {
+    TargetFixture fx = TargetFixture::typical();
+    change(fx);
+    files.fs.put(name, fx.build());
+  };
+  put("WIDER.DAT", [](TargetFixture& fx) { fx.fonts[0].runs[1].width = 6; });
+  put("TALLER.DAT", [](TargetFixture& fx) { fx.fonts[1].runs[1].heightCode = 169; });
+  put("RENAMED.DAT", [](TargetFixture& fx) {
+    fx.fonts[2].name = "Other";
+    fx.fonts[3].runs[0].firstCode = 0x22;
+  });
+  put("ORDER.DAT", [](TargetFixture& fx) { std::swap(fx.fonts[0].runs[0], fx.fonts[0].runs[2]); });
+  put("TRAILER.DAT", [](TargetFixture& fx) { fx.trailer[3] ^= 1; });
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"T.DAT", "T.DAT"},       {"T.DAT", "T.ppm"},       {"T.DAT", "E.DAT"},
+      {"E.DAT", "T.ppm"},       {"T.DAT", "WIDER.DAT"},   {"WIDER.DAT", "T.DAT"},
+      {"T.DAT", "TALLER.DAT"},  {"T.DAT", "RENAMED.DAT"}, {"T.DAT", "ORDER.DAT"},
+      {"T.DAT", "TRAILER.DAT"},
+  };
+  std::string allTexts;
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(a + " " + b);
+    const auto text = runCommand(addDiffCommand, files.fs, {"diff", a, b});
+    allTexts += text.out;
+    const auto json = runCommand(addDiffCommand, files.fs, {"diff", "--json", a, b});
+    EXPECT_EQ(json.status, text.status);
+    EXPECT_EQ(json.err, "");
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(textFromJson(parsed), text.out);
+    EXPECT_EQ(parsed["equal"].get<bool>(), text.status == 0);
+  }
+  // The files give every kind of line.
+  for (const char* line :
+       {"  changed 0x0061: width 5 -> 6, ", "  changed 0xFFFE: heightCode 170 -> 169\n",
+        "  name \"Gamma           \" -> \"Other           \"\n", "  removed 0x0021 ",
+        "  added   0x0022 ", "  the glyphs they share stand in another order\n",
+        "RunTableTrailer differs\n", "Font 1 \"Beta            \": same, 8 glyphs\n"}) {
+    EXPECT_NE(allTexts.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(DiffCommand, QuietGivesTheStatusAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    int expectedStatus;
+  };
+  const Case cases[] = {
+      {{"diff", "--quiet", "T.DAT", "T.ppm"}, 0},
+      {{"diff", "-q", "T.DAT", "E.DAT"}, 1},
+      {{"diff", "T.DAT", "--quiet", "MISSING"}, 2},
+      {{"diff", "--quiet", "JUNK", "T.DAT"}, 2},
+  };
+  Files files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2] + " " + c.args[3]);
+    const auto run = runCommand(addDiffCommand, files.fs, c.args);
+    EXPECT_EQ(run.status, c.expectedStatus);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 }  // namespace

@@ -18,8 +18,7 @@ int runDump(CommandContext& context, const std::string& target) {
   const std::string out = io::derivedName(target, "ppm");
   io::Status s = dumpfile::saveDump(context.files, target, out, t->fonts, t->trailer);
   if (!s.ok()) return reportFailure(context, s);
-  context.out << out << "\n";
-  return 0;
+  return printWritten(context, out);
 }
 
 }  // namespace
@@ -28,6 +27,7 @@ void addDumpCommand(CLI::App& app, CommandContext& context) {
   auto target = std::make_shared<std::string>();
   auto* dump = app.add_subcommand("dump", "Write the dump file, as the editor's Shift+F2 does");
   dump->add_option("TARGET", *target, "target file")->required();
+  addJsonFlag(*dump, context);
   dump->callback([&context, target] { context.status = runDump(context, *target); });
 }
 

@@ -52,11 +52,15 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
   }
   auto t = interchange::openTarget(context.files, options.target);
   if (!t.ok()) return reportFailure(context, t.status());
-  io::Status s = interchange::exportFonts(
-      context.files, t->fonts, request,
-      [&context](const std::string& path) { context.out << path << "\n"; });
+  // Each file is reported once it is whole. Should the size of one not be read back for
+  // --json, that failure is the status; the files after it are still written.
+  int status = 0;
+  io::Status s = interchange::exportFonts(context.files, t->fonts, request,
+                                          [&context, &status](const std::string& path) {
+                                            if (status == 0) status = printWritten(context, path);
+                                          });
   if (!s.ok()) return reportFailure(context, s);
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -80,6 +84,7 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
       ->add_option("--width", options->width,
                    "psf: crop or pad every glyph at the right to this width (a PSF font has one)")
       ->check(CLI::Range(1, 64));
+  addJsonFlag(*exportCmd, context);
   exportCmd->callback([&context, options, scale, glyph] {
     context.status = runExport(context, *options, scale->count() > 0, glyph->count() > 0);
   });

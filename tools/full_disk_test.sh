@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The rebuilt file, the dump, the exported BDF files and PNG charts and the sample
 # written onto a real, full file system (a small tmpfs): each write fails (the tool's
-# commands with the short-write status 101 and a report, the editor with a notice after
+# commands with the short-write status 101 and a report in words, the editor with a notice after
 # which its menu goes on), the previous file of that name stays as it was, no temporary
 # file is left (the space is given back) and the target is never written. Mounting needs root; without it the test is skipped
 # (exit 77) with the reason printed.
@@ -46,7 +46,7 @@ run() {  # run NAME STATUS COMMAND...: STATUS 101 with a report, or 0
   local status=$?
   set -e
   [ "$status" -eq "$expected" ] || fail "$name on a full disk ended with $status, expected $expected: $(cat out.txt err.txt)"
-  [ "$expected" -eq 0 ] || grep -q "File error 101 at " out.txt err.txt || fail "$name: no report of the failure: $(cat out.txt err.txt)"
+  [ "$expected" -eq 0 ] || grep -qF "File error 101 (Short write: not all bytes were stored (is the disk full?)) at " err.txt || fail "$name: no report of the failure: $(cat out.txt err.txt)"
   [ -z "$(find . -name '*.~fb*')" ] || fail "$name left a temporary file: $(find . -name '*.~fb*')"
   [ "$(sha256sum T.DAT)" = "$target" ] || fail "$name changed the target file"
   rm out.txt err.txt

@@ -62,6 +62,7 @@ void addGlyphCommand(CLI::App& app, CommandContext& context) {
       ->required()
       ->check(CLI::Range(0, 3));
   glyph->add_option("--out", options->out, "write the rebuilt file here instead of TARGET's *.new");
+  addJsonFlag(*glyph, context);
   glyph->require_subcommand(1);
   auto* add = glyph->add_subcommand("add", "Add a blank glyph");
   add->add_option("CODE", options->code, "its code (65, 0x41)")->required();

@@ -159,7 +159,7 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
   struct Case {
     std::vector<std::string> args;  // after "glyph"
     int expectedStatus;
-    std::string expectedErr;  // the whole message, or for CLI11's errors its start
+    std::string expectedErr;  // the whole message, or for a command-line error its start
   };
   const Case cases[] = {
       {{"T.DAT", "--font", "0", "add", "0x41", "--width", "5", "--height", "13"},
@@ -207,9 +207,15 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
       {{"T.DAT", "--font", "0", "remove", "0x10000"}, 2, badCode},
       {{"T.DAT", "--font", "0", "remove", "0x"}, 2, badCode},
       {{"T.DAT", "--font", "0", "recode", "0x41", "B"}, 2, badCode},
-      {{"T.DAT", "--font", "4", "remove", "0x41"}, 105, "--font: Value 4 not in range"},
-      {{"T.DAT", "--font", "0", "add", "0x7F", "--width", "5"}, 106, "--height is required"},
-      {{"T.DAT", "--font", "0"}, 106, "A subcommand is required"},
+      {{"T.DAT", "--font", "4", "remove", "0x41"},
+       2,
+       "fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see "},
+      {{"T.DAT", "--font", "0", "add", "0x7F", "--width", "5"},
+       2,
+       "fontblock-tool: glyph add: --height is required; see "},
+      {{"T.DAT", "--font", "0"},
+       2,
+       "fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode; see "},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -222,12 +228,8 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const auto run = runCommand(addGlyphCommand, fs, args);
     EXPECT_EQ(run.status, c.expectedStatus);
-    if (c.expectedStatus == 1 || c.expectedStatus == 2) {
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
-    } else {
-      EXPECT_NE(run.err.find(c.expectedErr), std::string::npos) << run.err;
-    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
     EXPECT_EQ(fs.names(), (std::vector<std::string>{"FULL.DAT", "T.DAT"}));
     EXPECT_EQ(fs.bytes("T.DAT"), TargetFixture::typical().build());
   }

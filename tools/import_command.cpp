@@ -59,6 +59,11 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
+  // With --json the changes --fit made are in the result line, which is then all there is.
+  if (context.json) {
+    return writeRebuilt(context, options.target, *loaded, options.out, options.bdfFile,
+                        {{"fit", *changes}});
+  }
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
   return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
 }
@@ -85,6 +90,7 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
+  addJsonFlag(*import, context);
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools

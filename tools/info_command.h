@@ -11,9 +11,10 @@ class App;
 namespace tools {
 
 // Declares `info TARGET`, `info --json TARGET` and `info --json --dump DUMPFILE`. The
-// command prints the summary (interchange::infoText) or the JSON (interchange::storeJson,
-// indented one space; a dump's store on one line without --json). Exit status 0, 2
-// unless exactly one of TARGET and --dump is given, else a failure's status.
+// command prints the summary (interchange::infoText) or the same as JSON with the store
+// (interchange::infoJson, indented one space), or a dump's store (interchange::storeJson,
+// indented with --json, else on one line). Exit status 0, 2 unless exactly one of TARGET
+// and --dump is given, else a failure's status.
 void addInfoCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

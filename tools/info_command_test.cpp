@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "codec/block_format.h"
@@ -144,7 +145,8 @@ TEST(InfoCommand, RefusesABlockLengthItCannotRead) {
       {"one byte short of the fixed part", static_cast<uint16_t>(fixedPart - 1), 1,
        "less than a block's fixed part"},
       {"wraps round to less than the field's base", 0xFFFF, 1, "gives its length as 1043 bytes"},
-      {"past the end of the file", 0xF000, io::kShortRead, "File error 100 at readBlockInfo"},
+      {"past the end of the file", 0xF000, io::kShortRead,
+       "File error 100 (Short read: the file ends before the bytes asked for) at readBlockInfo"},
       {"just the fixed part", fixedPart, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -171,6 +173,93 @@ TEST(InfoCommand, RefusesABlockLengthItCannotRead) {
   }
 }
 
+// The summary text as `info` prints it, made from what `info --json` gives.
+std::string textFromJson(const nlohmann::json& j) {
+  auto join = [](const nlohmann::json& values) {
+    std::string s;
+    for (const auto& v : values) s += (s.empty() ? "" : ", ") + std::to_string(v.get<int>());
+    return s.empty() ? "-" : s;
+  };
+  const auto& checksum = j["checksum"];
+  std::string s = "Target file:   " + j["target"].get<std::string>() + "\n";
+  s += "Block start:   " + std::to_string(j["blockStart"].get<int64_t>()) + "\n";
+  s += "Chain end:     " + std::to_string(j["chainEnd"].get<int64_t>()) + "\n";
+  s += "Tail start:    " + std::to_string(j["tailStart"].get<int64_t>()) + "\n";
+  s += "Block length:  " + std::to_string(j["blockLength"].get<int>()) + " bytes\n";
+  s += "Checksum:      stored " + hex32(checksum["stored"].get<uint32_t>()) + ", computed " +
+       hex32(checksum["computed"].get<uint32_t>()) +
+       (checksum["match"].get<bool>() ? " (match)\n" : " (MISMATCH)\n");
+  s += "Room to grow:  " + std::to_string(j["roomToGrow"].get<int64_t>()) +
+       " bytes of 0xFF filler\n";
+  for (size_t f = 0; f < j["fonts"].size(); ++f) {
+    const auto& font = j["fonts"][f];
+    s += "Font " + std::to_string(f) + " \"" + font["name"].get<std::string>() +
+         "\": " + std::to_string(font["glyphCount"].get<int>()) + " glyphs in " +
+         std::to_string(font["runs"].get<int>()) + " runs; widths " + join(font["widths"]) +
+         "; heights " + join(font["heights"]) + "\n";
+    EXPECT_EQ(font["glyphs"].size(), font["glyphCount"].get<size_t>());
+  }
+  return s;
+}
+
+TEST(InfoCommand, JsonSaysWhatTheTextSays) {
+  struct Case {
+    const char* name;
+    std::function<void(TargetFixture&)> fixture;
+    std::function<void(const TargetFixture&, std::vector<uint8_t>&)> change;
+  };
+  const Case cases[] = {
+      {"typical", [](TargetFixture&) {}, [](const TargetFixture&, std::vector<uint8_t>&) {}},
+      {"checksum mismatch", [](TargetFixture&) {},
+       [](const TargetFixture& fx, std::vector<uint8_t>& f) {
+         f[fx.blockStart() + codec::kChecksumOffset] ^= 0x80;
+       }},
+      {"more room, two headers, a Latin-1 name",
+       [](TargetFixture& fx) {
+         fx.ffRun = 1000;
+         fx.headerGaps = {40, 16};
+         fx.fonts[2].name = "Gr\xE9";
+       },
+       [](const TargetFixture&, std::vector<uint8_t>&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TargetFixture fx = TargetFixture::typical();
+    c.fixture(fx);
+    std::vector<uint8_t> file = fx.build();
+    c.change(fx, file);
+    testkit::MemoryFileSystem fs;
+    fs.put("dir/T.DAT", file);
+    const auto text = runCommand(addInfoCommand, fs, {"info", "dir/T.DAT"});
+    const auto json = runCommand(addInfoCommand, fs, {"info", "--json", "dir/T.DAT"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err, "");
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(textFromJson(parsed), text.out);
+    EXPECT_EQ(parsed["blockLength"], fx.blockLength());
+  }
+}
+
+TEST(InfoCommand, JsonOfABlockWhoseLengthCannotBeReadSaysWhy) {
+  const TargetFixture fx = TargetFixture::typical();
+  std::vector<uint8_t> file = fx.build();
+  codec::testing::putBe16(file, fx.blockStart() + codec::kLengthFieldOffset, 0xF000);
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", file);
+  const auto text = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
+  const auto json = runCommand(addInfoCommand, fs, {"info", "--json", "T.DAT"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto parsed = nlohmann::json::parse(json.out);
+  // The text's failure, in the same words.
+  EXPECT_EQ("fontblock-tool: " + parsed["blockError"].get<std::string>() + "\n", text.err);
+  EXPECT_FALSE(parsed.contains("blockLength"));
+  EXPECT_FALSE(parsed.contains("checksum"));
+  EXPECT_EQ(parsed["roomToGrow"], fx.tailStart() - 16 - fx.chainEnd());
+  for (const auto& font : parsed["fonts"]) EXPECT_FALSE(font.contains("runs"));
+  EXPECT_EQ(parsed["fonts"][0]["glyphCount"], 39);
+}
+
 TEST(InfoCommand, NeedsExactlyOneOfTargetAndDump) {
   testkit::MemoryFileSystem fs;
   fs.put("T.DAT", TargetFixture::typical().build());
@@ -188,7 +277,8 @@ TEST(InfoCommand, NeedsExactlyOneOfTargetAndDump) {
       {{"info", "MISSING.DAT"}, 1, "fontblock-tool: File doesn't exist:MISSING.DAT\n"},
       {{"info", "--dump", "MISSING.ppm"},
        2,
-       "fontblock-tool: File error 2 at loadDump: open MISSING.ppm\n"},
+       "fontblock-tool: File error 2 (No such file or directory) at loadDump: open "
+       "MISSING.ppm\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);

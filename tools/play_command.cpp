@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "hosts/script/script.h"
 #include "hosts/script/script_host.h"
@@ -13,6 +14,31 @@
 namespace tools {
 
 namespace {
+
+// The program's console ends its lines as DOS does ("\r\n"); the tool's standard error
+// ends them with "\n" alone. A "\r" that ends one piece of text waits for the next.
+class UnixLineEnds {
+ public:
+  explicit UnixLineEnds(std::ostream& to) : to_(to) {}
+  ~UnixLineEnds() {
+    if (pendingReturn_) to_ << '\r' << std::flush;
+  }
+  UnixLineEnds(const UnixLineEnds&) = delete;
+  UnixLineEnds& operator=(const UnixLineEnds&) = delete;
+
+  void write(std::string_view s) {
+    for (char c : s) {
+      if (pendingReturn_ && c != '\n') to_ << '\r';
+      pendingReturn_ = c == '\r';
+      if (!pendingReturn_) to_ << c;
+    }
+    to_ << std::flush;
+  }
+
+ private:
+  std::ostream& to_;
+  bool pendingReturn_ = false;
+};
 
 struct PlayOptions {
   std::string target;
@@ -37,9 +63,10 @@ int runPlay(CommandContext& context, const PlayOptions& options) {
     }
     return e;
   };
+  UnixLineEnds err(context.err);
   hosts::ScriptHost host(
       context.files, source, [&context](std::string_view s) { context.out << s << std::flush; },
-      [&context](std::string_view s) { context.err << s << std::flush; });
+      [&err](std::string_view s) { err.write(s); });
   return host.run({"fontblock", options.target});
 }
 

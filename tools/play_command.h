@@ -15,7 +15,8 @@ namespace tools {
 // never ends); its exit status is the script host's (the program's own, or the host's
 // for a script that ran out or an expectation that failed), 2 for a script that cannot
 // be opened or read, or for a bad line once it is reached (the events before it have
-// been played).
+// been played). The console's lines reach standard error ending in "\n", not the DOS
+// "\r\n" the program writes.
 void addPlayCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -21,8 +21,7 @@ int runRebuild(CommandContext& context, const std::string& target) {
   io::Status s = codec::writeRebuiltFile(context.files, target, out, t->positions, t->fonts,
                                          t->trailer, frame);
   if (!s.ok()) return reportFailure(context, s);
-  context.out << out << "\n";
-  return 0;
+  return printWritten(context, out);
 }
 
 }  // namespace
@@ -31,6 +30,7 @@ void addRebuildCommand(CLI::App& app, CommandContext& context) {
   auto target = std::make_shared<std::string>();
   auto* rebuild = app.add_subcommand("rebuild", "Write the rebuilt file, as the editor's F2 does");
   rebuild->add_option("TARGET", *target, "target file")->required();
+  addJsonFlag(*rebuild, context);
   rebuild->callback([&context, target] { context.status = runRebuild(context, *target); });
 }
 

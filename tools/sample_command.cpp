@@ -28,7 +28,8 @@ int runSample(CommandContext& context, const SampleOptions& options) {
   if (!bytes.ok()) return reportFailure(context, bytes.status());
   io::Status s = interchange::writeReplacing(context.files, options.out, "sample", *bytes);
   if (!s.ok()) return reportFailure(context, s);
-  return 0;
+  // The name is the user's own: only --json reports it.
+  return context.json ? printWritten(context, options.out) : 0;
 }
 
 }  // namespace
@@ -38,6 +39,7 @@ void addSampleCommand(CLI::App& app, CommandContext& context) {
   auto* sample = app.add_subcommand("sample", "Write a demo target file");
   sample->add_option("OUT", options->out, "output file")->required();
   sample->add_flag("--force", options->force, "replace OUT if it exists");
+  addJsonFlag(*sample, context);
   sample->callback([&context, options] { context.status = runSample(context, *options); });
 }
 

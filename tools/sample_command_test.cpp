@@ -70,7 +70,8 @@ TEST(SampleCommand, AFailedWriteKeepsThePreviousFile) {
     fs.failOperation(fs.operationCount() + step, EIO);
     const auto run = runCommand(addSampleCommand, fs, {"sample", "--force", "S.DAT"});
     EXPECT_EQ(run.status, EIO) << run.err;
-    EXPECT_EQ(run.err.rfind("fontblock-tool: File error 5 at sample", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("fontblock-tool: File error 5 (Input/output error) at sample", 0), 0u)
+        << run.err;
     EXPECT_EQ(fs.bytes("S.DAT"), previous);
     EXPECT_EQ(fs.names(), std::vector<std::string>{"S.DAT"});
   }
