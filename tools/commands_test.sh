@@ -245,7 +245,7 @@ done <<'CASES'
 2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
 2|S.DAT --font 4 remove 0x41|fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see
 2|S.DAT --font 0 add 0x7F --width 5|fontblock-tool: glyph add: --height is required; see
-2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode; see
+2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, copy, restore; see
 CASES
 
 # Diff: a target and its dump hold the same store; a file that cannot be read as
@@ -296,7 +296,7 @@ rebuild|rebuild: TARGET is required; see fontblock-tool rebuild --help
 rebuild S.DAT --zz|rebuild: The following argument was not expected: --zz
 glyph S.DAT --font 9 remove 0x41|glyph remove: --font: Value 9 not in range 0 to 3
 glyph S.DAT --font 0 frob 0x41|glyph: unknown subcommand frob; the subcommands are add, remove, recode
-export S.DAT --format gif x|export: --format: gif not in {bdf,png}
+export S.DAT --format gif x|export: --format: gif not in {bdf,psf,png}
 diff S.DAT|diff: B is required
 diff --json --quiet S.DAT S.DAT|diff: --json excludes --quiet
 CASES

@@ -140,7 +140,7 @@ TEST(GlyphTransformCommand, RefusesWithoutWriting) {
       {{"--font", "0", "transform", "0x41", "set-height", "7"},
        1,
        "fontblock-tool: Font 0: set-height 7: the font is 13 rows high"},
-      {{"--font", "0", "transform", "0x41"}, 106, ""},
+      {{"--font", "0", "transform", "0x41"}, 2, "fontblock-tool: glyph transform: OP is required"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -233,7 +233,7 @@ TEST(GlyphCopyCommand, RefusalsAndUsage) {
        "fontblock-tool: copy takes a code"},
       {{"--font", "0", "copy", "0x41", "--from", "NONE.DAT"}, 1, "fontblock-tool: "},
       {{"--font", "0", "copy", "0x42", "--from", "T.ppm", "--out", "T.ppm"}, 1, "fontblock-tool: "},
-      {{"--font", "0", "copy", "0x41"}, 106, ""},
+      {{"--font", "0", "copy", "0x41"}, 2, "fontblock-tool: glyph copy: --from is required"},
       {{"--font", "0", "restore", "0x99", "--from", "T.ppm"},
        1,
        "fontblock-tool: Font 0: Neither the font nor the earlier file's has a glyph 0x0099\n"},

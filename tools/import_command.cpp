@@ -61,7 +61,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   if (!changes.ok()) return reportFailure(context, changes.status());
   // With --json the changes --fit made are in the result line, which is then all there is.
   if (context.json) {
-    return writeRebuilt(context, options.target, *loaded, options.out, options.bdfFile,
+    return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile,
                         {{"fit", *changes}});
   }
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
