@@ -1,5 +1,5 @@
-// Writing fonts of a store as files for `fontblock-tool export`: one BDF file or one PNG
-// chart per font, or a chart of a single glyph for each font that has it, into a
+// Writing fonts of a store as files for `fontblock-tool export`: one BDF file, one PNG
+// chart or one PNG sheet (png_sheet.h) per font, or a chart of a single glyph for each font that has it, into a
 // directory. The files are named here, so that every caller writes the same names.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace interchange {
 
-enum class ExportFormat { kBdf, kPng };
+enum class ExportFormat { kBdf, kPng, kSheet };
 
 struct ExportRequest {
   ExportFormat format = ExportFormat::kBdf;
@@ -28,7 +28,8 @@ struct ExportRequest {
 };
 
 // The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.png",
-// or with a glyph code "font<N>-<code as 4 hex digits, upper case>.png".
+// "font<N>.sheet.png", or with a glyph code (png) "font<N>-<code as 4 hex digits, upper
+// case>.png".
 std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph);
 
 // Creates request.outDir and writes the files of the fonts asked for, in font order,

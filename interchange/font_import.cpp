@@ -7,6 +7,8 @@
 #include "interchange/bdf_import.h"
 #include "interchange/glyph_edit.h"
 #include "interchange/gzip.h"
+#include "interchange/png_sheet.h"
+#include "image/png_read.h"
 
 namespace interchange {
 
@@ -19,6 +21,7 @@ struct FormatEntry {
 
 constexpr std::array kFormats{
     FormatEntry{FontFormat::kBdf, "bdf"},
+    FormatEntry{FontFormat::kSheet, "sheet"},
 };
 
 }  // namespace
@@ -36,6 +39,8 @@ std::optional<FontFormat> formatNamed(std::string_view name) {
 }
 
 std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
+  // The PNG files read as fonts are the sheets of export --format sheet.
+  if (image::isPng(bytes)) return FontFormat::kSheet;
   // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
   if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
   return std::nullopt;
@@ -61,6 +66,12 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
+      break;
+    }
+    case FontFormat::kSheet: {
+      auto sheet = readSheet(bytes, fileName, request.fit);
+      if (!sheet.ok()) return sheet.status();
+      glyphs = std::move(*sheet);
       break;
     }
   }

@@ -14,7 +14,7 @@ namespace {
 
 struct ExportOptions {
   std::string target;
-  std::string format;  // "bdf" or "png"
+  std::string format;  // "bdf", "png" or "sheet"
   std::string outDir;
   int font = -1;  // -1: all four
   int scale = 4;
@@ -28,8 +28,9 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
     return 2;
   }
   interchange::ExportRequest request;
-  request.format =
-      options.format == "png" ? interchange::ExportFormat::kPng : interchange::ExportFormat::kBdf;
+  request.format = options.format == "png"     ? interchange::ExportFormat::kPng
+                   : options.format == "sheet" ? interchange::ExportFormat::kSheet
+                                               : interchange::ExportFormat::kBdf;
   request.outDir = options.outDir;
   if (options.font >= 0) request.font = options.font;
   request.scale = options.scale;
@@ -57,11 +58,11 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
 void addExportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ExportOptions>();
   auto* exportCmd = app.add_subcommand(
-      "export", "Write each font of TARGET as a BDF file or a PNG chart into OUTDIR");
+      "export", "Write each font of TARGET as a BDF file, a PNG chart or a PNG sheet into OUTDIR");
   exportCmd->add_option("TARGET", options->target, "target file")->required();
-  exportCmd->add_option("--format", options->format, "bdf or png")
+  exportCmd->add_option("--format", options->format, "bdf, png (a chart) or sheet (to edit)")
       ->required()
-      ->check(CLI::IsMember({"bdf", "png"}));
+      ->check(CLI::IsMember({"bdf", "png", "sheet"}));
   exportCmd->add_option("OUTDIR", options->outDir, "directory for the files (created when missing)")
       ->required();
   exportCmd->add_option("--font", options->font, "only this font (0..3)")->check(CLI::Range(0, 3));
