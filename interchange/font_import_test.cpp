@@ -87,7 +87,10 @@ TEST(FontFormat, IsDetectedFromTheBytesAndNamedBothWays) {
   EXPECT_EQ(detectFontFormat(kOneGlyphBdf), FontFormat::kBdf);
   EXPECT_EQ(detectFontFormat("\n\nSTARTFONT 2.1\n"), FontFormat::kBdf);
   EXPECT_EQ(detectFontFormat("PNG?"), std::nullopt);
+  EXPECT_EQ(detectFontFormat(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)),
+            FontFormat::kSheet);
   EXPECT_EQ(formatNamed(formatName(FontFormat::kBdf)), FontFormat::kBdf);
+  EXPECT_EQ(formatNamed("sheet"), FontFormat::kSheet);
   EXPECT_EQ(formatNamed("ttf"), std::nullopt);
 }
 

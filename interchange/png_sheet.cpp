@@ -97,18 +97,20 @@ SheetSpot SheetLayout::spotAt(int x, int y) const {
     line = lines - 1;
     offset = lineHeight();
   }
-  const int column = x == 0 ? 0 : std::min((x - 1) / pitch, columns_ - 1);
+  // The separator left of a cell counts as the cell's.
+  const int column = std::min(x / pitch, columns_ - 1);
   const int index = line * columns_ + column;
   const int cell = index < count ? index : -1;
   if (offset < kLegendHeight) {
     if (cell < 0) return {Kind::kLegend, -1};
-    const int labelLeft = 1 + column * pitch + (cellWidth_ - kDigitWidth) / 2;
+    // Centred over the cell; over a cell 2 wide, its left separator too.
+    const int labelLeft = 1 + column * pitch + ((cellWidth_ - kDigitWidth) >> 1);
     const bool ink = legendInk(cells_[static_cast<size_t>(cell)].code, x - labelLeft, offset);
     return {ink ? Kind::kLegendText : Kind::kLegend, cell};
   }
-  const int cellColumn = x == 0 ? cellWidth_ : (x - 1) % pitch;
+  const int cellColumn = x - column * pitch - 1;
   const int cellRow = offset - kLegendHeight - 1;
-  if (cellRow < 0 || cellRow >= cellHeight_ || cellColumn >= cellWidth_)
+  if (cellRow < 0 || cellRow >= cellHeight_ || cellColumn < 0 || cellColumn >= cellWidth_)
     return {Kind::kSeparator, cell};
   if (cell < 0) return {Kind::kUnused, -1};
   return {Kind::kCell, cell, cellColumn, cellRow};
@@ -153,7 +155,8 @@ std::string SheetLayout::chunkText() const {
   j["cell"] = {cellWidth_, cellHeight_};
   j["columns"] = columns_;
   j["glyphs"] = nlohmann::ordered_json::array();
-  for (const SheetCell& c : cells_) j["glyphs"].push_back({c.code, c.width, c.heightCode, c.x, c.y});
+  for (const SheetCell& c : cells_)
+    j["glyphs"].push_back({c.code, c.width, c.heightCode, c.x, c.y});
   return j.dump();
 }
 

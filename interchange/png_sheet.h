@@ -48,7 +48,7 @@ struct SheetCell {
 struct SheetSpot {
   enum class Kind { kCell, kSeparator, kLegend, kLegendText, kUnused };
   Kind kind;
-  int cell;  // the cell it is in or nearest to, -1 when there is none (kUnused)
+  int cell;        // the cell it is in or nearest to, -1 when there is none (kUnused)
   int column = 0;  // kCell: the pixel's column and row in its cell
   int row = 0;
 };
@@ -105,7 +105,6 @@ io::Status writeSheetPng(io::File& file, const fontstore::Font& font);
 // `fit` the glyph is widened, up to its cell's width, or made taller, to 8 or 13 rows,
 // to hold it); a pixel outside the cells that differs from the sheet as written, naming
 // where (with `fit` such pixels are ignored, in one line).
-io::Result<ImportedGlyphs> readSheet(std::string_view bytes, const std::string& fileName,
-                                     bool fit);
+io::Result<ImportedGlyphs> readSheet(std::string_view bytes, const std::string& fileName, bool fit);
 
 }  // namespace interchange

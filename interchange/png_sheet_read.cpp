@@ -36,8 +36,8 @@ io::Result<SheetLayout> parseLayout(const std::string& text, const std::string& 
   const auto cellHeight = intIn(j["cell"][1], 1, fontstore::kGlyphRows);
   if (!cellWidth || !cellHeight || !fontstore::isGlyphHeight(*cellHeight))
     return bad("the cell is not 2..13 pixels wide and 6, 8 or 13 tall");
-  const auto columns = j.contains("columns") ? intIn(j["columns"], 1, fontstore::kMaxGlyphs)
-                                             : std::nullopt;
+  const auto columns =
+      j.contains("columns") ? intIn(j["columns"], 1, fontstore::kMaxGlyphs) : std::nullopt;
   if (!columns) return bad("\"columns\" is not 1..800");
   if (!j.contains("glyphs") || !j["glyphs"].is_array() || j["glyphs"].empty() ||
       j["glyphs"].size() > fontstore::kMaxGlyphs)
@@ -64,7 +64,8 @@ io::Result<SheetLayout> parseLayout(const std::string& text, const std::string& 
   for (size_t i = 0; i < places.size(); ++i) {
     const SheetCell& c = layout.cells()[i];
     if (places[i] != std::pair(c.x, c.y))
-      return bad("glyph " + fontstore::codeText(c.code) + "'s cell is not at its place on the grid");
+      return bad("glyph " + fontstore::codeText(c.code) +
+                 "'s cell is not at its place on the grid");
   }
   return layout;
 }
@@ -152,10 +153,10 @@ io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
     const std::string name = "glyph " + fontstore::codeText(g.code);
     if (o.maxColumn >= 0) {
       if (!fit) {
-        return io::Status::refused(
-            fileName + ": " + name + " has ink at " +
-            pixelText(o.firstRight.first, o.firstRight.second) + ", right of its width " +
-            std::to_string(g.width) + " (--fit widens it)");
+        return io::Status::refused(fileName + ": " + name + " has ink at " +
+                                   pixelText(o.firstRight.first, o.firstRight.second) +
+                                   ", right of its width " + std::to_string(g.width) +
+                                   " (--fit widens it)");
       }
       changes.push_back(name + ": widened from " + std::to_string(g.width) + " to " +
                         std::to_string(o.maxColumn + 1) + " to hold its ink");
@@ -195,9 +196,8 @@ io::Result<ImportedGlyphs> readSheet(std::string_view bytes, const std::string& 
   if (picture->width != layout->width() || picture->height != layout->height()) {
     return io::Status::refused(fileName + ": the picture is " + std::to_string(picture->width) +
                                " x " + std::to_string(picture->height) +
-                               " pixels, its layout chunk says " +
-                               std::to_string(layout->width()) + " x " +
-                               std::to_string(layout->height()));
+                               " pixels, its layout chunk says " + std::to_string(layout->width()) +
+                               " x " + std::to_string(layout->height()));
   }
   Scan scan = scanPicture(*picture, *layout);
   ImportedGlyphs result;
