@@ -92,12 +92,12 @@ done <<'CASES'
 2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
 20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 at export: create directory S.DAT/x
-105|S.DAT --format gif x|--format: gif not in {bdf,png}
+105|S.DAT --format gif x|--format: gif not in {bdf,png,sheet}
 105|S.DAT --format png --scale 65 x|--scale: Value 65 not in range 1 to 64
 CASES
 rm -rf x
 # A chart is drawn and written a row at a time: 800 glyphs 13 wide at --scale 16 are a
-# picture of 5416 x 9920 pixels, far more than the 100 MB the tool is given here would
+# picture of 5416 x 12096 pixels, far more than the 100 MB the tool is given here would
 # hold at once. The sample has too little room for them: 16 KiB of filler goes in first.
 if limited; then
   chainEnd=$(awk '/^Chain end:/ { print $3 }' <("$tool" info S.DAT))
@@ -117,7 +117,7 @@ if limited; then
   status=$?
   set -e
   [ "$status" -eq 0 ] || fail "the chart of 800 wide glyphs at --scale 16 ended with $status: $(cat err.txt)"
-  [ "$(pngHeight big/font0.png)" -eq 9920 ] || fail "the chart of 800 wide glyphs is $(pngHeight big/font0.png) rows tall"
+  [ "$(pngHeight big/font0.png)" -eq 12096 ] || fail "the chart of 800 wide glyphs is $(pngHeight big/font0.png) rows tall"
   rm -r roomy.DAT wide800.bdf wide800.DAT big
 else
   echo "skipped the large chart: the tool does not run in 100 MB of address space"

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "display/colours.h"
 #include "interchange/font_export.h"
 #include "interchange/target_session.h"
 
@@ -35,7 +34,7 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
   if (options.font >= 0) request.font = options.font;
   request.scale = options.scale;
   request.source = options.target;
-  request.colours = {display::kBackgroundDac, display::kInkDac, display::kTextDac};
+  request.colours = interchange::kReadableChartColours;
   if (glyphGiven) {
     request.glyph = parseCode(options.glyph);
     if (!request.glyph) {
