@@ -1,6 +1,7 @@
 // Writing fonts of a store as files for `fontblock-tool export`: one BDF file, one PNG
-// chart or one PNG sheet (png_sheet.h) per font, or a chart of a single glyph for each font that has it, into a
-// directory. The files are named here, so that every caller writes the same names.
+// chart or one PNG sheet (png_sheet.h) per font, or a chart of a single glyph for each
+// font that has it, into a directory. The files are named here, so that every caller
+// writes the same names.
 #pragma once
 
 #include <cstdint>

@@ -3,12 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "image/png_read.h"
 #include "interchange/bdf.h"
 #include "interchange/bdf_import.h"
 #include "interchange/glyph_edit.h"
 #include "interchange/gzip.h"
 #include "interchange/png_sheet.h"
-#include "image/png_read.h"
 
 namespace interchange {
 
