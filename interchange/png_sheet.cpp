@@ -68,7 +68,8 @@ SheetLayout::SheetLayout(int cellWidth, int cellHeight, int columns, std::vector
 }
 
 SheetLayout SheetLayout::ofFont(const fontstore::Font& font) {
-  int widest = fontstore::kMinGlyphWidth;
+  // At least as wide as a legend digit, so that neighbouring codes do not touch.
+  int widest = kDigitWidth;
   int tallest = 1;
   std::vector<SheetCell> cells;
   for (int i = 0; i < font.glyphCount; ++i) {
@@ -103,7 +104,8 @@ SheetSpot SheetLayout::spotAt(int x, int y) const {
   const int cell = index < count ? index : -1;
   if (offset < kLegendHeight) {
     if (cell < 0) return {Kind::kLegend, -1};
-    // Centred over the cell; over a cell 2 wide, its left separator too.
+    // Centred over the cell; over a cell 2 wide (from another writer), its left
+    // separator too.
     const int labelLeft = 1 + column * pitch + ((cellWidth_ - kDigitWidth) >> 1);
     const bool ink = legendInk(cells_[static_cast<size_t>(cell)].code, x - labelLeft, offset);
     return {ink ? Kind::kLegendText : Kind::kLegend, cell};

@@ -2,10 +2,10 @@
 // PNG picture of a font meant to be edited in a paint program and read back. Each
 // glyph has a cell on a grid, one picture pixel per glyph pixel: black ink on white
 // paper, the cell's columns right of the glyph's width and its rows below the glyph's
-// height in light grey. Cells are as wide as the font's widest glyph and as tall as its
-// tallest, with one pixel of blue separator between them; above each line of cells a
-// legend band gives each cell's code in hexadecimal, four small digits stacked from the
-// top. The layout (cell size, columns, and each cell's code, width, height code and
+// height in light grey. Cells are as wide as the font's widest glyph (3 at least) and as
+// tall as its tallest, with one pixel of blue separator between them; above each line of
+// cells a legend band gives each cell's code in hexadecimal, four small digits stacked
+// from the top. The layout (cell size, columns, and each cell's code, width, height code and
 // place) is kept in the file, in a tEXt chunk named "fontblock-sheet", from which the
 // reader takes it.
 //
@@ -58,8 +58,8 @@ class SheetLayout {
  public:
   // Requires: cellWidth 1..13, cellHeight 1..13, columns >= 1.
   SheetLayout(int cellWidth, int cellHeight, int columns, std::vector<SheetCell> cells);
-  // The layout of `font`'s glyphs 0 .. glyphCount-1: cells of its widest width and
-  // tallest height, 16 on a line.
+  // The layout of `font`'s glyphs 0 .. glyphCount-1: cells of its widest width (3 at
+  // least, the legend's digits) and tallest height, 16 on a line.
   // Requires: at least one glyph.
   static SheetLayout ofFont(const fontstore::Font& font);
 

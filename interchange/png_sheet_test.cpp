@@ -118,6 +118,28 @@ TEST(PngSheet, DrawsEachGlyphInItsCellOnePixelEach) {
   }
 }
 
+TEST(PngSheet, CellsOfANarrowFontAreThreeWideSoItsCodesDoNotTouch) {
+  Font font = sampleFont();
+  font.glyphCount = 5;
+  for (int i = 0; i < font.glyphCount; ++i) {
+    font.glyphs[static_cast<size_t>(i)].width = 2;
+    font.glyphs[static_cast<size_t>(i)].rows[0] = 0b10;
+  }
+  const SheetLayout layout = SheetLayout::ofFont(font);
+  EXPECT_EQ(layout.cellWidth(), 3);
+  auto picture = image::readPng(sheetBytes(font), "s.png");
+  ASSERT_TRUE(picture.ok());
+  for (const SheetCell& c : layout.cells()) {
+    for (int y = 0; y < c.y - 1; ++y)  // the legend band: no digit on the separator's column
+      EXPECT_EQ(picture->at(c.x - 1, y), kSheetLegendPaper) << c.x << "," << y;
+    EXPECT_EQ(picture->at(c.x + 2, c.y), kSheetOutside);
+  }
+  auto read = readSheet(sheetBytes(font), "s.png", false);
+  ASSERT_TRUE(read.ok()) << read.status().report();
+  for (size_t i = 0; i < read->glyphs.size(); ++i)
+    EXPECT_TRUE(fontstore::sameVisibleGlyph(read->glyphs[i], font.glyphs[i])) << i;
+}
+
 TEST(PngSheet, InkIsAnyDarkPixelAndPaperAnyLightOne) {
   const Font font = sampleFont();
   auto picture = image::readPng(sheetBytes(font), "s.png");
