@@ -144,7 +144,7 @@ TEST(PngSheet, InkIsAnyDarkPixelAndPaperAnyLightOne) {
   const Font font = sampleFont();
   auto picture = image::readPng(sheetBytes(font), "s.png");
   ASSERT_TRUE(picture.ok());
-  const SheetCell& c = SheetLayout::ofFont(font).cells()[11];  // 13 wide, 6 rows
+  const SheetCell c = SheetLayout::ofFont(font).cells()[11];  // 13 wide, 6 rows
   for (int x = 0; x < 13; ++x) {
     paint(*picture, c.x + x, c.y, 0xFF302010);      // a dark brown: ink
     paint(*picture, c.x + x, c.y + 1, 0xFFA0A0A0);  // a mid-light grey: paper
