@@ -71,7 +71,8 @@ bool isPng(std::string_view bytes) { return bytes.substr(0, kSignature.size()) =
 // destructor is made before the setjmp, and what is read after the jump lives behind a
 // pointer. The text chunks are taken after png_read_end, which reads those that follow
 // the pixels (ImageMagick writes its own there).
-io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileName) {
+io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileName,
+                               int64_t maxPixels) {
   if (!isPng(bytes)) return io::Status::refused(fileName + " is not a PNG file");
   auto in = std::make_unique<Input>();
   in->rest = bytes;
@@ -88,9 +89,9 @@ io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileNa
   png_read_info(r.png, r.info);
   const png_uint_32 width = png_get_image_width(r.png, r.info);
   const png_uint_32 height = png_get_image_height(r.png, r.info);
-  if (int64_t{width} * int64_t{height} > kMaxPngPixels)
+  if (int64_t{width} * int64_t{height} > maxPixels)
     return io::Status::refused(fileName + ": the picture is larger than " +
-                               std::to_string(kMaxPngPixels) + " pixels");
+                               std::to_string(maxPixels) + " pixels");
   const png_byte colourType = png_get_color_type(r.png, r.info);
   // Everything becomes 8-bit RGBA: palettes and grey below 8 bits expanded, tRNS made
   // alpha, 16 bits cut to their high byte, grey copied to the three colours.

@@ -37,8 +37,10 @@ inline constexpr int kMaxPngSide = 16384;
 inline constexpr int64_t kMaxPngPixels = int64_t{1} << 26;
 
 // Decodes the PNG file `bytes` (read from `fileName`, named in messages). Refuses, in
-// one line: bytes without the PNG signature ("FILE is not a PNG file"), a picture larger
-// than the limits above, and what libpng finds wrong (a bad checksum, a cut file).
-io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileName);
+// one line: bytes without the PNG signature ("FILE is not a PNG file"), a picture wider
+// or taller than kMaxPngSide or of more than `maxPixels` pixels (before it is decoded),
+// and what libpng finds wrong (a bad checksum, a cut file).
+io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileName,
+                               int64_t maxPixels = kMaxPngPixels);
 
 }  // namespace image

@@ -152,6 +152,10 @@ TEST(PngRead, RefusesWhatIsNotAWholePngInOneLine) {
     EXPECT_NE(report.find(c.expected), std::string::npos) << c.name << ": " << report;
     EXPECT_EQ(report.find('\n'), std::string::npos) << c.name;
   }
+  auto limited = readPng(good, "t.png", 1);  // 2 pixels
+  ASSERT_FALSE(limited.ok());
+  EXPECT_EQ(limited.status().report(), "t.png: the picture is larger than 1 pixels");
+  EXPECT_TRUE(readPng(good, "t.png", 2).ok());
   EXPECT_TRUE(isPng(good));
   EXPECT_FALSE(isPng(good.substr(0, 7)));
 }

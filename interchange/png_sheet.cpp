@@ -164,6 +164,15 @@ std::string SheetLayout::chunkText() const {
 
 io::Status writeSheetPng(io::File& file, const fontstore::Font& font) {
   if (font.glyphCount == 0) return io::Status::refused("A font without glyphs has no sheet");
+  // A glyph of no height has no cell a sheet could read back.
+  for (int i = 0; i < font.glyphCount; ++i) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    if (fontstore::glyphHeight(g) == 0) {
+      return io::Status::refused("Glyph " + fontstore::codeText(g.code) + " has height code " +
+                                 std::to_string(g.heightCode) +
+                                 ", of no height; a sheet cannot hold it");
+    }
+  }
   const SheetLayout layout = SheetLayout::ofFont(font);
   const std::array<image::PngText, 1> texts = {
       image::PngText{std::string(kSheetKeyword), layout.chunkText()}};

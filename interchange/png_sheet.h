@@ -93,7 +93,8 @@ class SheetLayout {
 };
 
 // Writes `font`'s glyphs as a sheet to `file`, with its layout chunk. Returns the first
-// failed write, or libpng's refusal; refuses a font without glyphs.
+// failed write, or libpng's refusal; refuses a font without glyphs or with a glyph whose
+// height code gives no height.
 io::Status writeSheetPng(io::File& file, const fontstore::Font& font);
 
 // Reads a sheet (the bytes of `fileName`) back into glyphs, in the sheet's order, each

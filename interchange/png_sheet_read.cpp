@@ -13,6 +13,10 @@ namespace {
 
 using nlohmann::json;
 
+// Larger than any layout of at most 800 cells can be (under half a million pixels), far
+// below what decoding a hostile picture could take.
+constexpr int64_t kMaxSheetPixels = int64_t{1} << 21;
+
 // `j` as an integer lo..hi, or none.
 std::optional<int> intIn(const json& j, int lo, int hi) {
   if (!j.is_number_integer()) return std::nullopt;
@@ -184,7 +188,7 @@ io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
 
 io::Result<ImportedGlyphs> readSheet(std::string_view bytes, const std::string& fileName,
                                      bool fit) {
-  auto picture = image::readPng(bytes, fileName);
+  auto picture = image::readPng(bytes, fileName, kMaxSheetPixels);
   if (!picture.ok()) return picture.status();
   const std::string* chunk = picture->text(kSheetKeyword);
   if (!chunk) {

@@ -258,13 +258,18 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
   }
 }
 
-TEST(PngSheet, RefusesAFontWithoutGlyphsAndAFileThatIsNotAPng) {
-  Font empty;
+TEST(PngSheet, RefusesFontsItCannotHoldAndAFileThatIsNotAPng) {
+  Font empty;  // no glyphs
   empty.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
   testkit::MemoryFileSystem files;
   auto file = files.create("s.png");
   ASSERT_TRUE(file.ok());
   EXPECT_FALSE(writeSheetPng(**file, empty).ok());
+  Font heightless = sampleFont();
+  heightless.glyphs[3].heightCode = 7;
+  const io::Status s = writeSheetPng(**file, heightless);
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.report(), "Glyph 0x008F has height code 7, of no height; a sheet cannot hold it");
   auto read = readSheet("STARTFONT 2.1\n", "s.png", true);
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.status().report(), "s.png is not a PNG file");
