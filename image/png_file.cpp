@@ -19,6 +19,7 @@ struct Output {
   io::Status written;
   bool outOfMemory = false;
   char message[200] = "";
+  std::vector<png_text> texts;  // pointing into the caller's PngText strings
 };
 
 // libpng calls these from C: nothing may be thrown through it, so an exhausted memory
@@ -58,12 +59,20 @@ struct Writer {
 // picture was handed to it at once. libpng reports its errors by longjmp back into this
 // function: every object with a destructor is made before the setjmp, and the state
 // read after the jump lives behind a pointer.
-io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow) {
+io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow,
+                    std::span<const PngText> texts) {
   if (width < 1 || height < 1) return io::Status::refused("a PNG picture needs at least 1 pixel");
   std::vector<uint32_t> pixels(static_cast<size_t>(width));
   std::vector<uint8_t> rgb(3 * pixels.size());
   auto out = std::make_unique<Output>();
   out->write = sink;
+  out->texts.resize(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    out->texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    out->texts[i].key = const_cast<char*>(texts[i].keyword.c_str());
+    out->texts[i].text = const_cast<char*>(texts[i].text.c_str());
+    out->texts[i].text_length = texts[i].text.size();
+  }
   Writer w;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, out.get(), onError, onWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
@@ -75,6 +84,8 @@ io::Status writePng(const ByteSink& sink, int width, int height, const RowSource
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
   png_set_sRGB(w.png, w.info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (!out->texts.empty())
+    png_set_text(w.png, w.info, out->texts.data(), static_cast<int>(out->texts.size()));
   png_write_info(w.png, w.info);
   for (int y = 0; y < height && out->written.ok(); ++y) {
     drawRow(y, pixels);
@@ -90,9 +101,10 @@ io::Status writePng(const ByteSink& sink, int width, int height, const RowSource
   return out->written;
 }
 
-io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow) {
+io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow,
+                    std::span<const PngText> texts) {
   return writePng([&file](std::span<const uint8_t> bytes) { return file.write(bytes); }, width,
-                  height, drawRow);
+                  height, drawRow, texts);
 }
 
 namespace {

@@ -17,18 +17,27 @@ namespace image {
 // 6-bit intensity v becomes v * 255 / 63, rounded down.
 uint32_t rgb32FromDac(uint8_t red, uint8_t green, uint8_t blue);
 
+// A text chunk of a PNG file: a keyword of 1 to 79 Latin-1 characters and its text.
+struct PngText {
+  std::string keyword;
+  std::string text;
+};
+
 // Fills `row` (the picture's width in pixels) with row `y` of the picture.
 using RowSource = std::function<void(int y, std::span<uint32_t> row)>;
 
 // Writes a `width` x `height` (each at least 1) 8-bit RGB PNG to `file` at its position,
 // asking `drawRow` for rows 0, 1, ... in turn: only one row is held at a time, however
-// large the picture. Returns the first failed write (the rest of the picture is then
-// not drawn), or a refusal with libpng's words.
-io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow);
+// large the picture. `texts` go into tEXt chunks before the pixels. Returns the first
+// failed write (the rest of the picture is then not drawn), or a refusal with libpng's
+// words.
+io::Status writePng(io::File& file, int width, int height, const RowSource& drawRow,
+                    std::span<const PngText> texts = {});
 // The same, handing the file's bytes to `sink` in order; the first failure it returns
 // stops the picture and is returned.
 using ByteSink = std::function<io::Status(std::span<const uint8_t> bytes)>;
-io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow);
+io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow,
+                    std::span<const PngText> texts = {});
 
 // A `width` x `height` picture of `pixels` as the bytes of an RGB PNG file, in `png`.
 // Returns an empty string, or what went wrong.

@@ -6,6 +6,7 @@
 
 #include "interchange/bdf.h"
 #include "interchange/png_chart.h"
+#include "interchange/png_sheet.h"
 #include "interchange/psf.h"
 #include "interchange/replacing_write.h"
 
@@ -27,6 +28,7 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
   const std::string stem = "font" + std::to_string(font);
   if (format == ExportFormat::kBdf) return stem + ".bdf";
   if (format == ExportFormat::kPsf) return stem + ".psf";
+  if (format == ExportFormat::kSheet) return stem + ".sheet.png";
   if (!glyph) return stem + ".png";
   return stem + "-" + fontstore::codeText(*glyph).substr(2) + ".png";
 }
@@ -77,6 +79,9 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
       if (!text.ok()) return text.status();
       const auto* bytes = reinterpret_cast<const uint8_t*>(text->data());
       s = writeReplacing(files, out.name, "export", std::span<const uint8_t>(bytes, text->size()));
+    } else if (request.format == ExportFormat::kSheet) {
+      s = writeReplacing(files, out.name, "export",
+                         [&](io::File& file) { return writeSheetPng(file, font); });
     } else {
       const Chart chart = out.glyph ? Chart::ofGlyph(*out.glyph, request.scale)
                                     : Chart::ofFont(font, request.scale);

@@ -1,6 +1,7 @@
-// Writing fonts of a store as files for `fontblock-tool export`: one BDF file, PSF file
-// or PNG chart per font, or a chart of a single glyph for each font that has it, into a
-// directory. The files are named here, so that every caller writes the same names.
+// Writing fonts of a store as files for `fontblock-tool export`: one BDF file, PSF file,
+// PNG chart or PNG sheet (png_sheet.h) per font, or a chart of a single glyph for each
+// font that has it, into a directory. The files are named here, so that every caller
+// writes the same names.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace interchange {
 
-enum class ExportFormat { kBdf, kPng, kPsf };
+enum class ExportFormat { kBdf, kPng, kPsf, kSheet };
 
 struct ExportRequest {
   ExportFormat format = ExportFormat::kBdf;
@@ -29,8 +30,8 @@ struct ExportRequest {
 };
 
 // The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.psf",
-// "font<N>.png",
-// or with a glyph code "font<N>-<code as 4 hex digits, upper case>.png".
+// "font<N>.png", "font<N>.sheet.png", or with a glyph code (png) "font<N>-<code as 4 hex
+// digits, upper case>.png".
 std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph);
 
 // Creates request.outDir and writes the files of the fonts asked for, in font order,

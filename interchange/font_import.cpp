@@ -3,10 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "image/png_read.h"
 #include "interchange/bdf.h"
 #include "interchange/bdf_import.h"
 #include "interchange/glyph_edit.h"
 #include "interchange/gzip.h"
+#include "interchange/png_sheet.h"
 
 namespace interchange {
 
@@ -20,6 +22,7 @@ struct FormatEntry {
 constexpr std::array kFormats{
     FormatEntry{FontFormat::kBdf, "bdf"},
     FormatEntry{FontFormat::kPsf, "psf"},
+    FormatEntry{FontFormat::kSheet, "sheet"},
 };
 
 }  // namespace
@@ -38,6 +41,8 @@ std::optional<FontFormat> formatNamed(std::string_view name) {
 
 std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
   if (isPsf(bytes)) return FontFormat::kPsf;
+  // The PNG files read as fonts are the sheets of export --format sheet.
+  if (image::isPng(bytes)) return FontFormat::kSheet;
   // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
   if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
   return std::nullopt;
@@ -76,6 +81,12 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
       glyphs.changes.insert(glyphs.changes.begin(), psf->changes.begin(), psf->changes.end());
+      break;
+    }
+    case FontFormat::kSheet: {
+      auto sheet = readSheet(bytes, fileName, request.fit);
+      if (!sheet.ok()) return sheet.status();
+      glyphs = std::move(*sheet);
       break;
     }
   }

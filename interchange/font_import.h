@@ -15,7 +15,7 @@
 
 namespace interchange {
 
-enum class FontFormat { kBdf, kPsf };
+enum class FontFormat { kBdf, kPsf, kSheet };
 
 // The format's name as the command line spells it ("bdf"), and back.
 std::string_view formatName(FontFormat format);

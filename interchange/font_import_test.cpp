@@ -90,8 +90,11 @@ TEST(FontFormat, IsDetectedFromTheBytesAndNamedBothWays) {
   EXPECT_EQ(detectFontFormat(std::string("\x36\x04\x02\x08", 4)), FontFormat::kPsf);
   EXPECT_EQ(detectFontFormat(std::string("\x72\xb5\x4a\x86\0\0\0\0", 8)), FontFormat::kPsf);
   EXPECT_EQ(detectFontFormat("\x72\xb5\x4a"), std::nullopt);
+  EXPECT_EQ(detectFontFormat(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16)),
+            FontFormat::kSheet);
   EXPECT_EQ(formatNamed(formatName(FontFormat::kBdf)), FontFormat::kBdf);
   EXPECT_EQ(formatNamed(formatName(FontFormat::kPsf)), FontFormat::kPsf);
+  EXPECT_EQ(formatNamed("sheet"), FontFormat::kSheet);
   EXPECT_EQ(formatNamed("ttf"), std::nullopt);
 }
 

@@ -16,16 +16,26 @@ namespace {
 
 constexpr uint8_t kInk = 1;
 constexpr uint8_t kText = 2;
+constexpr uint8_t kGrid = 3;
+constexpr int kLabelLines = 2;  // the code, the width
+constexpr int kGridScale = 4;   // the smallest scale with a grid
 constexpr int kMargin = 4;
 constexpr int kCharWidth = 8;
 
 int labelScale(int scale) { return std::max(1, scale / 4); }
 int gapOf(int scale) { return std::max(4, scale); }
-int labelHeight(int scale) { return charset::kCharsetRows * labelScale(scale); }
+int labelHeight(int scale) { return kLabelLines * charset::kCharsetRows * labelScale(scale); }
+
+// Appended, as GCC 12 warns (-Wrestrict) on "w" + std::to_string(...), wrongly.
+std::string widthLabel(const Glyph& g) {
+  std::string label(1, 'w');
+  label += std::to_string(g.width);
+  return label;
+}
 
 int cellWidth(const Glyph& g, int scale) {
-  const int digits = static_cast<int>(fontstore::shortCodeDigits(g.code).size());
-  const int label = digits * kCharWidth * labelScale(scale);
+  const auto longest = std::max(fontstore::shortCodeDigits(g.code).size(), widthLabel(g).size());
+  const int label = static_cast<int>(longest) * kCharWidth * labelScale(scale);
   return std::max(g.width * scale + 2, label);
 }
 
@@ -95,15 +105,34 @@ void Chart::drawGlyphRow(const Glyph& g, ChartPlace p, int framed, int y,
   } else if (y >= p.y && y < p.y + h) {
     fillSpan(row, p.x - 1, 1, kText);
     fillSpan(row, p.x + w, 1, kText);
-    const int r = (y - p.y) / scale_;
-    for (int c = 0; c < g.width; ++c) {
-      if (fontstore::pixel(g, c, r)) fillSpan(row, p.x + c * scale_, scale_, kInk);
-    }
+    drawPixelRow(g, p, y, row);
   }
   const int labelTop = p.y - 1 + framed + 2;
   if (y >= labelTop && y < labelTop + labelHeight(scale_)) {
     const int ls = labelScale(scale_);
-    drawTextRow(row, fontstore::shortCodeDigits(g.code), p.x - 1, (y - labelTop) / ls, ls);
+    const int r = (y - labelTop) / ls;
+    if (r < charset::kCharsetRows) {
+      drawTextRow(row, fontstore::shortCodeDigits(g.code), p.x - 1, r, ls);
+    } else {
+      drawTextRow(row, widthLabel(g), p.x - 1, r - charset::kCharsetRows, ls);
+    }
+  }
+}
+
+// Row `y` of the glyph's enlarged pixels: ink, or paper with its grid line.
+void Chart::drawPixelRow(const Glyph& g, ChartPlace p, int y, std::span<uint8_t> row) const {
+  const int r = (y - p.y) / scale_;
+  const bool grid = scale_ >= kGridScale;
+  const bool gridRow = grid && r > 0 && (y - p.y) % scale_ == 0;
+  for (int c = 0; c < g.width; ++c) {
+    const int x = p.x + c * scale_;
+    if (fontstore::pixel(g, c, r)) {
+      fillSpan(row, x, scale_, kInk);
+    } else if (gridRow) {
+      fillSpan(row, x, scale_, kGrid);
+    } else if (grid && c > 0) {
+      fillSpan(row, x, 1, kGrid);
+    }
   }
 }
 
@@ -121,8 +150,8 @@ io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours&
   auto rgb32 = [](const std::array<uint8_t, 3>& c) {
     return image::rgb32FromDac(c[0], c[1], c[2]);
   };
-  const std::array<uint32_t, 3> palette = {rgb32(colours.background), rgb32(colours.ink),
-                                           rgb32(colours.text)};
+  const std::array<uint32_t, 4> palette = {rgb32(colours.background), rgb32(colours.ink),
+                                           rgb32(colours.text), rgb32(colours.grid)};
   std::vector<uint8_t> indices(static_cast<size_t>(chart.width()));
   return image::writePng(file, chart.width(), chart.height(), [&](int y, std::span<uint32_t> row) {
     chart.drawRow(y, indices);

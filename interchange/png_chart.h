@@ -1,8 +1,9 @@
 // PNG charts for `fontblock-tool export --format png`: every glyph of a font, enlarged,
 // in the lines the glyph picker shows (the same glyphs on each line, in the same order),
-// each glyph framed and with its code in hexadecimal under it, written with the
-// built-in character set, in the three colours the caller gives (the tool gives the
-// program's own, so a chart looks like the screen).
+// each glyph framed, with its code in hexadecimal and its width ("w7") under it, written
+// with the built-in character set, in the colours the caller gives (the tool gives
+// kReadableChartColours). From a scale of 4 on, a faint grid line separates the
+// enlarged pixels of paper, so that pixels can be counted.
 //
 // A chart is drawn one row at a time from its layout: a font of 800 wide glyphs at
 // --scale 64 is a picture of gigabytes, which is never held whole.
@@ -43,7 +44,8 @@ class Chart {
   const std::vector<ChartPlace>& places() const { return places_; }
 
   // Draws row `y` (0 <= y < height()) into `row` (width() entries) in palette indices:
-  // 0 background, 1 set pixels, 2 frames and codes.
+  // 0 background, 1 set pixels, 2 frames, codes and widths, 3 the grid (the first row
+  // and column of each clear enlarged pixel but a glyph's first, at scales of 4 on).
   void drawRow(int y, std::span<uint8_t> row) const;
 
  private:
@@ -56,6 +58,8 @@ class Chart {
   Chart(std::vector<Line> lines, int scale);
   void drawGlyphRow(const fontstore::Glyph& glyph, ChartPlace place, int framed, int y,
                     std::span<uint8_t> row) const;
+  void drawPixelRow(const fontstore::Glyph& glyph, ChartPlace place, int y,
+                    std::span<uint8_t> row) const;
 
   std::vector<Line> lines_;
   std::vector<ChartPlace> places_;
@@ -64,12 +68,24 @@ class Chart {
   int height_ = 0;
 };
 
-// The colours of a chart's palette indices 0, 1 and 2: red, green, blue on the DAC's
+// The colours of a chart's palette indices 0, 1, 2 and 3: red, green, blue on the DAC's
 // 0..63 scale each.
 struct ChartColours {
   std::array<uint8_t, 3> background;
   std::array<uint8_t, 3> ink;
   std::array<uint8_t, 3> text;
+  std::array<uint8_t, 3> grid;
+};
+
+// Colours for a chart to read and print: black ink and dark green text on a pale green
+// paper, each at a contrast of at least 4.5:1 with the paper (WCAG's relative
+// luminance), and a grid just darker than the paper. The program's own colours on the
+// screen are darker and softer (display/colours.h).
+inline constexpr ChartColours kReadableChartColours = {
+    {56, 63, 56},  // paper: 226, 255, 226
+    {0, 0, 0},     // ink
+    {0, 26, 0},    // text: 0, 105, 0
+    {48, 56, 48},  // grid: 194, 226, 194
 };
 
 // Writes `chart` as an RGB PNG in `colours` to `file`, one row at a time. Returns the

@@ -95,14 +95,14 @@ done <<'CASES'
 2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
 20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 (Not a directory) at export: create directory S.DAT/x
-2|S.DAT --format gif x|fontblock-tool: export: --format: gif not in {bdf,psf,png}; see fontblock-tool export --help
+2|S.DAT --format gif x|fontblock-tool: export: --format: gif not in {bdf,psf,png,sheet}; see fontblock-tool export --help
 2|S.DAT --format png --scale 65 x|fontblock-tool: export: --scale: Value 65 not in range 1 to 64; see fontblock-tool export --help
 2|S.DAT --format bdf --width 8 x|fontblock-tool: --width goes with --format psf
 1|S.DAT --format psf x|fontblock-tool: font 0: glyph 0x0021 is 2 pixels wide, glyph 0x0020 4; a PSF font has one width (--width W pads or crops every glyph)
 CASES
 rm -rf x
 # A chart is drawn and written a row at a time: 800 glyphs 13 wide at --scale 16 are a
-# picture of 5416 x 9920 pixels, far more than the 100 MB the tool is given here would
+# picture of 5416 x 12096 pixels, far more than the 100 MB the tool is given here would
 # hold at once. The sample has too little room for them: 16 KiB of filler goes in first.
 if limited; then
   chainEnd=$(awk '/^Chain end:/ { print $3 }' <("$tool" info S.DAT))
@@ -122,7 +122,7 @@ if limited; then
   status=$?
   set -e
   [ "$status" -eq 0 ] || fail "the chart of 800 wide glyphs at --scale 16 ended with $status: $(cat err.txt)"
-  [ "$(pngHeight big/font0.png)" -eq 9920 ] || fail "the chart of 800 wide glyphs is $(pngHeight big/font0.png) rows tall"
+  [ "$(pngHeight big/font0.png)" -eq 12096 ] || fail "the chart of 800 wide glyphs is $(pngHeight big/font0.png) rows tall"
   rm -r roomy.DAT wide800.bdf wide800.DAT big
 else
   echo "skipped the large chart: the tool does not run in 100 MB of address space"
@@ -296,7 +296,7 @@ rebuild|rebuild: TARGET is required; see fontblock-tool rebuild --help
 rebuild S.DAT --zz|rebuild: The following argument was not expected: --zz
 glyph S.DAT --font 9 remove 0x41|glyph remove: --font: Value 9 not in range 0 to 3
 glyph S.DAT --font 0 frob 0x41|glyph: unknown subcommand frob; the subcommands are add, remove, recode
-export S.DAT --format gif x|export: --format: gif not in {bdf,psf,png}
+export S.DAT --format gif x|export: --format: gif not in {bdf,psf,png,sheet}
 diff S.DAT|diff: B is required
 diff --json --quiet S.DAT S.DAT|diff: --json excludes --quiet
 CASES

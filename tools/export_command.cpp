@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "display/colours.h"
 #include "interchange/font_export.h"
 #include "interchange/target_session.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 struct ExportOptions {
   std::string target;
-  std::string format;  // "bdf", "psf" or "png"
+  std::string format;  // "bdf", "psf", "png" or "sheet"
   std::string outDir;
   int font = -1;  // -1: all four
   int scale = 4;
@@ -33,15 +32,16 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
     return 2;
   }
   interchange::ExportRequest request;
-  request.format = options.format == "png"   ? interchange::ExportFormat::kPng
-                   : options.format == "psf" ? interchange::ExportFormat::kPsf
-                                             : interchange::ExportFormat::kBdf;
+  request.format = options.format == "png"     ? interchange::ExportFormat::kPng
+                   : options.format == "psf"   ? interchange::ExportFormat::kPsf
+                   : options.format == "sheet" ? interchange::ExportFormat::kSheet
+                                               : interchange::ExportFormat::kBdf;
   if (options.width > 0) request.width = options.width;
   request.outDir = options.outDir;
   if (options.font >= 0) request.font = options.font;
   request.scale = options.scale;
   request.source = options.target;
-  request.colours = {display::kBackgroundDac, display::kInkDac, display::kTextDac};
+  request.colours = interchange::kReadableChartColours;
   if (glyphGiven) {
     request.glyph = parseCode(options.glyph);
     if (!request.glyph) {
@@ -67,12 +67,13 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
 
 void addExportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ExportOptions>();
-  auto* exportCmd = app.add_subcommand(
-      "export", "Write each font of TARGET as a BDF file, a PSF file or a PNG chart into OUTDIR");
+  auto* exportCmd = app.add_subcommand("export",
+                                       "Write each font of TARGET as a BDF file, a PSF file, a PNG "
+                                       "chart or a PNG sheet into OUTDIR");
   exportCmd->add_option("TARGET", options->target, "target file")->required();
-  exportCmd->add_option("--format", options->format, "bdf, psf or png")
+  exportCmd->add_option("--format", options->format, "bdf, psf, png (a chart) or sheet (to edit)")
       ->required()
-      ->check(CLI::IsMember({"bdf", "psf", "png"}));
+      ->check(CLI::IsMember({"bdf", "psf", "png", "sheet"}));
   exportCmd->add_option("OUTDIR", options->outDir, "directory for the files (created when missing)")
       ->required();
   exportCmd->add_option("--font", options->font, "only this font (0..3)")->check(CLI::Range(0, 3));

@@ -78,10 +78,11 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
-  import->add_option("FILE", options->fontFile, "font file (BDF or PSF; gzip-compressed or not)")
+  import
+      ->add_option("FILE", options->fontFile, "font file (BDF, PSF, sheet; gzip-compressed or not)")
       ->required();
   import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf", "psf"}));
+      ->check(CLI::IsMember({"auto", "bdf", "psf", "sheet"}));
   import
       ->add_option("--codes", options->codes,
                    "psf: glyph N gets code N (index) or the codes of the file's Unicode "
