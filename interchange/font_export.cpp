@@ -73,7 +73,7 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
   for (const Output& out : outputs) {
     const fontstore::Font& font = fonts[static_cast<size_t>(out.font)];
     io::Status s;
-    if (request.format != ExportFormat::kPng) {
+    if (request.format == ExportFormat::kBdf || request.format == ExportFormat::kPsf) {
       auto text = request.format == ExportFormat::kBdf ? writeBdf(font, out.font, request.source)
                                                        : writePsf(font, out.font, request.width);
       if (!text.ok()) return text.status();
