@@ -31,7 +31,8 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
 
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,
-                       const std::function<void(const std::string& path)>& written) {
+                       const std::function<void(const std::string& path)>& written,
+                       const std::function<void(const std::string& line)>& warned) {
   std::error_code ec;
   std::filesystem::create_directories(request.outDir, ec);
   if (ec) return io::Status::fileError(ec.value(), "export: create directory " + request.outDir);
@@ -72,6 +73,7 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
     if (request.format == ExportFormat::kBdf) {
       auto text = writeBdf(font, out.font, request.source);
       if (!text.ok()) return text.status();
+      if (auto warning = repeatedCodeWarning(font, out.font); warning && warned) warned(*warning);
       const auto* bytes = reinterpret_cast<const uint8_t*>(text->data());
       s = writeReplacing(files, out.name, "export", std::span<const uint8_t>(bytes, text->size()));
     } else {

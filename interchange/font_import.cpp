@@ -58,7 +58,7 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
     case FontFormat::kBdf: {
       auto bdf = parseBdf(bytes, fileName);
       if (!bdf.ok()) return bdf.status();
-      auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
+      auto fitted = importBdfGlyphs(*bdf, fileName, BdfFitOptions{request.fit, request.cropTop});
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
       break;

@@ -26,6 +26,7 @@ std::optional<FontFormat> detectFontFormat(std::string_view bytes);
 struct ImportRequest {
   std::optional<FontFormat> format;  // none: detected from the bytes, else BDF
   bool fit = false;                  // crop or pad what does not fit, and report it
+  std::optional<int> cropTop;        // with fit: rows cut from the top of a taller font
 };
 
 // Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip,

@@ -47,7 +47,10 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
   if (!t.ok()) return reportFailure(context, t.status());
   io::Status s = interchange::exportFonts(
       context.files, t->fonts, request,
-      [&context](const std::string& path) { context.out << path << "\n"; });
+      [&context](const std::string& path) { context.out << path << "\n"; },
+      [&context](const std::string& line) {
+        context.err << "fontblock-tool: warning: " << line << "\n";
+      });
   if (!s.ok()) return reportFailure(context, s);
   return 0;
 }

@@ -22,6 +22,7 @@ struct ImportOptions {
   std::string format = "auto";  // or a format's name: detected from the file's bytes
   std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
+  std::optional<int> cropTop;  // with --fit: rows cut from the top of a taller font
 };
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
@@ -38,6 +39,10 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 int runImport(CommandContext& context, const ImportOptions& options) {
+  if (options.cropTop && !options.fit) {
+    context.err << "fontblock-tool: --crop-top goes with --fit\n";
+    return 2;
+  }
   auto loaded = interchange::openTarget(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
@@ -48,6 +53,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   interchange::ImportRequest request;
   if (options.format != "auto") request.format = interchange::formatNamed(options.format);
   request.fit = options.fit;
+  request.cropTop = options.cropTop;
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
@@ -72,6 +78,9 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
+  import->add_option("--crop-top", options->cropTop,
+                     "with --fit: rows to cut from the top of a font taller than 13, 8 or 6 "
+                     "(default: the cut that keeps the most set pixels)");
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools
