@@ -43,7 +43,7 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
       return 2;
     }
   }
-  auto t = interchange::openTarget(context.files, options.target);
+  auto t = interchange::openTargetOrDump(context.files, options.target);
   if (!t.ok()) return reportFailure(context, t.status());
   io::Status s = interchange::exportFonts(
       context.files, t->fonts, request,
@@ -61,7 +61,7 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ExportOptions>();
   auto* exportCmd = app.add_subcommand(
       "export", "Write each font of TARGET as a BDF file or a PNG chart into OUTDIR");
-  exportCmd->add_option("TARGET", options->target, "target file")->required();
+  exportCmd->add_option("TARGET", options->target, "target or dump file")->required();
   exportCmd->add_option("--format", options->format, "bdf or png")
       ->required()
       ->check(CLI::IsMember({"bdf", "png"}));

@@ -43,7 +43,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     context.err << "fontblock-tool: --crop-top goes with --fit\n";
     return 2;
   }
-  auto loaded = interchange::openTarget(context.files, options.target);
+  auto loaded = interchange::openTargetOrDump(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
   if (!text) {
@@ -67,7 +67,7 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ImportOptions>();
   auto* import = app.add_subcommand(
       "import", "Replace one font's glyphs by a font file's and write the rebuilt file");
-  import->add_option("TARGET", options->target, "target file")->required();
+  import->add_option("TARGET", options->target, "target or dump file")->required();
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
