@@ -121,11 +121,15 @@ for line in open(sys.argv[1]).read().split("\n"):
 open(sys.argv[2], "w").write("\n".join(out))
 PY
 "$tool" import S.DAT --font 0 own/in.bdf --out own.DAT > /dev/null || fail "import of own/in.bdf failed"
-"$tool" info --json own.DAT | grep -q '"heightCode": 197' || fail "own.DAT holds no glyph of height code 197"
+"$tool" info --json own.DAT > own.json
+grep -q '"heightCode": 197' own.json || fail "own.DAT holds no glyph of height code 197"
 "$tool" export own.DAT --format bdf own/out --font 0 > /dev/null
 grep -q '^STARTCHAR uni0042.hc197$' own/out/font0.bdf || fail "the exported name of B carries no height code"
 timeout 300 fontforge -lang=ff -c 'Open($1); Generate($2)' own/out/font0.bdf own/ff.bdf > ff.out 2> ff.err ||
   fail "FontForge failed on own/out/font0.bdf: $(cat ff.err)"
+if grep -v -E '^(Copyright|Program root: |PythonUI_Init\(\)$|copyUIMethodsToBaseTable\(\)$| License | with many parts | Version: | Based on sources )' ff.err | grep -q .; then
+  fail "FontForge warned on own/out/font0.bdf: $(cat ff.err)"
+fi
 "$tool" import S.DAT --font 0 own/ff-13.bdf --out own-ff.DAT > /dev/null || fail "import of FontForge's copy failed"
 "$tool" diff own.DAT own-ff.DAT > diff.txt || fail "height codes lost through FontForge: $(cat diff.txt)"
 bdftopcf -o own/font0.pcf own/out/font0.bdf 2> pcf.err || fail "bdftopcf failed on own/out/font0.bdf: $(cat pcf.err)"
