@@ -125,6 +125,7 @@ PY
 grep -q '"heightCode": 197' own.json || fail "own.DAT holds no glyph of height code 197"
 "$tool" export own.DAT --format bdf own/out --font 0 > /dev/null
 grep -q '^STARTCHAR uni0042.hc197$' own/out/font0.bdf || fail "the exported name of B carries no height code"
+# shellcheck disable=SC2016 # $1 and $2 are FontForge's script arguments
 timeout 300 fontforge -lang=ff -c 'Open($1); Generate($2)' own/out/font0.bdf own/ff.bdf > ff.out 2> ff.err ||
   fail "FontForge failed on own/out/font0.bdf: $(cat ff.err)"
 if grep -v -E '^(Copyright|Program root: |PythonUI_Init\(\)$|copyUIMethodsToBaseTable\(\)$| License | with many parts | Version: | Based on sources )' ff.err | grep -q .; then
