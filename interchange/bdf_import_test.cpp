@@ -265,6 +265,7 @@ TEST(BdfImport, FitReportsOnlyTheGlyphsItKeepsAndTheOthersInOneLine) {
   // 803 glyphs, each too wide; two repeat a code, one has none, one a code past 0xFFFF:
   // 800 are kept, and only their widths are reported.
   std::vector<GlyphText> glyphs;
+  glyphs.reserve(807);
   for (int code = 0; code < 803; ++code) glyphs.push_back({code, 14, "0 0 0 0", {}});
   glyphs.push_back({5, 14, "0 0 0 0", {}});
   glyphs.push_back({6, 14, "0 0 0 0", {}});
