@@ -79,8 +79,8 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
   import->add_option("--crop-top", options->cropTop,
-                     "with --fit: rows to cut from the top of a font taller than 13, 8 or 6 "
-                     "(default: the cut that keeps the most set pixels)");
+                     "with --fit: rows to cut from the top of a font taller than the height "
+                     "it is fitted to (default: the cut that keeps the most set pixels)");
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools
