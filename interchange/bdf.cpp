@@ -13,139 +13,6 @@ namespace interchange {
 using io::Result;
 using io::Status;
 
-namespace {
-
-// Exported fonts are 72 dpi, so a font of H rows is H points and 1000 units of SWIDTH
-// are H pixels.
-constexpr int kResolution = 72;
-
-std::string quoted(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-// The font's name as printable ASCII without trailing spaces, usable inside an XLFD
-// name (which reserves '-', '*', '?', ',' and '"').
-std::string familyName(const fontstore::Font& font, int fontIndex) {
-  std::string name = font.name.str();
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  for (char& c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '-' || c == '*' || c == '?' || c == ',' || c == '"') c = '_';
-  }
-  return name.empty() ? "font" + std::to_string(fontIndex) : name;
-}
-
-// Row `row` of `g` as BDF bitmap bytes: the leftmost pixel is bit 7 of the first byte.
-std::string hexRow(const fontstore::Glyph& g, int row) {
-  std::string out;
-  for (int byte = 0; byte < (g.width + 7) / 8; ++byte) {
-    unsigned v = 0;
-    for (int j = 0; j < 8; ++j) {
-      const int column = 8 * byte + j;
-      if (column < g.width && fontstore::pixel(g, column, row)) v |= 0x80u >> j;
-    }
-    out += fontstore::hexByte(static_cast<uint8_t>(v));
-  }
-  return out;
-}
-
-// One glyph's STARTCHAR .. ENDCHAR record in a font `fontHeight` rows high whose
-// FONTBLOCK_HEIGHT_CODE property is `fontCode`.
-std::string glyphRecord(const fontstore::Glyph& g, int fontHeight, int fontCode) {
-  const int height = fontstore::glyphHeight(g);
-  std::string out = "STARTCHAR uni" + fontstore::codeDigits(g.code) + "\n";
-  if (g.heightCode != fontCode) {
-    out += "COMMENT " + std::string(kHeightCodeComment) + " " + std::to_string(g.heightCode) + "\n";
-  }
-  out += "ENCODING " + std::to_string(g.code) + "\n";
-  out += "SWIDTH " + std::to_string((g.width * 1000 + fontHeight / 2) / fontHeight) + " 0\n";
-  out += "DWIDTH " + std::to_string(g.width) + " 0\n";
-  // An empty box has no rows; a glyph lower than the font keeps its top at the top.
-  const bool empty = g.width == 0 || height == 0;
-  out += empty ? std::string("BBX 0 0 0 0\n")
-               : "BBX " + std::to_string(g.width) + " " + std::to_string(height) + " 0 " +
-                     std::to_string(fontHeight - height) + "\n";
-  out += "BITMAP\n";
-  for (int r = 0; !empty && r < height; ++r) out += hexRow(g, r) + "\n";
-  out += "ENDCHAR\n";
-  return out;
-}
-
-}  // namespace
-
-Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
-                             const std::string& source) {
-  const auto& heights = fontstore::heightTable();
-  const int count = std::min<int>(font.glyphCount, fontstore::kMaxGlyphs);
-  int fontHeight = 0;
-  int maxWidth = 0;
-  long widthSum = 0;
-  for (int i = 0; i < count; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
-    fontHeight = std::max<int>(fontHeight, heights[g.heightCode]);
-    maxWidth = std::max<int>(maxWidth, g.width);
-    widthSum += g.width;
-  }
-  if (fontHeight == 0) {
-    return Status::refused(
-        "Font " + std::to_string(fontIndex) +
-        " has no glyph with rows (heights 6, 8 or 13); a BDF font needs a height");
-  }
-  // The height code most of the full-height glyphs use (the lowest on a tie).
-  std::array<int, 256> uses{};
-  for (int i = 0; i < count; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
-    if (heights[g.heightCode] == fontHeight) ++uses[g.heightCode];
-  }
-  const int fontCode = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
-
-  const std::string family = familyName(font, fontIndex);
-  const std::string h = std::to_string(fontHeight);
-  const long averageWidth = (widthSum * 10 + count / 2) / std::max(count, 1);
-  std::string out;
-  out += "STARTFONT 2.1\n";
-  out += "COMMENT Font " + std::to_string(fontIndex) + " of " + source +
-         ", exported by fontblock-tool\n";
-  out += "FONT -fontblock-" + family + "-Medium-R-Normal--" + h + "-" +
-         std::to_string(fontHeight * 10) + "-72-72-P-" + std::to_string(averageWidth) +
-         "-ISO10646-1\n";
-  out += "SIZE " + h + " 72 72\n";
-  out += "FONTBOUNDINGBOX " + std::to_string(maxWidth) + " " + h + " 0 0\n";
-  const std::vector<std::pair<std::string, std::string>> properties = {
-      {"FOUNDRY", quoted("fontblock")},
-      {"FAMILY_NAME", quoted(family)},
-      {"WEIGHT_NAME", quoted("Medium")},
-      {"SLANT", quoted("R")},
-      {"SETWIDTH_NAME", quoted("Normal")},
-      {"ADD_STYLE_NAME", quoted("")},
-      {"PIXEL_SIZE", h},
-      {"POINT_SIZE", std::to_string(fontHeight * 10)},  // tenths of a point
-      {"RESOLUTION_X", std::to_string(kResolution)},
-      {"RESOLUTION_Y", std::to_string(kResolution)},
-      {"SPACING", quoted("P")},
-      {"AVERAGE_WIDTH", std::to_string(averageWidth)},
-      {"CHARSET_REGISTRY", quoted("ISO10646")},
-      {"CHARSET_ENCODING", quoted("1")},
-      {"FONT_ASCENT", h},
-      {"FONT_DESCENT", "0"},
-      {std::string(kHeightCodeProperty), std::to_string(fontCode)},
-  };
-  out += "STARTPROPERTIES " + std::to_string(properties.size()) + "\n";
-  for (const auto& [key, value] : properties) {
-    out += key;
-    out += " " + value + "\n";
-  }
-  out += "ENDPROPERTIES\n";
-  out += "CHARS " + std::to_string(count) + "\n";
-  for (int i = 0; i < count; ++i) {
-    out += glyphRecord(font.glyphs[static_cast<size_t>(i)], fontHeight, fontCode);
-  }
-  out += "ENDFONT\n";
-  return out;
-}
-
 bool BdfGlyph::pixel(int column, int row) const {
   if (column < 0 || row < 0 || column >= bbxWidth || row >= static_cast<int>(rows.size()))
     return false;
@@ -252,6 +119,17 @@ std::string propertyValue(std::string_view rest) {
 
 }  // namespace
 
+std::optional<int> heightCodeOfName(std::string_view name) {
+  const size_t at = name.rfind(kHeightCodeSuffix);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = name.substr(at + kHeightCodeSuffix.size());
+  if (digits.empty() || digits.size() > 3 || digits[0] == '+' || digits[0] == '-')
+    return std::nullopt;
+  const std::optional<int64_t> code = number(digits);
+  if (!code || *code > 255) return std::nullopt;
+  return static_cast<int>(*code);
+}
+
 std::optional<int64_t> BdfFont::intProperty(const std::string& key) const {
   auto it = properties.find(key);
   if (it == properties.end()) return std::nullopt;
@@ -265,6 +143,8 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
   enum class State { kStart, kHeader, kProperties, kGlyph, kBitmap, kEnd } state = State::kStart;
   BdfGlyph glyph;
   bool haveBbx = false;
+  std::optional<int64_t> chars;  // CHARS's count, when the file gives one
+  int charsLine = 0;
   int lineNumber = 0;
   auto refuse = [&](const std::string& what) {
     return Status::refused(fileName + " line " + std::to_string(lineNumber) + ": " + what);
@@ -309,8 +189,13 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
           glyph = BdfGlyph();
           glyph.name = w.size() > 1 ? std::string(rest.substr(rest.find_first_not_of(" \t"))) : "";
           glyph.line = lineNumber;
+          glyph.heightCode = heightCodeOfName(glyph.name);
           haveBbx = false;
           state = State::kGlyph;
+        } else if (key == "CHARS") {
+          chars = intAt(1);
+          charsLine = lineNumber;
+          if (!chars || *chars < 0) return refuse("CHARS needs a number of glyphs");
         } else if (key == "ENDFONT") {
           state = State::kEnd;
         }
@@ -368,25 +253,32 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
         break;
       case State::kBitmap:
         if (key == "ENDCHAR") {
+          if (static_cast<int>(glyph.rows.size()) < glyph.bbxHeight) {
+            return refuse("glyph \"" + printable(glyph.name) + "\" has " +
+                          std::to_string(glyph.rows.size()) + " bitmap rows, fewer than its BBX " +
+                          "height " + std::to_string(glyph.bbxHeight));
+          }
           font.glyphs.push_back(std::exchange(glyph, BdfGlyph()));
           state = State::kHeader;
           break;
         }
+        if (isKeyword(key)) {
+          return refuse("glyph \"" + printable(glyph.name) + "\" has no ENDCHAR before this " +
+                        std::string(key));
+        }
+        if (static_cast<int>(glyph.rows.size()) == glyph.bbxHeight) {
+          return refuse("glyph \"" + printable(glyph.name) + "\" has more bitmap rows than its " +
+                        "BBX height " + std::to_string(glyph.bbxHeight));
+        }
         {
           // Rows are kept only as far as the box reaches, so what is held stays within
-          // the box and the file's own size. No keyword is hex.
-          const bool rowDue = static_cast<int>(glyph.rows.size()) < glyph.bbxHeight;
-          auto bytes =
-              rowDue ? hexBytes(key, static_cast<size_t>((glyph.bbxWidth + 7) / 8)) : std::nullopt;
-          if (bytes) {
-            glyph.rows.push_back(std::move(*bytes));
-          } else if (isKeyword(key)) {
-            return refuse("glyph \"" + printable(glyph.name) + "\" has no ENDCHAR before this " +
-                          std::string(key));
-          } else if (rowDue) {
+          // the box and the file's own size.
+          auto bytes = hexBytes(key, static_cast<size_t>((glyph.bbxWidth + 7) / 8));
+          if (!bytes) {
             return refuse("glyph \"" + printable(glyph.name) +
                           "\" has a bitmap row that is not hex: " + printable(key));
           }
+          glyph.rows.push_back(std::move(*bytes));
         }
         break;
       case State::kEnd:
@@ -394,9 +286,16 @@ Result<BdfFont> parseBdf(std::string_view text, const std::string& fileName) {
     }
   }
   if (state == State::kStart) return refuse("not a BDF file (no STARTFONT)");
+  if (state == State::kHeader || state == State::kProperties)
+    return refuse("the file ends without ENDFONT");
   if (state == State::kGlyph || state == State::kBitmap) {
     return Status::refused(fileName + ": the file ends inside glyph \"" + printable(glyph.name) +
                            "\" (no ENDCHAR)");
+  }
+  if (chars && *chars != static_cast<int64_t>(font.glyphs.size())) {
+    lineNumber = charsLine;
+    return refuse("CHARS says " + std::to_string(*chars) + " glyphs; the file holds " +
+                  std::to_string(font.glyphs.size()));
   }
   return font;
 }

@@ -80,6 +80,9 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
   const std::string bbxRange =
       "BBX needs a width and a height from 0 to 32767 and two offsets from -32768 to 32767";
   const std::string longRow(100000, 'F');
+  // The rest of a box 32767 rows tall, blank.
+  std::string blankRows;
+  for (int r = 1; r < 32767; ++r) blankRows += "0\n";
   const Case cases[] = {
       // Numbers past what a metric holds, refused before they are narrowed.
       {"BBX height past 2^31", oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 5 2147483648 0 0\n"), true,
@@ -117,11 +120,13 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
       // The largest metrics: every sum stays in range, the box is far larger than the
       // file, and only what the file gives is looked at.
       {"the largest box, strictly",
-       oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 32767 32767 -32768 32767\nBITMAP\n" + longRow + "\n"),
+       oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 32767 32767 -32768 32767\nBITMAP\n" + longRow + "\n" +
+                blankRows),
        false, "glyph \"a\" (code 0x0041) has a set pixel at column -32768, row -65521"},
       {"the largest box, fitted",
-       oneGlyph("ENCODING 65\nBBX 32767 32767 -32768 -32768\nBITMAP\n" + longRow + "\n"), true,
-       nullptr},
+       oneGlyph("ENCODING 65\nBBX 32767 32767 -32768 -32768\nBITMAP\n" + longRow + "\n" +
+                blankRows),
+       true, nullptr},
       {"the tallest font, fitted",
        oneGlyph(kPlain,
                 "STARTPROPERTIES 2\nFONT_ASCENT 32767\nFONT_DESCENT "
@@ -139,11 +144,11 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
                 longRow + "\n"),
        false, nullptr},
       {"a heightCode comment that gives no rows",
-       oneGlyph("COMMENT fontblock heightCode 7\nENCODING 65\nDWIDTH 2 0\nBBX 2 8 0 5\nBITMAP\n"
+       oneGlyph("COMMENT fontblock heightCode 7\nENCODING 65\nDWIDTH 2 0\nBBX 2 2 0 11\nBITMAP\n"
                 "80\n00\n"),
        false, "has a set pixel at column 0, row 0 of its cell, outside its 2 x 0 pixels"},
       {"a heightCode comment that gives no rows, fitted",
-       oneGlyph("COMMENT fontblock heightCode 7\nENCODING 65\nDWIDTH 2 0\nBBX 2 8 0 5\nBITMAP\n"
+       oneGlyph("COMMENT fontblock heightCode 7\nENCODING 65\nDWIDTH 2 0\nBBX 2 2 0 11\nBITMAP\n"
                 "80\n00\n"),
        true, nullptr},
       {"a height code property past 2^31",
@@ -200,17 +205,26 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
 }
 
 TEST(BdfHostileInput, AHugeBoxHoldsNoMoreThanTheFileGives) {
-  // Rows past those the file gives are not made up, and rows are cut to the box.
-  auto font =
+  // A box taller than the rows the file gives is refused, not filled with rows made up;
+  // rows are cut to the box.
+  auto huge =
       parseBdf(oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 9 32767 0 0\nBITMAP\nFFFFFF\n"), "h.bdf");
+  ASSERT_TRUE(huge.status().isRefused());
+  EXPECT_NE(huge.status().text().find("h.bdf line 13: glyph \"a\" has 1 bitmap rows, fewer than "
+                                      "its BBX height 32767"),
+            std::string::npos)
+      << huge.status().text();
+  auto font =
+      parseBdf(oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 9 2 0 0\nBITMAP\nFFFFFF\n8\n"), "h.bdf");
   ASSERT_TRUE(font.ok()) << font.status().report();
   const BdfGlyph& g = font->glyphs.at(0);
-  ASSERT_EQ(g.rows.size(), 1u);
+  ASSERT_EQ(g.rows.size(), 2u);
   EXPECT_EQ(g.rows[0], (std::vector<uint8_t>{0xFF, 0xFF}));
   EXPECT_TRUE(g.pixel(8, 0));
   EXPECT_FALSE(g.pixel(9, 0));
-  EXPECT_FALSE(g.pixel(0, 1));
-  EXPECT_FALSE(g.pixel(0, 32766));
+  EXPECT_TRUE(g.pixel(0, 1));
+  EXPECT_FALSE(g.pixel(1, 1));
+  EXPECT_FALSE(g.pixel(0, 2));
 }
 
 }  // namespace

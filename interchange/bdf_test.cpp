@@ -77,7 +77,7 @@ TEST(BdfWriter, WritesTheFieldsPeersNeed) {
        {"SIZE 13 72 72", "FONTBOUNDINGBOX 9 13 0 0", "FONT_ASCENT 13", "FONT_DESCENT 0",
         "PIXEL_SIZE 13", "POINT_SIZE 130", "RESOLUTION_X 72", "RESOLUTION_Y 72", "SPACING \"P\"",
         "CHARSET_REGISTRY \"ISO10646\"", "CHARSET_ENCODING \"1\"", "FAMILY_NAME \"Test Font\"",
-        "FONTBLOCK_HEIGHT_CODE 169", "CHARS 1", "STARTPROPERTIES 17", "ENDFONT"}) {
+        "_FONTBLOCK_HEIGHT_CODE 169", "CHARS 1", "STARTPROPERTIES 17", "ENDFONT"}) {
     const auto lines = linesOf(*text);
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
@@ -87,11 +87,25 @@ TEST(BdfWriter, LowerGlyphKeepsItsTopAndItsHeightCodeInAComment) {
   const Font f = font({glyph(1, 3, 170, {7}), glyph(2, 3, 170, {}), glyph(3, 4, 197, {0xF})});
   auto text = writeBdf(f, 0, "T.DAT");
   ASSERT_TRUE(text.ok());
-  const std::vector<std::string> g = glyphLines(*text, "uni0003");
+  // The code goes into the name, which other editors keep, and into a comment after
+  // ENCODING (X's ucs2any stops at a comment before it).
+  const std::vector<std::string> g = glyphLines(*text, "uni0003.hc197");
   ASSERT_GE(g.size(), 6u);
-  EXPECT_EQ(g[1], "COMMENT fontblock heightCode 197");
+  EXPECT_EQ(g[1], "ENCODING 3");
+  EXPECT_EQ(g[2], "COMMENT fontblock heightCode 197");
   EXPECT_EQ(g[5], "BBX 4 6 0 7");
-  EXPECT_EQ(glyphLines(*text, "uni0001")[1], "ENCODING 1");  // the font's own code needs no comment
+  // The font's own code needs neither.
+  EXPECT_EQ(glyphLines(*text, "uni0001")[2], "SWIDTH 231 0");
+}
+
+TEST(BdfWriter, WarnsOfACodeTheFontHasTwice) {
+  EXPECT_FALSE(repeatedCodeWarning(font({glyph(1, 3, 169, {}), glyph(2, 3, 169, {})}), 0));
+  auto warning = repeatedCodeWarning(
+      font({glyph(1, 3, 169, {}), glyph(0x41, 3, 169, {}), glyph(0x41, 4, 169, {})}), 2);
+  ASSERT_TRUE(warning);
+  EXPECT_EQ(*warning,
+            "font 2 has code 0x0041 more than once; its BDF file is written, but importing it "
+            "is refused");
 }
 
 TEST(BdfWriter, RefusesAFontWithoutRows) {
@@ -195,6 +209,20 @@ TEST(BdfParser, RefusesWhatIsNotBdf) {
       {"bad BBX", head + "BBX 2 x 0 0\n", "line 5: BBX needs"},
       {"bad heightCode comment", head + "COMMENT fontblock heightCode 300\n",
        "line 5: a heightCode comment"},
+      // bdftopcf refuses these too; read on, their pixels would land in the wrong rows.
+      {"fewer rows than the box", head + "BBX 2 2 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n",
+       "line 8: glyph \"a\" has 1 bitmap rows, fewer than its BBX height 2"},
+      {"more rows than the box", head + "BBX 2 1 0 0\nBITMAP\n80\n40\nENDCHAR\nENDFONT\n",
+       "line 8: glyph \"a\" has more bitmap rows than its BBX height 1"},
+      {"CHARS too high",
+       "STARTFONT 2.1\nCHARS 2\n" + head.substr(14) + "BBX 2 1 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n",
+       "line 2: CHARS says 2 glyphs; the file holds 1"},
+      {"CHARS too low",
+       "STARTFONT 2.1\nCHARS 0\n" + head.substr(14) + "BBX 2 1 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n",
+       "line 2: CHARS says 0 glyphs; the file holds 1"},
+      {"CHARS no number", "STARTFONT 2.1\nCHARS x\n", "line 2: CHARS needs a number"},
+      {"no ENDFONT", head + "BBX 2 1 0 0\nBITMAP\n80\nENDCHAR\n",
+       "line 8: the file ends without ENDFONT"},
   };
   for (const Case& c : cases) {
     auto font = parseBdf(c.text, "x.bdf");

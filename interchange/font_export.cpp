@@ -35,7 +35,8 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
 
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,
-                       const std::function<void(const std::string& path)>& written) {
+                       const std::function<void(const std::string& path)>& written,
+                       const std::function<void(const std::string& line)>& warned) {
   std::error_code ec;
   std::filesystem::create_directories(request.outDir, ec);
   if (ec) return io::Status::fileError(ec.value(), "export: create directory " + request.outDir);
@@ -77,6 +78,7 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
       auto text = request.format == ExportFormat::kBdf ? writeBdf(font, out.font, request.source)
                                                        : writePsf(font, out.font, request.width);
       if (!text.ok()) return text.status();
+      if (auto warning = repeatedCodeWarning(font, out.font); warning && warned) warned(*warning);
       const auto* bytes = reinterpret_cast<const uint8_t*>(text->data());
       s = writeReplacing(files, out.name, "export", std::span<const uint8_t>(bytes, text->size()));
     } else if (request.format == ExportFormat::kSheet) {

@@ -41,9 +41,11 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
 // or not, is refused before any file is written. Each file replaces a previous one of
 // its name only once it is whole (interchange/replacing_write.h). Stops at the first
 // failure (a font BDF or PSF cannot hold, a file that cannot be written); the files written
-// before it stay.
+// before it stay. `warned`, when given, is called with each warning, one line: a BDF
+// file written for a font that has a code twice, which an import refuses.
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,
-                       const std::function<void(const std::string& path)>& written);
+                       const std::function<void(const std::string& path)>& written,
+                       const std::function<void(const std::string& line)>& warned = {});
 
 }  // namespace interchange

@@ -100,6 +100,22 @@ TEST(ExportFonts, WritesAndNamesOneFileForEachFontAskedFor) {
   }
 }
 
+TEST(ExportFonts, WarnsOfAFontWithACodeTwiceAndWritesItsFile) {
+  fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  fonts[2].glyphs[3].code = fonts[2].glyphs[1].code;  // 0x42 twice
+  ScratchDir dir;
+  io::PosixFileSystem files;
+  ExportRequest request{ExportFormat::kBdf, dir / "out", {}, 2, {}, "T.DAT"};
+  std::vector<std::string> written, warnings;
+  io::Status s = exportFonts(
+      files, fonts, request, [&](const std::string& path) { written.push_back(path); },
+      [&](const std::string& line) { warnings.push_back(line); });
+  ASSERT_TRUE(s.ok()) << s.report();
+  EXPECT_EQ(written.size(), 4u);
+  EXPECT_EQ(warnings, std::vector<std::string>{"font 2 has code 0x0042 more than once; its BDF "
+                                               "file is written, but importing it is refused"});
+}
+
 TEST(ExportFonts, RefusesAGlyphNoFontAskedForHas) {
   struct Case {
     std::optional<int> font;

@@ -69,7 +69,7 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
     case FontFormat::kBdf: {
       auto bdf = parseBdf(bytes, fileName);
       if (!bdf.ok()) return bdf.status();
-      auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
+      auto fitted = importBdfGlyphs(*bdf, fileName, BdfFitOptions{request.fit, request.cropTop});
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
       break;
@@ -77,7 +77,8 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
     case FontFormat::kPsf: {
       auto psf = readPsf(bytes, fileName, request.codes);
       if (!psf.ok()) return psf.status();
-      auto fitted = importBdfGlyphs(psf->font, fileName, request.fit);
+      auto fitted =
+          importBdfGlyphs(psf->font, fileName, BdfFitOptions{request.fit, request.cropTop});
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
       glyphs.changes.insert(glyphs.changes.begin(), psf->changes.begin(), psf->changes.end());

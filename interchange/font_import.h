@@ -28,6 +28,7 @@ struct ImportRequest {
   std::optional<FontFormat> format;  // none: detected from the bytes, else BDF
   bool fit = false;                  // crop or pad what does not fit, and report it
   std::optional<PsfCodes> codes;     // psf: where codes come from; none: the file decides
+  std::optional<int> cropTop;        // with fit: rows cut from the top of a taller font
 };
 
 // Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip,

@@ -261,8 +261,10 @@ TEST_F(PsfImport, LeavesOutWhatTheStoreCannotHoldOnlyWithFit) {
   EXPECT_EQ(font().glyphs[1].code, 0x100);
   EXPECT_EQ(font().glyphs[1].rows[0], 1);  // glyph 0's, not the repeat's
   EXPECT_EQ(font().glyphs[799].code, 0x100 + 798);
-  ASSERT_EQ(fitted->size(), 2u);
-  EXPECT_NE((*fitted)[1].find("at most 800"), std::string::npos) << (*fitted)[1];
+  // One line says what was left out: the repeat and the glyph past the 800 lowest codes.
+  ASSERT_EQ(fitted->size(), 1u);
+  EXPECT_NE((*fitted)[0].find("2 glyphs left out of 802"), std::string::npos) << (*fitted)[0];
+  EXPECT_NE((*fitted)[0].find("past the 800 lowest codes"), std::string::npos) << (*fitted)[0];
 }
 
 TEST_F(PsfImport, RefusesCodesForAnotherFormat) {

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "codec/locate.h"
-#include "dumpfile/dump_file.h"
 #include "interchange/printable.h"
 #include "interchange/target_session.h"
 
@@ -127,51 +124,17 @@ std::string fontReport(size_t f, const FontDiff& d) {
   if (d.reordered) r += "  the glyphs they share stand in another order\n";
   return r;
 }
-
-// Whether the bytes of `name` hold the font block's signature anywhere, as the target's
-// search finds it.
-io::Result<bool> holdsSignature(io::FileSystem& files, const std::string& name) {
-  std::vector<uint8_t> chunk(codec::kChunkSize);
-  auto search = [&](io::File& file) -> io::Result<bool> {
-    FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "");
-    int state = 0;
-    for (int64_t p = 0; p < size;) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(size - p, codec::kChunkSize));
-      FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(chunk).first(n)), "");
-      if (codec::scanSignatureChunk(state, chunk.data(), n) >= 0) return true;
-      p += static_cast<int64_t>(n);
-    }
-    return false;
-  };
-  return io::withExistingFile(files, name, "", "", search);
-}
-
 }  // namespace
 
 io::Result<LoadedStore> loadStore(io::FileSystem& files, const std::string& name) {
-  LoadedStore store;
   auto target = openTarget(files, name);
-  if (target.ok()) {
-    store.fonts = std::move(target->fonts);
-    store.trailer = target->trailer;
-    return store;
-  }
-  // Only a file without the signature is taken for a dump: a target whose block is
-  // broken is reported as such, not compared as whatever a dump reading makes of it.
-  auto signature = holdsSignature(files, name);
-  if (signature.ok() && *signature) {
-    return io::Status::refused(name + " is a target file whose font block cannot be read: " +
-                               io::reportWithWords(target.status()));
-  }
-  fontstore::allocateGlyphArrays(store.fonts);
-  io::Status dump = dumpfile::readDumpFile(files, name, store.fonts, store.trailer);
-  if (dump.ok()) {
-    store.isDump = true;
-    return store;
-  }
-  return io::Status::refused(name + " is neither a target file (" +
-                             io::reportWithWords(target.status()) + ") nor a dump file (" +
-                             io::reportWithWords(dump) + ")");
+  auto loaded = target.ok() ? std::move(target) : openAsDump(files, name, target.status());
+  if (!loaded.ok()) return loaded.status();
+  LoadedStore store;
+  store.fonts = std::move(loaded->fonts);
+  store.trailer = loaded->trailer;
+  store.isDump = loaded->isDump;
+  return store;
 }
 
 int StoreDiff::glyphsChanged() const {

@@ -50,15 +50,19 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
       return 2;
     }
   }
-  auto t = interchange::openTarget(context.files, options.target);
+  auto t = interchange::openTargetOrDump(context.files, options.target);
   if (!t.ok()) return reportFailure(context, t.status());
   // Each file is reported once it is whole. Should the size of one not be read back for
   // --json, that failure is the status; the files after it are still written.
   int status = 0;
-  io::Status s = interchange::exportFonts(context.files, t->fonts, request,
-                                          [&context, &status](const std::string& path) {
-                                            if (status == 0) status = printWritten(context, path);
-                                          });
+  io::Status s = interchange::exportFonts(
+      context.files, t->fonts, request,
+      [&context, &status](const std::string& path) {
+        if (status == 0) status = printWritten(context, path);
+      },
+      [&context](const std::string& line) {
+        context.err << "fontblock-tool: warning: " << line << "\n";
+      });
   if (!s.ok()) return reportFailure(context, s);
   return status;
 }
@@ -70,7 +74,7 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
   auto* exportCmd = app.add_subcommand("export",
                                        "Write each font of TARGET as a BDF file, a PSF file, a PNG "
                                        "chart or a PNG sheet into OUTDIR");
-  exportCmd->add_option("TARGET", options->target, "target file")->required();
+  exportCmd->add_option("TARGET", options->target, "target or dump file")->required();
   exportCmd->add_option("--format", options->format, "bdf, psf, png (a chart) or sheet (to edit)")
       ->required()
       ->check(CLI::IsMember({"bdf", "psf", "png", "sheet"}));

@@ -30,7 +30,7 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
     context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
     return 2;
   }
-  auto loaded = interchange::openTarget(context.files, options.target);
+  auto loaded = interchange::openTargetOrDump(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   fontstore::Font& font = loaded->fonts[static_cast<size_t>(options.font)];
   io::Status s;
@@ -57,7 +57,7 @@ void addGlyphCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<GlyphOptions>();
   auto* glyph = app.add_subcommand(
       "glyph", "Edit, transform, copy or restore glyphs and write the rebuilt file");
-  glyph->add_option("TARGET", options->target, "target file")->required();
+  glyph->add_option("TARGET", options->target, "target or dump file")->required();
   glyph->add_option("--font", options->font, "the font (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));

@@ -215,7 +215,8 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
        "fontblock-tool: glyph add: --height is required; see "},
       {{"T.DAT", "--font", "0"},
        2,
-       "fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, copy, restore; see "},
+       "fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, "
+       "copy, restore; see "},
   };
   for (const Case& c : cases) {
     std::string line;

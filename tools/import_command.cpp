@@ -22,7 +22,8 @@ struct ImportOptions {
   std::string format = "auto";  // or a format's name: detected from the file's bytes
   std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
-  std::string codes;  // psf: "index" or "unicode"; empty: the file decides
+  std::string codes;           // psf: "index" or "unicode"; empty: the file decides
+  std::optional<int> cropTop;  // with --fit: rows cut from the top of a taller font
 };
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
@@ -43,7 +44,11 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     context.err << "fontblock-tool: --codes goes with --format psf\n";
     return 2;
   }
-  auto loaded = interchange::openTarget(context.files, options.target);
+  if (options.cropTop && !options.fit) {
+    context.err << "fontblock-tool: --crop-top goes with --fit\n";
+    return 2;
+  }
+  auto loaded = interchange::openTargetOrDump(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
   if (!text) {
@@ -56,6 +61,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   if (!options.codes.empty())
     request.codes =
         options.codes == "index" ? interchange::PsfCodes::kIndex : interchange::PsfCodes::kUnicode;
+  request.cropTop = options.cropTop;
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
@@ -74,7 +80,7 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<ImportOptions>();
   auto* import = app.add_subcommand(
       "import", "Replace one font's glyphs by a font file's and write the rebuilt file");
-  import->add_option("TARGET", options->target, "target file")->required();
+  import->add_option("TARGET", options->target, "target or dump file")->required();
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
@@ -92,6 +98,9 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
   addJsonFlag(*import, context);
+  import->add_option("--crop-top", options->cropTop,
+                     "with --fit: rows to cut from the top of a font taller than the height "
+                     "it is fitted to (default: the cut that keeps the most set pixels)");
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools

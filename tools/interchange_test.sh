@@ -3,8 +3,10 @@
 # FontForge with no warning and the glyphs FontForge holds (count, codes, widths, set
 # pixels) are the sample's; it compiles with X's bdftopcf without a warning and pcf2bdf
 # gives the same glyphs back; the misc-fixed fonts of xfonts-base import into the
-# sample glyph for glyph; and export then import of each font gives back the store and
-# the file `rebuild` writes.
+# sample glyph for glyph; export then import of each font gives back the store and
+# the file `rebuild` writes; and glyphs whose height code differs from their font's
+# keep it through FontForge and through bdftopcf and pcf2bdf, and X's ucs2any reads
+# their file.
 #
 # Usage: interchange_test.sh FONTBLOCK-TOOL BDF-COMPARE-SCRIPT
 # Exits 77 (a skip) when a peer tool is missing, except under CI, where it fails.
@@ -14,7 +16,7 @@ compare=$2
 misc=/usr/share/fonts/X11/misc
 
 missing=()
-for t in fontforge bdftopcf pcf2bdf python3 timeout; do command -v "$t" > /dev/null || missing+=("$t"); done
+for t in fontforge bdftopcf pcf2bdf ucs2any python3 /usr/bin/python3 timeout; do command -v "$t" > /dev/null || missing+=("$t"); done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs fontforge-nox, xfonts-utils, pcf2bdf, xfonts-base)"
@@ -95,4 +97,50 @@ for pair in 6x13:0 5x8:1 4x6:2; do
   [ "$(grep -c ': same, ' diff.txt)" -eq 3 ] || fail "importing $name into font $f changed other fonts: $(cat diff.txt)"
 done
 
-echo "interchange: round trips, FontForge, bdftopcf/pcf2bdf and misc-fixed imports all match"
+# Glyphs with a height code of their own: "A" has code 170 in a font of 169 (the same
+# height), "B" code 197 (6 of the font's 13 rows). Other editors drop the comment that
+# holds it, and FontForge crops each box to its ink; the glyph's name keeps the code.
+mkdir own
+/usr/bin/python3 - bdf/font0.bdf own/in.bdf <<'PY'
+import sys
+out, glyph, skip = [], None, 0
+for line in open(sys.argv[1]).read().split("\n"):
+    w = line.split()
+    if skip:
+        skip -= 1
+        continue
+    if w and w[0] == "STARTCHAR":
+        glyph = w[1]
+    if w and w[0] == "BBX" and glyph == "uni0042":
+        line = f"BBX {w[1]} 6 0 7"
+    if w and w[0] == "ENDCHAR" and glyph == "uni0042":
+        out = out[:len(out) - 7]  # rows 7 to 13 of the 13
+    out.append(line)
+    if w and w[0] == "ENCODING" and glyph in ("uni0041", "uni0042"):
+        out.append("COMMENT fontblock heightCode " + ("170" if glyph == "uni0041" else "197"))
+open(sys.argv[2], "w").write("\n".join(out))
+PY
+"$tool" import S.DAT --font 0 own/in.bdf --out own.DAT > /dev/null || fail "import of own/in.bdf failed"
+"$tool" info --json own.DAT > own.json
+grep -q '"heightCode": 197' own.json || fail "own.DAT holds no glyph of height code 197"
+"$tool" export own.DAT --format bdf own/out --font 0 > /dev/null
+grep -q '^STARTCHAR uni0042.hc197$' own/out/font0.bdf || fail "the exported name of B carries no height code"
+# shellcheck disable=SC2016 # $1 and $2 are FontForge's script arguments
+timeout 300 fontforge -lang=ff -c 'Open($1); Generate($2)' own/out/font0.bdf own/ff.bdf > ff.out 2> ff.err ||
+  fail "FontForge failed on own/out/font0.bdf: $(cat ff.err)"
+if grep -v -E '^(Copyright|Program root: |PythonUI_Init\(\)$|copyUIMethodsToBaseTable\(\)$| License | with many parts | Version: | Based on sources )' ff.err | grep -q .; then
+  fail "FontForge warned on own/out/font0.bdf: $(cat ff.err)"
+fi
+"$tool" import S.DAT --font 0 own/ff-13.bdf --out own-ff.DAT > /dev/null || fail "import of FontForge's copy failed"
+"$tool" diff own.DAT own-ff.DAT > diff.txt || fail "height codes lost through FontForge: $(cat diff.txt)"
+bdftopcf -o own/font0.pcf own/out/font0.bdf 2> pcf.err || fail "bdftopcf failed on own/out/font0.bdf: $(cat pcf.err)"
+pcf2bdf -o own/back.bdf own/font0.pcf
+"$tool" import S.DAT --font 0 own/back.bdf --out own-pcf.DAT > /dev/null
+"$tool" diff own.DAT own-pcf.DAT > diff.txt || fail "height codes lost through PCF: $(cat diff.txt)"
+# ucs2any (mapping tables are lines of code, Unicode code point and a comment) copies
+# the glyphs into another encoding; a comment before a glyph's ENCODING makes it abort.
+printf '0x41\t0x0041\t# A\n0x42\t0x0042\t# B\n' > own/map.txt
+(cd own && ucs2any out/font0.bdf map.txt ISO8859-1 > ucs.out 2>&1) || fail "ucs2any failed: $(cat own/ucs.out)"
+[ "$(grep -c '^STARTCHAR' own/font0-ISO8859-1.bdf)" -eq 2 ] || fail "ucs2any did not copy A and B: $(cat own/ucs.out)"
+
+echo "interchange: round trips, FontForge, bdftopcf/pcf2bdf, ucs2any, own height codes and misc-fixed imports all match"

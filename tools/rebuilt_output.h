@@ -1,7 +1,9 @@
 // Writing the rebuilt file after the tool changed the store (`import`, `glyph`): by
 // default to derivedName(target, "new") as the editor's F2 does, or, with --out, to a
 // name of the user's choosing. The rebuild itself is codec::writeRebuiltFile, with its
-// refusals.
+// refusals. A store read from a dump file has no target to rebuild: it is written as a
+// dump file again, to --out only, since the names derived from a dump's are those the
+// editor gives its own files (*.new the rebuilt target, *.ppm the dump itself).
 #pragma once
 
 #include <string>
@@ -15,7 +17,9 @@ namespace tools {
 // Rebuilds `target` (loaded as `loaded`, its store changed) into `out`, or into
 // derivedName(target, "new") when `out` is empty. Returns the name written. Refuses what
 // the rebuild refuses, among them an output that denotes the target file, and an output
-// that denotes `input` (the file the change was read from, when not empty).
+// that denotes `input` (the file the change was read from, when not empty). When
+// `loaded` is a dump (isDump), writes the store as the dump file `out` instead; refuses
+// an empty `out` and one that denotes the dump file `target` or `input`.
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
                                        interchange::LoadedTarget& loaded, const std::string& out,
                                        const std::string& input = "");

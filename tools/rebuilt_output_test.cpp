@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "codec/test_block_writer.h"
+#include "dumpfile/dump_file.h"
 #include "interchange/glyph_edit.h"
 #include "testkit/memory_file_system.h"
 
@@ -111,6 +112,73 @@ TEST(RebuiltOutput, RefusesToWriteOverTheInputFile) {
     std::sort(expectedNames.begin(), expectedNames.end());
     EXPECT_EQ(fx.fs.names(), expectedNames);
   }
+}
+
+// A store read from a dump file is written as a dump file, to --out only: the names
+// derived from the dump's own are the editor's for other files.
+TEST(RebuiltOutput, AStoreFromADumpIsWrittenAsADumpToOut) {
+  struct Case {
+    const char* name;
+    std::string out;
+    std::string input;            // the file the change was read from, if any
+    std::string expectedRefusal;  // "" when written
+  } cases[] = {
+      {"to --out", "B.ppm", "", ""},
+      {"to --out of another extension", "B.DAT", "F.bdf", ""},
+      {"no --out", "", "",
+       "A.ppm is a dump file: give --out with the name of the dump file to write; nothing "
+       "written"},
+      {"--out is the dump", "./A.ppm", "",
+       "The output file's name ./A.ppm denotes the dump file A.ppm itself; nothing written"},
+      {"--out is the input", "F.bdf", "F.bdf",
+       "The rebuilt file's name F.bdf denotes the input file F.bdf itself; nothing written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx;
+    fx.fs.put("T.DAT", fx.bytes);
+    auto target = openTarget(fx.fs, "T.DAT");
+    ASSERT_TRUE(target.ok());
+    ASSERT_TRUE(dumpfile::writeDumpFile(fx.fs, "A.ppm", target->fonts, target->trailer).ok());
+    if (!c.input.empty()) fx.fs.put(c.input, {'S'});
+    const std::vector<uint8_t> dump = fx.fs.bytes("A.ppm");
+
+    auto loaded = openTargetOrDump(fx.fs, "A.ppm");
+    ASSERT_TRUE(loaded.ok()) << loaded.status().report();
+    EXPECT_TRUE(loaded->isDump);
+    ASSERT_TRUE(addGlyph(loaded->fonts[1], 0x7777, 5, 13).ok());
+    auto written = writeRebuiltTo(fx.fs, "A.ppm", *loaded, c.out, c.input);
+    EXPECT_EQ(fx.fs.bytes("A.ppm"), dump);
+    if (!c.expectedRefusal.empty()) {
+      ASSERT_TRUE(written.status().isRefused());
+      EXPECT_EQ(written.status().text(), c.expectedRefusal);
+      continue;
+    }
+    ASSERT_TRUE(written.ok()) << written.status().report();
+    EXPECT_EQ(*written, c.out);
+    auto back = openTargetOrDump(fx.fs, c.out);
+    ASSERT_TRUE(back.ok()) << back.status().report();
+    EXPECT_TRUE(back->isDump);
+    EXPECT_EQ(back->fonts[1].glyphCount, target->fonts[1].glyphCount + 1);
+    EXPECT_EQ(back->trailer, target->trailer);
+  }
+}
+
+// A target is read as a target, a missing file is refused as a target is, and a file
+// that is neither kind names both tries.
+TEST(RebuiltOutput, TargetOrDumpTellsTheKindOfFile) {
+  Fixture fx;
+  fx.fs.put("T.DAT", fx.bytes);
+  fx.fs.put("JUNK", std::vector<uint8_t>(100, 'x'));
+  auto target = openTargetOrDump(fx.fs, "T.DAT");
+  ASSERT_TRUE(target.ok());
+  EXPECT_FALSE(target->isDump);
+  auto missing = openTargetOrDump(fx.fs, "MISSING");
+  EXPECT_EQ(missing.status().text(), "File doesn't exist:MISSING");
+  auto junk = openTargetOrDump(fx.fs, "JUNK");
+  ASSERT_TRUE(junk.status().isRefused());
+  EXPECT_EQ(junk.status().text().rfind("JUNK is neither a target file (", 0), 0u)
+      << junk.status().text();
 }
 
 }  // namespace

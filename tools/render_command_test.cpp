@@ -85,7 +85,9 @@ TEST(RenderCommand, UsageErrorsAndRefusals) {
        1,
        "fontblock-tool: The picture's name ./T.DAT denotes the target file itself; nothing "
        "written\n"},
-      {{"O.png", "--font", "0", "--text", "A", "--scale", "0"}, 2, "fontblock-tool: render: --scale: Value 0 not in range"},
+      {{"O.png", "--font", "0", "--text", "A", "--scale", "0"},
+       2,
+       "fontblock-tool: render: --scale: Value 0 not in range"},
   };
   for (const Case& c : cases) {
     std::string line;
