@@ -67,38 +67,57 @@ Status writeFiller(io::File& out, int64_t count) {
   return Status();
 }
 
-Status copyAll(io::File& target, io::File& out, const BlockPositions& pos, const Plan& plan,
-               std::span<uint8_t> frame) {
+// What differs from the target: the new block, the old block's successors behind it and
+// the filler, from blockStart up to tailStart - 16. `out` is positioned at blockStart.
+Status writeBlockToTail(io::File& target, io::File& out, const BlockPositions& pos,
+                        const Plan& plan) {
   const int64_t s = pos.blockStart, l = plan.oldLength, c = pos.chainEnd, t = pos.tailStart;
   const int64_t n = static_cast<int64_t>(plan.block.size());
-  const std::span<uint8_t> frontBuffer = frame.first(std::min(frame.size(), kChunkSize));
   std::vector<uint8_t> middleBuffer(kBitmapAreaSize);
-
-  FB_RETURN_IF_ERROR(target.seek(0), "writeRebuiltFile: seek front");
-  FB_RETURN_IF_ERROR(target.copyTo(out, s, frontBuffer), "writeRebuiltFile: copy front part");
   FB_RETURN_IF_ERROR(out.write(plan.block), "writeRebuiltFile: write block");
   FB_RETURN_IF_ERROR(target.seek(s + l), "writeRebuiltFile: seek middle");
   FB_RETURN_IF_ERROR(target.copyTo(out, c - s - l, middleBuffer),
                      "writeRebuiltFile: copy middle part");
   FB_RETURN_IF_ERROR(writeFiller(out, t - kFooterSize - (c - l + n)),
                      "writeRebuiltFile: write filler");
+  return Status();
+}
+
+// Where the file system clones, `out` starts as a clone of the whole target (sharing its
+// blocks, so the target stays as it is) and only what differs is written over it; the
+// file is the same as the copy writes.
+Status writeAll(io::File& target, io::File& out, const BlockPositions& pos, const Plan& plan,
+                std::span<uint8_t> frame) {
+  const int64_t s = pos.blockStart, t = pos.tailStart;
+  FB_ASSIGN_OR_RETURN(const bool cloned, target.cloneTo(out), "writeRebuiltFile: clone target");
+  if (cloned) {
+    FB_RETURN_IF_ERROR(out.seek(s), "writeRebuiltFile: seek block");
+    return writeBlockToTail(target, out, pos, plan);
+  }
+  const std::span<uint8_t> frontBuffer = frame.first(std::min(frame.size(), kChunkSize));
+  FB_RETURN_IF_ERROR(target.seek(0), "writeRebuiltFile: seek front");
+  FB_RETURN_IF_ERROR(target.copyTo(out, s, frontBuffer), "writeRebuiltFile: copy front part");
+  FB_RETURN_IF_ERROR(writeBlockToTail(target, out, pos, plan), "");
   FB_RETURN_IF_ERROR(target.seek(t - kFooterSize), "writeRebuiltFile: seek tail");
   FB_RETURN_IF_ERROR(target.copyTo(out, plan.fileSize - (t - kFooterSize), frontBuffer),
                      "writeRebuiltFile: copy tail");
   return Status();
 }
 
-// Writes the rebuilt file to a temporary file and checks it; the caller renames it.
-// A refusal is the check's finding.
+// Writes the rebuilt file to a temporary file, checks it and then flushes it; the caller
+// renames it. A refusal is the check's finding. The check comes before the flush, which
+// then finds most of the file on the disk already (the writes start the device write as
+// they go) and is not spent on a file that fails its check.
 Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile& out,
                      const BlockPositions& pos, const Plan& plan, const FontTable& written,
                      std::span<uint8_t> copyBuffer) {
-  FB_RETURN_IF_ERROR(copyAll(target, out.file(), pos, plan, copyBuffer), "");
-  FB_RETURN_IF_ERROR(out.finish(), "writeRebuiltFile");
+  FB_RETURN_IF_ERROR(writeAll(target, out.file(), pos, plan, copyBuffer), "");
   const RebuildLayout layout{pos, plan.oldLength, static_cast<int64_t>(plan.block.size())};
   Status checked = checkRebuiltFile(files, out.temporaryName(), layout, written, copyBuffer);
   if (checked.isFileError()) return checked.at("writeRebuiltFile: check");
-  return checked;
+  if (!checked.ok()) return checked;
+  FB_RETURN_IF_ERROR(out.finish(), "writeRebuiltFile");
+  return Status();
 }
 
 // Writes the rebuilt file to a temporary file beside `outName` and checks it. The bytes

@@ -21,11 +21,13 @@ namespace codec {
 // successors up to chainEnd, 0xFF filler up to tailStart - 16 and the target's bytes
 // from there on, so the file keeps the target's length.
 // `copyBuffer` (the frame buffer; its picture is lost) carries the copies.
-// The bytes go to a temporary file beside the output, flushed and closed, which is then
-// located and loaded again (checkRebuiltFile); only when it checks out does it replace
-// the output, in one rename. When the check fails because the header link from the
-// block's head to a header behind the block went stale, that link is moved by N - L and
-// the file is written and checked once more. The target is only read.
+// The bytes go to a temporary file beside the output (a clone of the target where the
+// file system can clone, with only blockStart to tailStart - 16 written over it), which
+// is then located and loaded again (checkRebuiltFile), flushed and closed; only when it
+// checks out does it replace the output, in one rename. When the check fails because
+// the header link from the block's head to a header behind the block went stale, that
+// link is moved by N - L and the file is written and checked once more. The target is
+// only read.
 // Refuses, with the store unchanged and no file written or replaced, what
 // encodeFontBlock refuses, an old block length below the block's fixed part, a block
 // that does not fit its place (S + L > C, C + N - L > T - 16, T past the end of the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "codec/block_format.h"
@@ -331,6 +333,114 @@ TEST(Rebuild, CheckRecomputesChecksumOnlyForALinkInItsRange) {
   mendLink(block, 1100, layout);  // link field 1121..1123: summed
   EXPECT_EQ(readBe24(block.data() + 1100 + 21), 8u);
   EXPECT_EQ(readBe32(block.data() + kChecksumOffset), blockChecksum(block));
+}
+
+// Bytes the rebuild wrote itself, by the log's write entries.
+int64_t bytesWritten(const std::vector<std::string>& log) {
+  int64_t total = 0;
+  for (const std::string& entry : log) {
+    if (entry.rfind("write ", 0) == 0) total += std::stoll(entry.substr(6));
+  }
+  return total;
+}
+
+// Where the file system clones, the rebuild clones the target and writes only what
+// differs; a refused clone is the copy. Either way the same file, the target unchanged.
+TEST(Rebuild, CloneGivesTheSameFileAsTheCopy) {
+  struct Case {
+    const char* name;
+    bool cloning;
+    int cloneFault;  // the code the clone fails with, 0 for none
+    bool cloned;
+  };
+  const Case cases[] = {
+      {"no clones on this file system", false, 0, false},
+      {"cloned", true, 0, true},
+      {"refused: not supported", true, EOPNOTSUPP, false},
+      {"refused: another file system", true, EXDEV, false},
+      {"refused: invalid", true, EINVAL, false},
+      {"refused: not the call for it", true, ENOTTY, false},
+  };
+  for (int delta : {0, -1, +1}) {  // the same length, shorter, longer: the middle moves
+    TargetFixture t = TargetFixture::typical();
+    t.ffRun = 300;
+    const std::vector<uint8_t> target = t.build();
+    auto edit = [&](Session& s) {
+      for (int i = 0; i < 26; ++i)
+        s.fonts[0].glyphs[static_cast<size_t>(i)].width = static_cast<uint8_t>(7 + delta);
+    };
+    Session reference(target);
+    edit(reference);
+    ASSERT_TRUE(reference.rebuild().ok());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", length change " + std::to_string(delta));
+      Session s(target);
+      edit(s);
+      s.fs.put("T.new", {1, 2, 3});
+      s.fs.setCloning(c.cloning);
+      s.fs.clearLog();
+      const int64_t first = s.fs.operationCount() + 1;
+      if (c.cloneFault != 0) {
+        // The clone comes after the target's open, size, seek, read, seek, read and the
+        // temporary's creation.
+        s.fs.failOperation(first + 7, c.cloneFault);
+      }
+      io::Status out = s.rebuild();
+      ASSERT_TRUE(out.ok()) << out.report();
+      ASSERT_EQ(s.fs.log()[7], "clone");
+      EXPECT_EQ(s.fs.bytes("T.new"), reference.fs.bytes("T.new"));
+      EXPECT_EQ(s.fs.bytes("T.DAT"), target);
+      EXPECT_EQ(s.fs.names(), (std::vector<std::string>{"T.DAT", "T.new"}));
+      const int64_t size = static_cast<int64_t>(target.size());
+      const int64_t differs = static_cast<int64_t>(t.tailStart() - 16 - t.blockStart());
+      // In the first file written (a mended header link writes a second one).
+      const auto& log = s.fs.log();
+      const auto second = std::find(log.begin() + 8, log.end(), "clone");
+      const int64_t written = bytesWritten({log.begin(), second});
+      EXPECT_EQ(written < size, c.cloned);
+      if (c.cloned) {
+        EXPECT_LE(written, differs);
+      }
+    }
+  }
+}
+
+// A failure anywhere in a rebuild by clone leaves the earlier output, the target and no
+// temporary file; the same rebuild then succeeds.
+TEST(Rebuild, CloneFailureLeavesEverythingAsItWas) {
+  TargetFixture t = TargetFixture::typical();
+  const std::vector<uint8_t> target = t.build();
+  Session clean(target);
+  clean.fs.setCloning(true);
+  const int64_t first = clean.fs.operationCount() + 1;
+  ASSERT_TRUE(clean.rebuild().ok());
+  const int64_t last = clean.fs.operationCount();
+  for (int64_t n = first; n <= last; ++n) {
+    for (bool shortCount : {false, true}) {
+      const std::string entry = clean.fs.log()[static_cast<size_t>(n - 1)];
+      if (shortCount && entry.rfind("read ", 0) != 0 && entry.rfind("write ", 0) != 0) continue;
+      SCOPED_TRACE(entry + (shortCount ? " short" : ""));
+      Session s(target);
+      s.fs.setCloning(true);
+      s.fs.put("T.new", {1, 2, 3});
+      const int64_t base = s.fs.operationCount() - (first - 1);
+      if (shortCount) {
+        s.fs.shortenOperation(base + n);
+      } else {
+        s.fs.failOperation(base + n, EIO);
+      }
+      io::Status out = s.rebuild();
+      ASSERT_FALSE(out.ok());
+      EXPECT_TRUE(out.isFileError()) << out.report();
+      EXPECT_EQ(out.report().rfind("File error", 0), 0u) << out.report();
+      EXPECT_EQ(s.fs.bytes("T.new"), (std::vector<uint8_t>{1, 2, 3}));
+      EXPECT_EQ(s.fs.bytes("T.DAT"), target);
+      EXPECT_EQ(s.fs.names(), (std::vector<std::string>{"T.DAT", "T.new"}));
+      s.fs.clearFault();
+      ASSERT_TRUE(s.rebuild().ok());
+      EXPECT_EQ(s.fs.bytes("T.new"), clean.fs.bytes("T.new"));
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +25,22 @@ Status File::copyTo(File& target, int64_t count, std::span<uint8_t> buffer) {
   }
   return Status();
 }
+
+Result<bool> File::cloneTo(File&) { return false; }
+
+bool cloneRefused(int code) {
+  return code == EOPNOTSUPP || code == ENOTSUP || code == EXDEV || code == EINVAL ||
+         code == ENOTTY || code == ENOSYS;
+}
+
+namespace {
+
+// Copies between offsets that are both on this boundary run faster, to copy and to flush.
+constexpr int64_t kCopyAlignment = 64 * 1024;
+// How much is written before the device write is started.
+constexpr int64_t kWriteBehind = 32 * 1024 * 1024;
+
+}  // namespace
 
 PosixFile::~PosixFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -63,7 +83,18 @@ Status PosixFile::write(std::span<const uint8_t> data) {
     if (n == 0) return Status::fileError(kShortWrite, "");
     done += static_cast<size_t>(n);
   }
+  wrote(static_cast<int64_t>(data.size()));
   return Status();
+}
+
+void PosixFile::wrote(int64_t bytes) {
+  unstarted_ += bytes;
+  if (unstarted_ < kWriteBehind) return;
+  unstarted_ = 0;
+#ifdef __linux__
+  // Asynchronous: starts writing every dirty page of the file not yet being written.
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 Status PosixFile::sync() {
@@ -80,8 +111,15 @@ Status PosixFile::close() {
 
 Status PosixFile::copyTo(File& target, int64_t count, std::span<uint8_t> buffer) {
   auto* out = dynamic_cast<PosixFile*>(&target);
+  const off_t from = out != nullptr ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+  const off_t to = out != nullptr ? ::lseek(out->fd_, 0, SEEK_CUR) : -1;
+  // Both positions keep their distance from a boundary: one short piece reaches the next.
+  const bool alignable = from >= 0 && to >= 0 && from % kCopyAlignment == to % kCopyAlignment;
+  int64_t piece = alignable && from % kCopyAlignment != 0 ? kCopyAlignment - from % kCopyAlignment
+                                                          : kWriteBehind;
   while (out != nullptr && count > 0) {
-    ssize_t n = ::copy_file_range(fd_, nullptr, out->fd_, nullptr, static_cast<size_t>(count), 0);
+    const int64_t ask = std::min(count, piece);
+    ssize_t n = ::copy_file_range(fd_, nullptr, out->fd_, nullptr, static_cast<size_t>(ask), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
       break;  // not supported here: fall back to the buffer copy
@@ -89,8 +127,23 @@ Status PosixFile::copyTo(File& target, int64_t count, std::span<uint8_t> buffer)
     if (n < 0) return errno == ENOSPC ? Status::fileError(kShortWrite, "") : errnoStatus();
     if (n == 0) return Status::fileError(kShortRead, "");
     count -= n;
+    out->wrote(n);
+    piece = n < ask ? ask - n : kWriteBehind;
   }
   return File::copyTo(target, count, buffer);
+}
+
+Result<bool> PosixFile::cloneTo(File& target) {
+#if defined(__linux__) && defined(FICLONE)
+  auto* out = dynamic_cast<PosixFile*>(&target);
+  if (out == nullptr) return false;
+  if (::ioctl(out->fd_, FICLONE, fd_) == 0) return true;
+  if (cloneRefused(errno)) return false;
+  return errnoStatus();
+#else
+  (void)target;
+  return false;
+#endif
 }
 
 // Read only: the program never writes an existing file, so one it may read but not

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,19 @@ class File {
   // `count`. A file type may override this with the OS's own copy call, as long as
   // the bytes written are the same.
   virtual Status copyTo(File& target, int64_t count, std::span<uint8_t> buffer);
+
+  // Makes `target`, a file just created and still empty, a copy of this whole file that
+  // shares its blocks with it until either is written (a clone), where the file system
+  // can. True when it did; false when the file system cannot clone here (cloneRefused:
+  // this type of file never can, by default), with `target` still empty; a failure
+  // otherwise. Neither position moves.
+  virtual Result<bool> cloneTo(File& target);
 };
+
+// The error codes by which a file system says that it cannot clone these files (no
+// support, two file systems, ranges or file types it does not clone): no failure, the
+// bytes are to be copied instead.
+bool cloneRefused(int code);
 
 class FileSystem {
  public:
@@ -93,11 +106,18 @@ class PosixFileSystem : public FileSystem {
   // Also flushes the directory, so that the new name survives a crash. An unnamed
   // temporary is linked in under `to` when no file has that name, else under a short
   // temporary name that is then renamed over `to`.
+  // The file that `to` named is held open across the rename and let go of afterwards,
+  // on a thread of its own where the host has threads: freeing its blocks (slow for a
+  // large file, above all where the file system discards freed blocks at once) is then
+  // not part of the rename. It goes at the latest with this object or the process.
   Status rename(const std::string& from, const std::string& to) override;
   Status remove(const std::string& name) override;
 
  private:
+  Status replace(const std::string& from, const std::string& to, bool unnamed);
+  void letGoOf(int replaced);
   std::map<std::string, int> unnamed_;  // unnamed temporaries: name -> descriptor
+  std::thread releaser_;                // closing the last replaced file, if any
 };
 
 // Runs `body(*file)` and then closes `file`, also when the body failed. Returns what the

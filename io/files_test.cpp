@@ -105,6 +105,107 @@ TEST_F(PosixFiles, TemporaryNamesNeverTakeAnExistingFile) {
   for (const std::string& n : names) EXPECT_TRUE(fs_.remove(n).ok());
 }
 
+// The kernel's copy goes in pieces that start on 64 KiB boundaries where both positions
+// are as far from one, and in pieces of tens of MiB; whatever the positions, the bytes
+// land where a plain copy puts them and both positions end past them.
+TEST_F(PosixFiles, CopyInPiecesMatchesBytesAtAnyPositions) {
+  constexpr int64_t kMiB = 1024 * 1024;
+  std::vector<uint8_t> data(static_cast<size_t>(34 * kMiB));
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 131 + (i >> 16));
+  {
+    auto out = fs_.create(path("src"));
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE((*out)->write(data).ok());
+    ASSERT_TRUE((*out)->close().ok());
+  }
+  struct Case {
+    int64_t from, to, count;
+  } cases[] = {
+      {0, 0, 34 * kMiB},                      // aligned, past one piece
+      {70000, 70000, 33 * kMiB},              // the same distance from a boundary
+      {65530, 65530, 3},                      // ends before the boundary
+      {65530, 65530, 70000},                  // reaches it and goes on
+      {131072, 131072, 65536},                // on a boundary
+      {10, 3, 33 * kMiB},                     // no common boundary
+      {kMiB - 16, 2 * kMiB - 16, 32 * kMiB},  // the same distance, other blocks
+  };
+  std::vector<uint8_t> buffer(4096);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + ", " +
+                 std::to_string(c.count));
+    auto in = fs_.openExisting(path("src"));
+    auto out = fs_.create(path("dst"));
+    ASSERT_TRUE(in.ok() && out.ok());
+    const std::vector<uint8_t> lead(static_cast<size_t>(c.to), 0xA5);
+    ASSERT_TRUE((*out)->write(lead).ok());
+    ASSERT_TRUE((*in)->seek(c.from).ok());
+    ASSERT_TRUE((*in)->copyTo(**out, c.count, buffer).ok());
+    ASSERT_TRUE((*out)->write(std::vector<uint8_t>{0x5A}).ok());  // lands right behind
+    std::vector<uint8_t> next(1);
+    if (c.from + c.count < static_cast<int64_t>(data.size())) {
+      ASSERT_TRUE((*in)->read(next).ok());
+      EXPECT_EQ(next[0], data[static_cast<size_t>(c.from + c.count)]);
+    }
+    ASSERT_TRUE((*out)->close().ok());
+    std::vector<uint8_t> want = lead;
+    want.insert(want.end(), data.begin() + c.from, data.begin() + c.from + c.count);
+    want.push_back(0x5A);
+    auto back = fs_.openExisting(path("dst"));
+    ASSERT_EQ((*back)->size().value(), static_cast<int64_t>(want.size()));
+    std::vector<uint8_t> got(want.size());
+    ASSERT_TRUE((*back)->read(got).ok());
+    EXPECT_TRUE(got == want);
+  }
+}
+
+// A clone holds the source's bytes; where the file system cannot clone, the target is
+// left empty and the caller copies.
+TEST_F(PosixFiles, CloneHoldsTheBytesOrIsRefused) {
+  const std::vector<uint8_t> data(3 * 4096 + 7, 0x3C);
+  {
+    auto out = fs_.create(path("src"));
+    ASSERT_TRUE((*out)->write(data).ok());
+    ASSERT_TRUE((*out)->close().ok());
+  }
+  auto in = fs_.openExisting(path("src"));
+  auto out = fs_.create(path("dst"));
+  auto cloned = (*in)->cloneTo(**out);
+  ASSERT_TRUE(cloned.ok()) << cloned.status().report();
+  EXPECT_EQ((*out)->size().value(), *cloned ? static_cast<int64_t>(data.size()) : 0);
+  EXPECT_TRUE(cloneRefused(EOPNOTSUPP) && cloneRefused(EXDEV) && cloneRefused(ENOTTY));
+  EXPECT_FALSE(cloneRefused(EIO) || cloneRefused(ENOSPC));
+}
+
+// Replacing a file keeps it open across the rename and lets go of it afterwards: once
+// the file system object is gone, nothing holds any of the replaced files.
+TEST_F(PosixFiles, ReplacedFilesAreLetGoOf) {
+  auto heldDeleted = [&] {
+    int held = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = std::filesystem::read_symlink(e.path(), error).string();
+      held += target.rfind(dir_.string(), 0) == 0 && target.ends_with(" (deleted)");
+    }
+    return held;
+  };
+  {
+    PosixFileSystem files;
+    for (uint8_t round = 1; round <= 3; ++round) {
+      auto t = files.createTemporary(path("out"));
+      ASSERT_TRUE(t.ok());
+      ASSERT_TRUE(t->file->write(std::vector<uint8_t>(100000, round)).ok());
+      ASSERT_TRUE(t->file->close().ok());
+      ASSERT_TRUE(files.rename(t->name, path("out")).ok());
+      auto back = files.openExisting(path("out"));
+      std::vector<uint8_t> first(1);
+      ASSERT_TRUE((*back)->read(first).ok());
+      EXPECT_EQ(first[0], round);
+    }
+  }
+  EXPECT_EQ(heldDeleted(), 0);
+  EXPECT_EQ(listDir(), std::vector<std::string>{"out"});
+}
+
 // A file whose close fails when told to, and a file system that opens only such files.
 class ClosingFile : public File {
  public:

@@ -28,11 +28,19 @@ class PosixFile : public File {
   Status write(std::span<const uint8_t> data) override;
   Status sync() override;
   Status close() override;
-  // Between two disk files the kernel copies without the bytes passing through us.
+  // Between two disk files the kernel copies without the bytes passing through us, in
+  // pieces that start on 64 KiB boundaries where the two positions allow it (the first
+  // piece reaches the next boundary), which copies and flushes faster.
   Status copyTo(File& target, int64_t count, std::span<uint8_t> buffer) override;
+  // FICLONE, on Linux.
+  Result<bool> cloneTo(File& target) override;
 
  private:
+  // Counts `bytes` written; after every few tens of MiB starts the device write of what
+  // is waiting, so that the final flush (sync) has little left to do.
+  void wrote(int64_t bytes);
   int fd_;
+  int64_t unstarted_ = 0;  // bytes written since the device write was last started
 };
 
 }  // namespace io

@@ -1,11 +1,13 @@
 // PosixFileSystem's temporaries, their rename into place and their removal.
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <system_error>
 
 #include "io/files.h"
 #include "io/posix_file.h"
@@ -72,10 +74,42 @@ void syncDirectoryOf(const std::string& name) {
   }
 }
 
+// A descriptor that keeps the file `name` (not what a symbolic link of that name leads
+// to) from being freed while it is open, or -1 when there is none.
+int holdFile(const std::string& name) {
+#if defined(__linux__) && defined(O_PATH)
+  return ::open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#else
+  (void)name;
+  return -1;
+#endif
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& [name, fd] : unnamed_) ::close(fd);
+  if (releaser_.joinable()) releaser_.join();
+}
+
+// Closing the last descriptor of a file no name leads to frees its blocks. The thread
+// that does it takes no signals: those stay with the threads that block them around
+// the steps a handler must not see half done.
+void PosixFileSystem::letGoOf(int replaced) {
+  if (replaced < 0) return;
+  if (releaser_.joinable()) releaser_.join();
+#ifdef __linux__
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  try {
+    releaser_ = std::thread([replaced] { ::close(replaced); });
+    replaced = -1;
+  } catch (const std::system_error&) {  // no thread to be had: closed here instead
+  }
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+#endif
+  if (replaced >= 0) ::close(replaced);
 }
 
 Result<FileSystem::Temporary> PosixFileSystem::createNamedTemporary(const std::string& finalName) {
@@ -130,35 +164,48 @@ Result<FileSystem::Temporary> PosixFileSystem::createTemporary(const std::string
 #endif
 }
 
+// The steps of rename that put `from` in place of `to`.
+Status PosixFileSystem::replace(const std::string& from, const std::string& to, bool unnamed) {
+  SignalBlock block;
+  if (!unnamed) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return errnoStatus();
+    unregisterTemporaryFile(from);
+    return Status();
+  }
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return Status();
+  }
+  if (errno != EEXIST) return errnoStatus();
+  // A link cannot replace `to`: a short name beside it first, renamed over it. Signals
+  // wait meanwhile, so no handler sees the short name.
+  std::string name;
+  for (;;) {
+    name = temporaryNameFor(to, nextNumber());
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+    if (errno != EEXIST) return errnoStatus();
+  }
+  if (::rename(name.c_str(), to.c_str()) != 0) {
+    Status failed = errnoStatus();
+    ::unlink(name.c_str());
+    return failed;
+  }
+  return Status();
+}
+
 Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
   auto unnamed = unnamed_.find(from);
-  {
-    SignalBlock block;
-    if (unnamed == unnamed_.end()) {
-      if (::rename(from.c_str(), to.c_str()) != 0) return errnoStatus();
-      unregisterTemporaryFile(from);
-    } else if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno != EEXIST) return errnoStatus();
-      // A link cannot replace `to`: a short name beside it first, renamed over it. Signals
-      // wait meanwhile, so no handler sees the short name.
-      std::string name;
-      for (;;) {
-        name = temporaryNameFor(to, nextNumber());
-        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-        if (errno != EEXIST) return errnoStatus();
-      }
-      if (::rename(name.c_str(), to.c_str()) != 0) {
-        Status failed = errnoStatus();
-        ::unlink(name.c_str());
-        return failed;
-      }
-    }
+  const int replaced = holdFile(to);
+  Status s = replace(from, to, unnamed != unnamed_.end());
+  if (!s.ok()) {
+    if (replaced >= 0) ::close(replaced);
+    return s;
   }
   if (unnamed != unnamed_.end()) {
     ::close(unnamed->second);
     unnamed_.erase(unnamed);
   }
   syncDirectoryOf(to);
+  letGoOf(replaced);
   return Status();
 }
 

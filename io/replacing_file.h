@@ -29,8 +29,8 @@ class ReplacingFile {
   const std::string& temporaryName() const { return temporaryName_; }
   const std::string& finalName() const { return finalName_; }
 
-  // Flushes the temporary file to disk and closes it; afterwards it may be read back
-  // by temporaryName(). On failure the temporary file is removed.
+  // Flushes the temporary file to disk and closes it. It may be read back by
+  // temporaryName() before and after. On failure the temporary file is removed.
   Status finish();
   // Renames the finished temporary file over the final name. On failure it is removed.
   Status commit();

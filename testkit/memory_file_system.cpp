@@ -79,6 +79,15 @@ class MemoryFile : public File {
     if (fs_.record("close") != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
     return Status();
   }
+  Result<bool> cloneTo(File& target) override {
+    const MemoryFileSystem::Fault fault = fs_.record("clone");
+    if (fault == MemoryFileSystem::Fault::kFail && io::cloneRefused(fs_.faultCode_)) return false;
+    if (fault != MemoryFileSystem::Fault::kNone) return fs_.faultStatus();
+    auto* out = dynamic_cast<MemoryFile*>(&target);
+    if (!fs_.cloning_ || out == nullptr || !data_->extents.empty()) return false;
+    *out->data_ = *data_;
+    return true;
+  }
 
  private:
   MemoryFileSystem& fs_;

@@ -53,8 +53,15 @@ class MemoryFileSystem : public FileSystem {
   const std::vector<std::string>& log() const { return log_; }
   void clearLog() { log_.clear(); }
 
+  // Whether File::cloneTo clones, as a file system with shared blocks does (the clone
+  // holds the same bytes and is then written apart from its source), or is refused, as
+  // where a file system cannot (the default). A file with extents (putExtent) is never
+  // cloned.
+  void setCloning(bool cloning) { cloning_ = cloning; }
+
   // Fault injection. Operations are open, create, createTemporary, rename, remove, size,
-  // seek, read, write, sync and close, counted from 1 over the file system's life.
+  // seek, read, write, sync, close and clone, counted from 1 over the file system's life.
+  // A clone made to fail with a code that io::cloneRefused counts is refused, not failed.
   int64_t operationCount() const { return operations_; }
   // Operation number `n` fails with `code`, doing nothing.
   void failOperation(int64_t n, int code);
@@ -85,6 +92,7 @@ class MemoryFileSystem : public FileSystem {
   int64_t faultAt_ = 0;
   int faultCode_ = 0;
   bool faultShort_ = false;
+  bool cloning_ = false;
 };
 
 }  // namespace testkit
