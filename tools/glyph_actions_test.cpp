@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,39 @@ TEST(GlyphRestoreCommand, UndoesATransformFromTheEarlierFile) {
   EXPECT_FALSE(fontstore::sameVisibleGlyph(cleared, *find(fromDump->fonts[0], 0x42)));
   fontstore::applyTransform(cleared, {GlyphOp::kClear});
   EXPECT_TRUE(fontstore::sameVisibleGlyph(cleared, *find(fromDump->fonts[0], 0x42)));
+}
+
+// With --json an action prints one line, a JSON object with what it would otherwise
+// print on lines of its own, and a dump input writes a dump.
+TEST(GlyphActions, JsonResultIsTheOnlyLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> keys;  // besides path and bytes
+  } cases[] = {
+      {{"T.DAT", "--font", "0", "transform", "0x41", "shift-left", "3", "--out", "O.DAT"},
+       {"glyphsChanged", "lost", "transformed"}},
+      {{"T.DAT", "--font", "0", "copy", "0x41-0x43", "--from", "T.ppm", "--out", "O.DAT"},
+       {"glyphsChanged", "fit", "replaced", "added"}},
+      {{"T.DAT", "--font", "0", "restore", "0x42", "--from", "T.ppm", "--out", "O.DAT"},
+       {"glyphsChanged", "restore", "done"}},
+      {{"T.ppm", "--font", "0", "transform", "0x41", "flip-h", "--out", "O.ppm"},
+       {"lost", "transformed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[3]);
+    testkit::MemoryFileSystem fs = files();
+    std::vector<std::string> args = {"glyph"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("--json");
+    const auto run = runCommand(addGlyphCommand, fs, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    const auto line = nlohmann::json::parse(run.out);
+    EXPECT_EQ(line["path"], c.args[c.args.size() - 1]);
+    EXPECT_EQ(line["bytes"], fs.bytes(c.args[c.args.size() - 1]).size());
+    for (const std::string& key : c.keys) EXPECT_TRUE(line.contains(key)) << key << " " << run.out;
+    EXPECT_EQ(line.size(), c.keys.size() + 2) << run.out;
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Loaded {
 
 Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
   Loaded l;
-  auto target = interchange::openTarget(context.files, options.target);
+  auto target = interchange::openTargetOrDump(context.files, options.target);
   if (!target.ok()) {
     l.status = reportFailure(context, target.status());
     return l;
@@ -70,6 +70,11 @@ int runCopy(CommandContext& context, const GlyphOptions& options) {
                          report.status().at("Font " + std::to_string(options.font) + " from font " +
                                             std::to_string(fromFont) + " of " + options.from));
   }
+  if (context.json) {
+    return writeRebuilt(
+        context, options.target, *l.target, options.out, options.from,
+        {{"fit", report->changes}, {"replaced", report->replaced}, {"added", report->added}});
+  }
   for (const std::string& change : report->changes) context.out << "fit: " << change << "\n";
   context.out << "copy: " << report->replaced << " replaced, " << report->added << " added\n";
   return writeRebuilt(context, options.target, *l.target, options.out, options.from);
@@ -87,6 +92,10 @@ int runRestore(CommandContext& context, const GlyphOptions& options) {
   auto done = interchange::restoreGlyph(l.target->fonts[font], l.other->fonts[font], *code);
   if (!done.ok())
     return reportFailure(context, done.status().at("Font " + std::to_string(options.font)));
+  if (context.json) {
+    return writeRebuilt(context, options.target, *l.target, options.out, options.from,
+                        {{"restore", fontstore::codeText(*code)}, {"done", *done}});
+  }
   context.out << "restore " << fontstore::codeText(*code) << ": " << *done << "\n";
   return writeRebuilt(context, options.target, *l.target, options.out, options.from);
 }

@@ -69,12 +69,17 @@ int runTransform(CommandContext& context, const GlyphOptions& options) {
     context.err << "fontblock-tool: " << error << "\n";
     return 2;
   }
-  auto loaded = interchange::openTarget(context.files, options.target);
+  auto loaded = interchange::openTargetOrDump(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto report =
       interchange::transformGlyphs(loaded->fonts[static_cast<size_t>(options.font)], code, *ops);
   if (!report.ok())
     return reportFailure(context, report.status().at("Font " + std::to_string(options.font)));
+  // With --json what the transform lost and changed is in the result line.
+  if (context.json) {
+    return writeRebuilt(context, options.target, *loaded, options.out, "",
+                        {{"lost", report->lost}, {"transformed", report->glyphsChanged}});
+  }
   for (const std::string& line : report->lost) context.out << "lost: " << line << "\n";
   context.out << "transform: " << report->glyphsChanged << " glyph"
               << (report->glyphsChanged == 1 ? "" : "s") << " changed\n";

@@ -175,8 +175,7 @@ int runRender(CommandContext& context, const RenderOptions& options) {
       context.files, options.out, "render",
       [&](io::File& f) { return interchange::writeTextPng(f, picture, options.scale, colours); });
   if (!s.ok()) return reportFailure(context, s);
-  context.out << options.out << "\n";
-  return 0;
+  return printWritten(context, options.out);
 }
 
 }  // namespace
@@ -195,6 +194,7 @@ void addRenderCommand(CLI::App& app, CommandContext& context) {
   auto* codes =
       render->add_option("--codes", options->codes,
                          "the codes instead: 0x41,0x42 (decimal or hexadecimal), lines split by /");
+  addJsonFlag(*render, context);
   render->add_option("--scale", options->scale, "pixels per glyph pixel (1)")
       ->check(CLI::Range(1, 64));
   render->add_option("--width", options->width, "wrap lines at this many pixels of the font")

@@ -53,9 +53,16 @@ TEST(RenderCommand, WritesThePictureAndWarnsOfMissingCodes) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "OUT.png\n");
     EXPECT_EQ(run.err, c.expectedErr);
-    const std::vector<uint8_t>& png = fs.bytes("OUT.png");
+    const std::vector<uint8_t> png = fs.bytes("OUT.png");
     ASSERT_GE(png.size(), kPngSignature.size());
     EXPECT_TRUE(std::equal(kPngSignature.begin(), kPngSignature.end(), png.begin()));
+
+    // With --json the same picture, and one result line with its size.
+    args.push_back("--json");
+    const auto json = runCommand(addRenderCommand, fs, args);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, "{\"path\":\"OUT.png\",\"bytes\":" + std::to_string(png.size()) + "}\n");
+    EXPECT_EQ(fs.bytes("OUT.png"), png);
   }
 }
 
