@@ -7,6 +7,7 @@
 #include "interchange/bdf_import.h"
 #include "interchange/glyph_edit.h"
 #include "interchange/gzip.h"
+#include "interchange/pcf.h"
 
 namespace interchange {
 
@@ -19,6 +20,7 @@ struct FormatEntry {
 
 constexpr std::array kFormats{
     FormatEntry{FontFormat::kBdf, "bdf"},
+    FormatEntry{FontFormat::kPcf, "pcf"},
 };
 
 }  // namespace
@@ -36,6 +38,7 @@ std::optional<FontFormat> formatNamed(std::string_view name) {
 }
 
 std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
+  if (isPcf(bytes)) return FontFormat::kPcf;
   // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
   if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
   return std::nullopt;
@@ -59,6 +62,14 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       auto bdf = parseBdf(bytes, fileName);
       if (!bdf.ok()) return bdf.status();
       auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
+      if (!fitted.ok()) return fitted.status();
+      glyphs = std::move(*fitted);
+      break;
+    }
+    case FontFormat::kPcf: {
+      auto pcf = parsePcf(bytes, fileName);
+      if (!pcf.ok()) return pcf.status();
+      auto fitted = importBdfGlyphs(*pcf, fileName, request.fit);
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
       break;

@@ -14,7 +14,7 @@
 
 namespace interchange {
 
-enum class FontFormat { kBdf };
+enum class FontFormat { kBdf, kPcf };
 
 // The format's name as the command line spells it ("bdf"), and back.
 std::string_view formatName(FontFormat format);

@@ -65,10 +65,10 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
-  import->add_option("FILE", options->fontFile, "font file (BDF; gzip-compressed or not)")
+  import->add_option("FILE", options->fontFile, "font file (BDF, PCF; gzip-compressed or not)")
       ->required();
   import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf"}));
+      ->check(CLI::IsMember({"auto", "bdf", "pcf"}));
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
