@@ -76,6 +76,7 @@ struct Bitmaps {
   std::vector<uint32_t> offsets;  // into `data`, one for each metric
   std::vector<uint8_t> data;      // bit 7 leftmost, rows padded to `padBytes`
   size_t padBytes = 1;
+  size_t swapUnitBytes = 1;  // each glyph's bytes are turned in units of this many
 };
 
 class PcfReader {
@@ -266,9 +267,11 @@ Result<Bitmaps> PcfReader::readBitmaps(size_t metricCount) {
   const std::string_view data = c->bytes(sizes[format & 3]);
   if (c->failed()) return endsEarly(kBitmaps);
   out.data.assign(data.begin(), data.end());
-  // To BDF's order, bit 7 leftmost and the bytes in the row's order, as X reads them:
-  // the bits of every byte turned when the least significant comes first, then each scan
-  // unit's bytes turned when the byte order is the opposite of the bit order.
+  // To BDF's order, bit 7 leftmost and the bytes in the row's order: the bits of every
+  // byte turned when the least significant comes first; then, when the byte order is the
+  // opposite of the bit order, each scan unit's bytes turned, within each glyph (as
+  // bdftopcf writes them: a glyph whose bitmap is no whole number of units, with a
+  // padding below the unit, keeps its last bytes as they are).
   const bool msbBit = (format & kBitMsbFirst) != 0;
   if (!msbBit) {
     for (uint8_t& b : out.data) {
@@ -277,12 +280,7 @@ Result<Bitmaps> PcfReader::readBitmaps(size_t metricCount) {
       b = r;
     }
   }
-  const size_t unit = scanUnitBytes(format);
-  if (msbBit != ((format & kByteMsbFirst) != 0) && unit > 1) {
-    for (size_t i = 0; i + unit <= out.data.size(); i += unit)
-      std::reverse(out.data.begin() + static_cast<ptrdiff_t>(i),
-                   out.data.begin() + static_cast<ptrdiff_t>(i + unit));
-  }
+  if (msbBit != ((format & kByteMsbFirst) != 0)) out.swapUnitBytes = scanUnitBytes(format);
   return out;
 }
 
@@ -368,8 +366,14 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
     const size_t cost = sizeof(BdfGlyph) + rows * (rowBytes + sizeof(std::vector<uint8_t>));
     if (cost > budget) return refuse("the font's bitmaps would take more than 256 MiB as records");
     budget -= cost;
+    const auto first = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset);
+    std::vector<uint8_t> bits(first, first + static_cast<ptrdiff_t>(rows * stride));
+    const size_t unit = bitmaps.swapUnitBytes;
+    for (size_t k = 0; unit > 1 && k + unit <= bits.size(); k += unit)
+      std::reverse(bits.begin() + static_cast<ptrdiff_t>(k),
+                   bits.begin() + static_cast<ptrdiff_t>(k + unit));
     for (size_t r = 0; r < rows; ++r) {
-      const auto row = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset + r * stride);
+      const auto row = bits.begin() + static_cast<ptrdiff_t>(r * stride);
       g.rows.emplace_back(row, row + static_cast<ptrdiff_t>(rowBytes));
     }
     font.glyphs.push_back(std::move(g));
