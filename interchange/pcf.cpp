@@ -37,7 +37,7 @@ enum TableType : uint32_t {
 // kind(24) | 0(2) | scanUnit(2) | bitMsbFirst(1) | byteMsbFirst(1) | glyphPad(2)  (bit 31 first)
 constexpr uint32_t kFormatKindMask = 0xFFFFFF00;
 constexpr uint32_t kDefaultFormat = 0x000;
-constexpr uint32_t kCompressedMetrics = 0x100;  // in PCF_METRICS
+constexpr uint32_t kCompressedMetrics = 0x100;   // in PCF_METRICS
 constexpr uint32_t kAccelWithInkBounds = 0x100;  // in the accelerator tables
 constexpr uint32_t kByteMsbFirst = 1u << 2;
 constexpr uint32_t kBitMsbFirst = 1u << 3;
@@ -55,14 +55,22 @@ struct Table {
 
 const char* tableName(uint32_t type) {
   switch (type) {
-    case kProperties: return "PCF_PROPERTIES";
-    case kAccelerators: return "PCF_ACCELERATORS";
-    case kMetrics: return "PCF_METRICS";
-    case kBitmaps: return "PCF_BITMAPS";
-    case kBdfEncodings: return "PCF_BDF_ENCODINGS";
-    case kGlyphNames: return "PCF_GLYPH_NAMES";
-    case kBdfAccelerators: return "PCF_BDF_ACCELERATORS";
-    default: return "PCF";
+    case kProperties:
+      return "PCF_PROPERTIES";
+    case kAccelerators:
+      return "PCF_ACCELERATORS";
+    case kMetrics:
+      return "PCF_METRICS";
+    case kBitmaps:
+      return "PCF_BITMAPS";
+    case kBdfEncodings:
+      return "PCF_BDF_ENCODINGS";
+    case kGlyphNames:
+      return "PCF_GLYPH_NAMES";
+    case kBdfAccelerators:
+      return "PCF_BDF_ACCELERATORS";
+    default:
+      return "PCF";
   }
 }
 
@@ -87,12 +95,9 @@ class PcfReader {
   Result<BdfFont> read();
 
  private:
-  Status refuse(const std::string& what) const {
-    return Status::refused(fileName_ + ": " + what);
-  }
+  Status refuse(const std::string& what) const { return Status::refused(fileName_ + ": " + what); }
   Status endsEarly(uint32_t type) const {
-    return refuse(std::string("the ") + tableName(type) +
-                  " table ends before what it holds does");
+    return refuse(std::string("the ") + tableName(type) + " table ends before what it holds does");
   }
   Status unknownFormat(uint32_t type, uint32_t format) const {
     char hex[16];
@@ -231,8 +236,7 @@ Result<std::vector<Metric>> PcfReader::readMetrics() {
   if (kind != kDefaultFormat && kind != kCompressedMetrics) return unknownFormat(kMetrics, format);
   const bool compressed = kind == kCompressedMetrics;
   const int64_t count = compressed ? int64_t{c->s16()} : int64_t{c->s32()};
-  if (c->failed() || count < 0 ||
-      static_cast<uint64_t>(count) > c->left() / (compressed ? 5 : 12))
+  if (c->failed() || count < 0 || static_cast<uint64_t>(count) > c->left() / (compressed ? 5 : 12))
     return endsEarly(kMetrics);
   std::vector<Metric> out(static_cast<size_t>(count));
   for (Metric& m : out) {
@@ -344,8 +348,9 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
     const std::string label = "glyph " + std::to_string(index) + " (code " +
                               fontstore::codeText(static_cast<uint64_t>(code)) + ")";
     if (index >= metrics.size())
-      return refuse("PCF_BDF_ENCODINGS gives code " + fontstore::codeText(static_cast<uint64_t>(code)) +
-                    " glyph " + std::to_string(index) + " of " + std::to_string(metrics.size()));
+      return refuse("PCF_BDF_ENCODINGS gives code " +
+                    fontstore::codeText(static_cast<uint64_t>(code)) + " glyph " +
+                    std::to_string(index) + " of " + std::to_string(metrics.size()));
     const Metric& m = metrics[index];
     BdfGlyph g;
     g.name = names.empty() ? defaultName(code) : names[index];
