@@ -5,6 +5,7 @@
 
 #include "interchange/bdf.h"
 #include "interchange/bdf_import.h"
+#include "interchange/fnt.h"
 #include "interchange/glyph_edit.h"
 #include "interchange/gzip.h"
 #include "interchange/pcf.h"
@@ -21,6 +22,8 @@ struct FormatEntry {
 constexpr std::array kFormats{
     FormatEntry{FontFormat::kBdf, "bdf"},
     FormatEntry{FontFormat::kPcf, "pcf"},
+    FormatEntry{FontFormat::kFon, "fon"},
+    FormatEntry{FontFormat::kFnt, "fnt"},
 };
 
 }  // namespace
@@ -39,6 +42,8 @@ std::optional<FontFormat> formatNamed(std::string_view name) {
 
 std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
   if (isPcf(bytes)) return FontFormat::kPcf;
+  if (isMzExecutable(bytes)) return FontFormat::kFon;
+  if (isFnt(bytes)) return FontFormat::kFnt;
   // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
   if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
   return std::nullopt;
@@ -56,12 +61,28 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
   // says on which line the file stops being BDF.
   const FontFormat format =
       request.format ? *request.format : detectFontFormat(bytes).value_or(FontFormat::kBdf);
+  if ((request.face || request.sizePixels) && format != FontFormat::kFon &&
+      format != FontFormat::kFnt) {
+    return io::Status::refused(fileName + ": a " + std::string(formatName(format)) +
+                               " file has no faces to choose with --face or --size");
+  }
   ImportedGlyphs glyphs;
   switch (format) {
     case FontFormat::kBdf: {
       auto bdf = parseBdf(bytes, fileName);
       if (!bdf.ok()) return bdf.status();
       auto fitted = importBdfGlyphs(*bdf, fileName, request.fit);
+      if (!fitted.ok()) return fitted.status();
+      glyphs = std::move(*fitted);
+      break;
+    }
+    case FontFormat::kFon:
+    case FontFormat::kFnt: {
+      const FaceChoice choice{request.face, request.sizePixels};
+      auto fnt = format == FontFormat::kFon ? parseFon(bytes, fileName, choice)
+                                            : parseFnt(bytes, fileName, choice);
+      if (!fnt.ok()) return fnt.status();
+      auto fitted = importBdfGlyphs(*fnt, fileName, request.fit);
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);
       break;

@@ -14,7 +14,7 @@
 
 namespace interchange {
 
-enum class FontFormat { kBdf, kPcf };
+enum class FontFormat { kBdf, kPcf, kFon, kFnt };
 
 // The format's name as the command line spells it ("bdf"), and back.
 std::string_view formatName(FontFormat format);
@@ -26,13 +26,16 @@ std::optional<FontFormat> detectFontFormat(std::string_view bytes);
 struct ImportRequest {
   std::optional<FontFormat> format;  // none: detected from the bytes, else BDF
   bool fit = false;                  // crop or pad what does not fit, and report it
+  // FON and FNT only: the face to read, by number (0 first) or by height in pixels.
+  std::optional<int> face;
+  std::optional<int> sizePixels;
 };
 
 // Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip,
 // reads them in the request's format and makes the result the glyphs of `font` (its
 // name stays); bytes of no format detected are read as BDF. Returns what `fit` changed,
-// one line each. Refuses what the format's reader or the fitting refuses; `font` is then
-// left as it was.
+// one line each. Refuses what the format's reader or the fitting refuses, and a face
+// chosen for a format without faces; `font` is then left as it was.
 // Requires: glyph arrays allocated.
 io::Result<std::vector<std::string>> importFont(std::string bytes, const std::string& fileName,
                                                 const ImportRequest& request,

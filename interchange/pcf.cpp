@@ -47,7 +47,7 @@ size_t scanUnitBytes(uint32_t format) { return size_t{1} << ((format >> 4) & 3);
 constexpr uint16_t kNoGlyph = 0xFFFF;  // an encoding entry without a glyph
 // What the records may take at most: a few bytes of file cannot ask for gigabytes by
 // giving one huge glyph thousands of codes.
-constexpr size_t kRecordBudget = size_t{256} << 20;
+constexpr size_t kRecordBudget = size_t{64} << 20;
 
 struct Table {
   uint32_t type, format, size, offset;
@@ -369,7 +369,7 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
     if (offset > bitmaps.data.size() || rows * stride > bitmaps.data.size() - offset)
       return refuse(label + "'s bitmap lies outside PCF_BITMAPS");
     const size_t cost = sizeof(BdfGlyph) + rows * (rowBytes + sizeof(std::vector<uint8_t>));
-    if (cost > budget) return refuse("the font's bitmaps would take more than 256 MiB as records");
+    if (cost > budget) return refuse("the font's bitmaps would take more than 64 MiB as records");
     budget -= cost;
     const auto first = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset);
     std::vector<uint8_t> bits(first, first + static_cast<ptrdiff_t>(rows * stride));

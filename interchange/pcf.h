@@ -27,7 +27,7 @@ bool isPcf(std::string_view bytes);
 // a table of a format it does not know; no metrics, bitmap or encoding table; a glyph
 // whose bitmap lies outside the bitmap table; an encoding naming a glyph that does not
 // exist; a property or glyph name outside its string table; bitmaps that would take
-// more than 256 MiB as records.
+// more than 64 MiB as records.
 io::Result<BdfFont> parsePcf(std::string_view bytes, const std::string& fileName);
 
 }  // namespace interchange

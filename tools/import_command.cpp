@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interchange/font_import.h"
+#include "interchange/gzip.h"
 #include "interchange/target_session.h"
 
 namespace tools {
@@ -22,7 +23,23 @@ struct ImportOptions {
   std::string format = "auto";  // or a format's name: detected from the file's bytes
   std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
+  std::optional<int> face;        // FON and FNT: the face to read, by number
+  std::optional<int> sizePixels;  // or by height
 };
+
+// Whether `bytes` (of `path`) are, or would be detected as, a file with faces (FON or
+// FNT); data that cannot be decompressed is left for the import to refuse.
+bool hasFaces(const std::string& bytes, const std::string& path, const std::string& format) {
+  if (format != "auto") return format == "fon" || format == "fnt";
+  std::string plain = bytes;
+  if (interchange::isGzip(plain)) {
+    auto unpacked = interchange::gunzip(plain, path);
+    if (!unpacked.ok()) return true;
+    plain = std::move(*unpacked);
+  }
+  auto detected = interchange::detectFontFormat(plain);
+  return detected == interchange::FontFormat::kFon || detected == interchange::FontFormat::kFnt;
+}
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
 // request that cannot be met is thrown (std::bad_alloc), never taken for the end.
@@ -45,9 +62,15 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     context.err << "fontblock-tool: cannot read " << options.fontFile << "\n";
     return 2;
   }
+  if ((options.face || options.sizePixels) && !hasFaces(*text, options.fontFile, options.format)) {
+    context.err << "fontblock-tool: --face and --size go with FON and FNT files only\n";
+    return 2;
+  }
   interchange::ImportRequest request;
   if (options.format != "auto") request.format = interchange::formatNamed(options.format);
   request.fit = options.fit;
+  request.face = options.face;
+  request.sizePixels = options.sizePixels;
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
@@ -65,13 +88,22 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--font", options->font, "the font to replace (0..3)")
       ->required()
       ->check(CLI::Range(0, 3));
-  import->add_option("FILE", options->fontFile, "font file (BDF, PCF; gzip-compressed or not)")
+  import
+      ->add_option("FILE", options->fontFile,
+                   "font file (BDF, PCF, FON, FNT; gzip-compressed or not)")
       ->required();
   import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf", "pcf"}));
+      ->check(CLI::IsMember({"auto", "bdf", "pcf", "fon", "fnt"}));
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
+  auto* face =
+      import->add_option("--face", options->face, "FON/FNT: the face to read, by number (0 first)")
+          ->check(CLI::NonNegativeNumber);
+  import
+      ->add_option("--size", options->sizePixels, "FON/FNT: the face to read, by height in pixels")
+      ->check(CLI::PositiveNumber)
+      ->excludes(face);
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools
