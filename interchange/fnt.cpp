@@ -142,7 +142,11 @@ Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, con
   };
   if (first + defaultChar <= last)
     font.properties.emplace("DEFAULT_CHAR", std::to_string(code(first + defaultChar)));
-  ByteCursor table(bytes, version == kVersion3 ? kTableV3 : kTableV2, bytes.size());
+  const size_t tableAt = version == kVersion3 ? kTableV3 : kTableV2;
+  const size_t entryBytes = version == kVersion3 ? 6 : 4;
+  if (tableAt + entryBytes * static_cast<size_t>(last - first + 1) > bytes.size())
+    return refuse("the FNT character table is cut short");
+  ByteCursor table(bytes, tableAt, bytes.size());
   size_t budget = kRecordBudget;
   for (int byte = first; byte <= last; ++byte) {
     const int width = table.u16();
