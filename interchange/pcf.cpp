@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,15 +23,10 @@ namespace {
 constexpr std::string_view kSignature("\1fcp", 4);
 constexpr size_t kTocEntryBytes = 16;
 
-enum TableType : uint32_t {
-  kProperties = 1u << 0,
-  kAccelerators = 1u << 1,
-  kMetrics = 1u << 2,
-  kBitmaps = 1u << 3,
-  kBdfEncodings = 1u << 5,
-  kGlyphNames = 1u << 7,
-  kBdfAccelerators = 1u << 8,
-};
+// Table types, one bit each.
+constexpr uint32_t kProperties = 1u << 0, kAccelerators = 1u << 1, kMetrics = 1u << 2,
+                   kBitmaps = 1u << 3, kBdfEncodings = 1u << 5, kGlyphNames = 1u << 7,
+                   kBdfAccelerators = 1u << 8;
 
 // A table begins with its format word (little-endian; the table of contents repeats it),
 // which decides the order of everything after it:
@@ -54,24 +50,13 @@ struct Table {
 };
 
 const char* tableName(uint32_t type) {
-  switch (type) {
-    case kProperties:
-      return "PCF_PROPERTIES";
-    case kAccelerators:
-      return "PCF_ACCELERATORS";
-    case kMetrics:
-      return "PCF_METRICS";
-    case kBitmaps:
-      return "PCF_BITMAPS";
-    case kBdfEncodings:
-      return "PCF_BDF_ENCODINGS";
-    case kGlyphNames:
-      return "PCF_GLYPH_NAMES";
-    case kBdfAccelerators:
-      return "PCF_BDF_ACCELERATORS";
-    default:
-      return "PCF";
-  }
+  static constexpr const char* kNames[] = {
+      "PCF_PROPERTIES", "PCF_ACCELERATORS", "PCF_METRICS",
+      "PCF_BITMAPS",    "PCF_INK_METRICS",  "PCF_BDF_ENCODINGS",
+      "PCF_SWIDTHS",    "PCF_GLYPH_NAMES",  "PCF_BDF_ACCELERATORS"};
+  for (uint32_t k = 0; k < std::size(kNames); ++k)
+    if (type == 1u << k) return kNames[k];
+  return "PCF";
 }
 
 // Per-glyph metrics: leftSideBearing rightSideBearing characterWidth ascent descent
@@ -110,11 +95,16 @@ class PcfReader {
   std::optional<ByteCursor> open(uint32_t type, uint32_t& format) const;
   Status readProperties(BdfFont& font);
   Status readAccelerators(BdfFont& font);
-  Result<std::vector<Metric>> readMetrics();
+  // The glyphs' metrics; the font's box, as pcf2bdf gives FONTBOUNDINGBOX, their union.
+  Result<std::vector<Metric>> readMetrics(BdfFont& font);
   Result<Bitmaps> readBitmaps(size_t metricCount);
   Result<std::vector<std::string>> readGlyphNames(size_t metricCount);
   Status readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& bitmaps,
                     const std::vector<std::string>& names, BdfFont& font);
+  // Adds the record of glyph `index` under `code`, its rows taken out of `bitmaps`,
+  // within what is left of `budget` (which it lowers).
+  Status addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t index, int code,
+                  std::string name, size_t& budget, BdfFont& font) const;
 
   std::string_view bytes_;
   const std::string& fileName_;
@@ -228,7 +218,7 @@ Status PcfReader::readAccelerators(BdfFont& font) {
 }
 
 // Metrics: count(4) then 12-byte metrics, or compressed: count(2) then 5-byte metrics.
-Result<std::vector<Metric>> PcfReader::readMetrics() {
+Result<std::vector<Metric>> PcfReader::readMetrics(BdfFont& font) {
   uint32_t format = 0;
   auto c = open(kMetrics, format);
   if (!c) return refuse("no PCF_METRICS table");
@@ -247,6 +237,16 @@ Result<std::vector<Metric>> PcfReader::readMetrics() {
       c->skip(2);  // attributes
     }
   }
+  for (size_t i = 0; i < out.size(); ++i) {
+    const Metric& m = out[i];
+    font.boxX = i == 0 ? m.lsb : std::min(font.boxX, m.lsb);
+    font.boxWidth = i == 0 ? m.rsb : std::max(font.boxWidth, m.rsb);  // the right edge, for now
+    font.boxHeight = i == 0 ? m.ascent : std::max(font.boxHeight, m.ascent);
+    font.boxY = i == 0 ? m.descent : std::max(font.boxY, m.descent);
+  }
+  font.boxWidth -= font.boxX;
+  font.boxHeight += font.boxY;
+  font.boxY = -font.boxY;
   return out;
 }
 
@@ -319,6 +319,43 @@ std::string defaultName(int code) {
   return fontstore::codeDigits(static_cast<uint16_t>(code));
 }
 
+Status PcfReader::addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t index, int code,
+                           std::string name, size_t& budget, BdfFont& font) const {
+  const std::string label = "glyph " + std::to_string(index) + " (code " +
+                            fontstore::codeText(static_cast<uint64_t>(code)) + ")";
+  BdfGlyph g;
+  g.name = std::move(name);
+  g.encoding = code;
+  g.dwidth = m.width;
+  g.bbxWidth = m.rsb - m.lsb;
+  g.bbxHeight = m.ascent + m.descent;
+  g.bbxX = m.lsb;
+  g.bbxY = -m.descent;
+  if (g.bbxWidth < 0 || g.bbxHeight < 0)
+    return refuse(label + " has a negative width or height in PCF_METRICS");
+  const size_t rowBytes = static_cast<size_t>(g.bbxWidth + 7) / 8;
+  const size_t stride = (rowBytes + bitmaps.padBytes - 1) / bitmaps.padBytes * bitmaps.padBytes;
+  const size_t rows = static_cast<size_t>(g.bbxHeight);
+  const size_t offset = bitmaps.offsets[index];
+  if (offset > bitmaps.data.size() || rows * stride > bitmaps.data.size() - offset)
+    return refuse(label + "'s bitmap lies outside PCF_BITMAPS");
+  const size_t cost = sizeof(BdfGlyph) + rows * (rowBytes + sizeof(std::vector<uint8_t>));
+  if (cost > budget) return refuse("the font's bitmaps would take more than 64 MiB as records");
+  budget -= cost;
+  const auto first = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset);
+  std::vector<uint8_t> bits(first, first + static_cast<ptrdiff_t>(rows * stride));
+  const size_t unit = bitmaps.swapUnitBytes;
+  for (size_t k = 0; unit > 1 && k + unit <= bits.size(); k += unit)
+    std::reverse(bits.begin() + static_cast<ptrdiff_t>(k),
+                 bits.begin() + static_cast<ptrdiff_t>(k + unit));
+  for (size_t r = 0; r < rows; ++r) {
+    const auto row = bits.begin() + static_cast<ptrdiff_t>(r * stride);
+    g.rows.emplace_back(row, row + static_cast<ptrdiff_t>(rowBytes));
+  }
+  font.glyphs.push_back(std::move(g));
+  return Status();
+}
+
 // Encodings: firstByte2(2) lastByte2(2) firstByte1(2) lastByte1(2) defaultChar(2), then
 // for each byte1 from first to last, for each byte2 from first to last, the glyph(2)
 // (kNoGlyph for none).
@@ -345,43 +382,14 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
     if (index == kNoGlyph) continue;
     const int code = static_cast<int>((i / cols + static_cast<size_t>(firstRow)) * 256 + i % cols +
                                       static_cast<size_t>(firstCol));
-    const std::string label = "glyph " + std::to_string(index) + " (code " +
-                              fontstore::codeText(static_cast<uint64_t>(code)) + ")";
     if (index >= metrics.size())
       return refuse("PCF_BDF_ENCODINGS gives code " +
                     fontstore::codeText(static_cast<uint64_t>(code)) + " glyph " +
                     std::to_string(index) + " of " + std::to_string(metrics.size()));
-    const Metric& m = metrics[index];
-    BdfGlyph g;
-    g.name = names.empty() ? defaultName(code) : names[index];
-    g.encoding = code;
-    g.dwidth = m.width;
-    g.bbxWidth = m.rsb - m.lsb;
-    g.bbxHeight = m.ascent + m.descent;
-    g.bbxX = m.lsb;
-    g.bbxY = -m.descent;
-    if (g.bbxWidth < 0 || g.bbxHeight < 0)
-      return refuse(label + " has a negative width or height in PCF_METRICS");
-    const size_t rowBytes = static_cast<size_t>(g.bbxWidth + 7) / 8;
-    const size_t stride = (rowBytes + bitmaps.padBytes - 1) / bitmaps.padBytes * bitmaps.padBytes;
-    const size_t rows = static_cast<size_t>(g.bbxHeight);
-    const size_t offset = bitmaps.offsets[index];
-    if (offset > bitmaps.data.size() || rows * stride > bitmaps.data.size() - offset)
-      return refuse(label + "'s bitmap lies outside PCF_BITMAPS");
-    const size_t cost = sizeof(BdfGlyph) + rows * (rowBytes + sizeof(std::vector<uint8_t>));
-    if (cost > budget) return refuse("the font's bitmaps would take more than 64 MiB as records");
-    budget -= cost;
-    const auto first = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset);
-    std::vector<uint8_t> bits(first, first + static_cast<ptrdiff_t>(rows * stride));
-    const size_t unit = bitmaps.swapUnitBytes;
-    for (size_t k = 0; unit > 1 && k + unit <= bits.size(); k += unit)
-      std::reverse(bits.begin() + static_cast<ptrdiff_t>(k),
-                   bits.begin() + static_cast<ptrdiff_t>(k + unit));
-    for (size_t r = 0; r < rows; ++r) {
-      const auto row = bits.begin() + static_cast<ptrdiff_t>(r * stride);
-      g.rows.emplace_back(row, row + static_cast<ptrdiff_t>(rowBytes));
-    }
-    font.glyphs.push_back(std::move(g));
+    std::string name = names.empty() ? defaultName(code) : names[index];
+    if (Status s = addGlyph(metrics[index], bitmaps, index, code, std::move(name), budget, font);
+        !s.ok())
+      return s;
   }
   return Status();
 }
@@ -392,26 +400,13 @@ Result<BdfFont> PcfReader::read() {
   if (Status s = readToc(); !s.ok()) return s;
   if (Status s = readProperties(font); !s.ok()) return s;
   if (Status s = readAccelerators(font); !s.ok()) return s;
-  auto metrics = readMetrics();
+  auto metrics = readMetrics(font);
   if (!metrics.ok()) return metrics.status();
   auto bitmaps = readBitmaps(metrics->size());
   if (!bitmaps.ok()) return bitmaps.status();
   auto names = readGlyphNames(metrics->size());
   if (!names.ok()) return names.status();
   if (Status s = readGlyphs(*metrics, *bitmaps, *names, font); !s.ok()) return s;
-  // The box pcf2bdf gives FONTBOUNDINGBOX: the union of every glyph's.
-  int lsb = 0, rsb = 0, ascent = 0, descent = 0;
-  for (size_t i = 0; i < metrics->size(); ++i) {
-    const Metric& m = (*metrics)[i];
-    lsb = i == 0 ? m.lsb : std::min(lsb, m.lsb);
-    rsb = i == 0 ? m.rsb : std::max(rsb, m.rsb);
-    ascent = i == 0 ? m.ascent : std::max(ascent, m.ascent);
-    descent = i == 0 ? m.descent : std::max(descent, m.descent);
-  }
-  font.boxWidth = rsb - lsb;
-  font.boxHeight = ascent + descent;
-  font.boxX = lsb;
-  font.boxY = -descent;
   return font;
 }
 
