@@ -27,11 +27,15 @@ work=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-"$tool" sample S.DAT > /dev/null
+# The sample target with 64 KiB more 0xFF filler after its header chain, where the block
+# grows, so that a font of any glyphs the format allows fits.
+"$tool" sample T.DAT > /dev/null
+at=$(( $("$tool" info T.DAT | sed -n 's/^Block start: *//p') + $("$tool" info T.DAT | sed -n 's/^Chain end: *//p') ))
+{ head -c "$at" T.DAT; head -c 65536 /dev/zero | tr '\0' '\377'; tail -c +$((at + 1)) T.DAT; } > S.DAT
 
 "$python" "$compare" --list "$wine"/*.fon > faces.txt
 
-faces=0 strict=0 fitted=0 whole=0 exact=0 damaged=0 refused=0
+faces=0 strict=0 fitted=0 exact=0 damaged=0 refused=0
 declare -A charsOf
 : > jobs.txt
 while read -r font face height chars; do
@@ -41,12 +45,8 @@ while read -r font face height chars; do
     if [ "$height" != 6 ] && [ "$height" != 8 ] && [ "$height" != 13 ]; then
       grep -q "the font is $height rows tall" a.err || fail "$font face $face ($height px): refused otherwise: $(cat a.err)"
     fi
-    # The sample target has room for a face of a hundred glyphs or so more than its own.
-    if ! "$tool" import S.DAT --font 0 "$font" --face "$face" --fit --out a.DAT > a.out 2> a.err; then
-      grep -q "bytes of 0xFF filler to grow into" a.err || fail "$font face $face: refused with --fit: $(cat a.err)"
-      whole=$((whole + 1)) refused=$((refused + chars))
-      continue
-    fi
+    "$tool" import S.DAT --font 0 "$font" --face "$face" --fit --out a.DAT > a.out 2> a.err ||
+      fail "$font face $face: refused with --fit: $(cat a.err)"
     mode=fit
     fitted=$((fitted + 1))
   else
@@ -63,4 +63,4 @@ done < faces.txt
 while read -r font face _ e _ d; do
   exact=$((exact + e)) damaged=$((damaged + d)) refused=$((refused + ${charsOf["$font $face"]} - e - d))
 done < results.txt
-echo "fnt: fonts-wine (FreeType): $faces faces ($strict strict, $fitted with --fit, $whole too large for the sample target), glyphs exact $exact / damaged $damaged / refused $refused"
+echo "fnt: fonts-wine (FreeType): $faces faces ($strict strict, $fitted with --fit), glyphs exact $exact / damaged $damaged / refused $refused"

@@ -28,7 +28,11 @@ work=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-"$tool" sample S.DAT > /dev/null
+# The sample target with 64 KiB more 0xFF filler after its header chain, where the block
+# grows, so that a font of any glyphs the format allows fits.
+"$tool" sample T.DAT > /dev/null
+at=$(( $("$tool" info T.DAT | sed -n 's/^Block start: *//p') + $("$tool" info T.DAT | sed -n 's/^Chain end: *//p') ))
+{ head -c "$at" T.DAT; head -c 65536 /dev/zero | tr '\0' '\377'; tail -c +$((at + 1)) T.DAT; } > S.DAT
 
 # compare FONT [--fit]: imports FONT directly and through pcf2bdf into font 0 and checks
 # that both give the same store and the same report (file names aside). Adds the font's
@@ -40,9 +44,9 @@ compare() {
   chars=$(grep -m1 '^CHARS ' peer.bdf | cut -d' ' -f2)
   fonts=$((fonts + 1))
   set +e
-  "$tool" import S.DAT --font 0 "$font" $fit --out a.DAT > a.out 2> a.err
+  "$tool" import "$work/S.DAT" --font 0 "$font" $fit --out a.DAT > a.out 2> a.err
   da=$?
-  "$tool" import S.DAT --font 0 peer.bdf $fit --out b.DAT > b.out 2> b.err
+  "$tool" import "$work/S.DAT" --font 0 peer.bdf $fit --out b.DAT > b.out 2> b.err
   db=$?
   set -e
   sed -i "s#$font#FONT#g; s#a\.DAT#OUT#g" a.out a.err
@@ -64,11 +68,21 @@ compare() {
   exact=$((exact + imported - changed))
 }
 
-for font in "$misc"/*.pcf.gz; do compare "$font"; done
-echo "pcf: misc (pcf2bdf, strict): $fonts fonts ($whole refused both ways alike), glyphs exact $exact / damaged $damaged / refused $refused"
-exact=0 damaged=0 refused=0 fonts=0 whole=0
-for font in "$dpi75"/*.pcf.gz; do compare "$font" --fit; done
-echo "pcf: 75dpi (pcf2bdf, --fit): $fonts fonts ($whole refused both ways alike), glyphs exact $exact / damaged $damaged / refused $refused"
+# compareAll NAME DIR [--fit]: compare for each font of DIR, in a folder NAME of its own,
+# then the totals in one line.
+compareAll() {
+  mkdir "$1" && cd "$1"
+  for font in "$2"/*.pcf.gz; do compare "$font" ${3:-}; done
+  echo "pcf: $1 (pcf2bdf, ${3:-strict}): $fonts fonts ($whole refused both ways alike), glyphs exact $exact / damaged $damaged / refused $refused"
+}
+# The two sets side by side, each in a process of its own.
+compareAll misc "$misc" > misc.txt &
+miscJob=$!
+compareAll 75dpi "$dpi75" --fit > 75dpi.txt &
+dpiJob=$!
+wait "$miscJob" || exit 1
+wait "$dpiJob" || exit 1
+cat misc.txt 75dpi.txt
 
 # The layouts bdftopcf writes: the bitmaps in each byte order, bit order, padding and
 # scan unit.
