@@ -32,6 +32,9 @@ constexpr size_t kTableV3 = 148;
 constexpr uint16_t kVersion2 = 0x200, kVersion3 = 0x300;
 constexpr uint16_t kVectorType = 1;  // bit 0 of type
 constexpr int kAnsiCharset = 0;
+// The CHARSET_REGISTRY of a face whose codes are its character set's bytes (the set's
+// number its CHARSET_ENCODING).
+constexpr const char* kByteCharset = "MS-CHARSET";
 // What the records may take at most (a glyph's bitmap may be shared by every character,
 // so a small file could otherwise ask for a great deal).
 constexpr size_t kRecordBudget = size_t{64} << 20;
@@ -137,7 +140,7 @@ Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, con
       {"WEIGHT", std::to_string(weight)},
       {"FONT_ASCENT", std::to_string(ascent)},
       {"FONT_DESCENT", std::to_string(descent)},
-      {"CHARSET_REGISTRY", info.charset == kAnsiCharset ? "ISO10646" : "MS-CHARSET"},
+      {"CHARSET_REGISTRY", info.charset == kAnsiCharset ? "ISO10646" : kByteCharset},
       {"CHARSET_ENCODING", info.charset == kAnsiCharset ? "1" : std::to_string(info.charset)},
   };
   if (first + defaultChar <= last)
@@ -221,6 +224,15 @@ Result<std::vector<std::string_view>> fontResources(std::string_view bytes,
 }
 
 }  // namespace
+
+std::string codesNote(const BdfFont& font) {
+  auto registry = font.properties.find("CHARSET_REGISTRY");
+  auto encoding = font.properties.find("CHARSET_ENCODING");
+  if (registry == font.properties.end() || registry->second != kByteCharset ||
+      encoding == font.properties.end())
+    return "";
+  return "codes are the bytes of character set " + encoding->second + ", not Unicode code points";
+}
 
 bool isMzExecutable(std::string_view bytes) { return bytes.substr(0, 2) == "MZ"; }
 

@@ -46,4 +46,9 @@ io::Result<BdfFont> parseFnt(std::string_view bytes, const std::string& fileName
 io::Result<BdfFont> parseFon(std::string_view bytes, const std::string& fileName,
                              const FaceChoice& choice);
 
+// For a font read by parseFnt or parseFon whose codes are not Unicode, a line saying
+// whose they are ("codes are the bytes of character set 204, not Unicode code points");
+// else empty.
+std::string codesNote(const BdfFont& font);
+
 }  // namespace interchange

@@ -263,6 +263,19 @@ TEST(FonImport, IsDetectedAndAFaceChosen) {
   EXPECT_EQ(fonts[0].glyphs[0].width, 10);
   EXPECT_EQ(fonts[0].glyphs[0].rows[2], 0b1111111111);
 
+  // The codes of a face of another character set than ANSI are its bytes, and a note says so.
+  for (uint8_t charset : {uint8_t{0}, uint8_t{204}}) {
+    f.charset = charset;
+    std::vector<std::string> notes;
+    ImportRequest noted;
+    noted.notes = &notes;
+    ASSERT_TRUE(importFont(writeFnt(f), "t.fnt", noted, fonts[0]).ok());
+    EXPECT_EQ(notes, charset == 0
+                         ? std::vector<std::string>{}
+                         : std::vector<std::string>{"codes are the bytes of character set 204, not "
+                                                    "Unicode code points"});
+  }
+
   auto bdf = importFont("STARTFONT 2.1\n", "t.bdf", request, fonts[0]);
   ASSERT_FALSE(bdf.ok());
   EXPECT_NE(bdf.status().report().find("no faces to choose"), std::string::npos);

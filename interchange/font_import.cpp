@@ -82,6 +82,8 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       auto fnt = format == FontFormat::kFon ? parseFon(bytes, fileName, choice)
                                             : parseFnt(bytes, fileName, choice);
       if (!fnt.ok()) return fnt.status();
+      if (std::string note = codesNote(*fnt); request.notes && !note.empty())
+        request.notes->push_back(std::move(note));
       auto fitted = importBdfGlyphs(*fnt, fileName, request.fit);
       if (!fitted.ok()) return fitted.status();
       glyphs = std::move(*fitted);

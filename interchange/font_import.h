@@ -29,6 +29,9 @@ struct ImportRequest {
   // FON and FNT only: the face to read, by number (0 first) or by height in pixels.
   std::optional<int> face;
   std::optional<int> sizePixels;
+  // Where a reader's notes on what it made of the file go (one line each), when given:
+  // a FON/FNT face whose codes are its character set's bytes says so.
+  std::vector<std::string>* notes = nullptr;
 };
 
 // Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip,

@@ -71,9 +71,12 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   request.fit = options.fit;
   request.face = options.face;
   request.sizePixels = options.sizePixels;
+  std::vector<std::string> notes;
+  request.notes = &notes;
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
+  for (const std::string& note : notes) context.out << "note: " << note << "\n";
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
   return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
 }
