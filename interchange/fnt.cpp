@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interchange/byte_cursor.h"
+#include "interchange/pe_resources.h"
 #include "interchange/printable.h"
 
 namespace interchange {
@@ -197,8 +198,8 @@ Result<std::vector<std::string_view>> fontResources(std::string_view bytes,
   const uint32_t ne = mz.u32();
   if (mz.failed() || ne >= bytes.size()) return refuse("an executable without a Windows header");
   if (bytes.substr(ne, 4) == std::string_view("PE\0\0", 4))
-    return refuse("a 32-bit (PE) font file; only 16-bit (NE) font files are read");
-  if (bytes.substr(ne, 2) != "NE") return refuse("an executable that is no NE font file");
+    return peFontResources(bytes, ne, fileName);
+  if (bytes.substr(ne, 2) != "NE") return refuse("an executable that is neither NE nor PE");
   ByteCursor header(bytes, ne + 0x24, bytes.size());
   const size_t table = ne + header.u16();
   ByteCursor c(bytes, table, bytes.size());

@@ -1,6 +1,6 @@
 // Windows raster fonts for `fontblock-tool import` (interchange/font_import.h): an FNT
-// file (versions 2.0 and 3.0), or a FON file, a 16-bit (NE) executable whose RT_FONT
-// resources are FNT fonts, one face each. Read into plain glyph records, fitted as a
+// file (versions 2.0 and 3.0), or a FON file, a 16-bit (NE) or 32-bit (PE) executable
+// whose RT_FONT resources are FNT fonts, one face each. Read into plain glyph records, fitted as a
 // BDF file's are.
 //
 // A face's glyphs are its characters dfFirstChar..dfLastChar, each as wide as its entry
@@ -39,7 +39,8 @@ io::Result<BdfFont> parseFnt(std::string_view bytes, const std::string& fileName
                              const FaceChoice& choice = {});
 
 // Reads the chosen face of a FON file. Refuses as parseFnt does, and: a file that is no
-// NE executable (a PE one is named as such), a resource table outside the file, no
+// NE or PE executable, a resource table outside the file (interchange/pe_resources.h
+// for PE), no
 // RT_FONT resource, and a choice that names no face, or several (with neither --face
 // nor --size and more than one face, or a size that several faces have), listing the
 // file's faces: number, height, name, character set.

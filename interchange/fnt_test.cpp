@@ -93,6 +93,46 @@ std::string writeFon(const std::vector<std::string>& fonts) {
   return s + body;
 }
 
+// A 32-bit (PE) executable with one section of resources: the root directory, the
+// fonts' directory (ids 1..n), a language directory and a data entry for each, the fonts.
+std::string writePe(const std::vector<std::string>& fonts) {
+  std::string s(0x200, '\0');
+  s[0] = 'M', s[1] = 'Z';
+  put(s, 0x3C, 0x40, 4);
+  s.replace(0x40, 4, std::string("PE\0\0", 4));
+  put(s, 0x46, 1, 2);        // one section
+  put(s, 0x54, 224, 2);      // the optional header's size
+  put(s, 0x58, 0x10B, 2);    // PE32
+  put(s, 0x58 + 92, 16, 4);  // data directories
+  const size_t n = fonts.size();
+  const size_t types = 24, languages = types + 16 + 8 * n, entries = languages + 24 * n;
+  std::string rsrc(entries + 16 * n, '\0');
+  put(rsrc, 14, 1, 2);
+  put(rsrc, 16, 8, 4);
+  put(rsrc, 20, 0x80000000u | types, 4);
+  put(rsrc, types + 14, static_cast<uint32_t>(n), 2);
+  for (size_t i = 0; i < n; ++i) {
+    put(rsrc, types + 16 + 8 * i, static_cast<uint32_t>(i + 1), 4);
+    put(rsrc, types + 20 + 8 * i, static_cast<uint32_t>(0x80000000u | (languages + 24 * i)), 4);
+    put(rsrc, languages + 24 * i + 14, 1, 2);
+    put(rsrc, languages + 24 * i + 16, 0x409, 4);
+    put(rsrc, languages + 24 * i + 20, static_cast<uint32_t>(entries + 16 * i), 4);
+    put(rsrc, entries + 16 * i, static_cast<uint32_t>(0x1000 + rsrc.size()), 4);
+    put(rsrc, entries + 16 * i + 4, static_cast<uint32_t>(fonts[i].size()), 4);
+    rsrc += fonts[i];
+  }
+  const auto size = static_cast<uint32_t>(rsrc.size());
+  put(s, 0x58 + 96 + 16, 0x1000, 4);  // the resource directory
+  put(s, 0x58 + 96 + 20, size, 4);
+  const size_t section = 0x58 + 224;
+  s.replace(section, 5, ".rsrc");
+  put(s, section + 8, size, 4);
+  put(s, section + 12, 0x1000, 4);
+  put(s, section + 16, size, 4);
+  put(s, section + 20, 0x200, 4);
+  return s + rsrc;
+}
+
 TestFace twoGlyphs() {
   TestFace f;
   f.glyphs = {{10, {"#........#", ".#.#.#.#.#", "##########"}}, {3, {"#.#", ".#.", "##."}}};
@@ -190,6 +230,12 @@ TEST(FonRead, ChoosesAFaceByNumberOrSize) {
     EXPECT_NE(font.status().report().find("t.fon: " + c.words), std::string::npos)
         << c.name << ": " << font.status().report();
   }
+  // A PE file's faces are chosen alike.
+  auto pe = parseFon(writePe({writeFnt(small), writeFnt(tall)}), "t.fon", {1, std::nullopt});
+  ASSERT_TRUE(pe.ok()) << pe.status().report();
+  EXPECT_EQ(pe->properties.at("FACE_NAME"), "Tall");
+  EXPECT_EQ(picture(pe->glyphs[1]), std::vector<std::string>({"#.#", ".#.", "##.", "...", "..."}));
+
   auto one = parseFon(writeFon({writeFnt(tall)}), "t.fon", {});
   ASSERT_TRUE(one.ok()) << one.status().report();
   EXPECT_EQ(one->properties.at("FACE_NAME"), "Tall");
@@ -205,8 +251,9 @@ TEST(FntRead, RefusesMalformedFilesInOneLine) {
     return s;
   };
   const std::string fon = writeFon({good});
-  std::string pe = fon;
-  pe.replace(0x40, 4, std::string("PE\0\0", 4));
+  const std::string pe = writePe({good});
+  std::string notExe = fon;
+  notExe.replace(0x40, 2, "LE");
   std::string noFont = fon;
   put(noFont, 0x80 + 22, 0x8001, 2);  // the fonts' type block made another type
   struct Case {
@@ -226,7 +273,12 @@ TEST(FntRead, RefusesMalformedFilesInOneLine) {
       {"ascent above the height", changed(good, 74, 9, 2), false, "ascent is more than its height"},
       {"no NE header", changed(fon, 0x3C, 1 << 20, 4), true,
        "an executable without a Windows header"},
-      {"PE", pe, true, "a 32-bit (PE) font file"},
+      {"neither NE nor PE", notExe, true, "an executable that is neither NE nor PE"},
+      {"PE without resources", changed(pe, 0x58 + 96 + 20, 0, 4), true,
+       "a PE file without resources"},
+      {"PE resources outside", pe.substr(0, pe.size() - 10), true, "the PE resources lie outside"},
+      {"PE font outside", changed(pe, 0x200 + 24 + 16 + 8 + 24, 0x7000, 4), true,
+       "font resource 0 lies outside the file"},
       {"font outside", changed(fon, 0x80 + 30, 0xFFFF, 2), true, "font resource 0 lies outside"},
       {"no font", noFont, true, "no font resource (RT_FONT)"},
       {"table past the end", fon.substr(0, 0x80 + 26), true, "runs past the end of the file"},
@@ -238,10 +290,12 @@ TEST(FntRead, RefusesMalformedFilesInOneLine) {
     EXPECT_EQ(report.rfind("t.fon", 0), 0u) << c.name << ": " << report;
     EXPECT_NE(report.find(c.words), std::string::npos) << c.name << ": " << report;
   }
-  for (size_t n = 0; n < fon.size(); ++n) {
-    auto font = parseFon(fon.substr(0, n), "t.fon", {});
-    if (!font.ok()) {
-      EXPECT_TRUE(font.status().isRefused()) << n;
+  for (const std::string& whole : {fon, pe}) {
+    for (size_t n = 0; n < whole.size(); ++n) {
+      auto font = parseFon(whole.substr(0, n), "t.fon", {});
+      if (!font.ok()) {
+        EXPECT_TRUE(font.status().isRefused()) << n;
+      }
     }
   }
 }
