@@ -36,9 +36,6 @@ constexpr int kAnsiCharset = 0;
 // The CHARSET_REGISTRY of a face whose codes are its character set's bytes (the set's
 // number its CHARSET_ENCODING).
 constexpr const char* kByteCharset = "MS-CHARSET";
-// What the records may take at most (a glyph's bitmap may be shared by every character,
-// so a small file could otherwise ask for a great deal).
-constexpr size_t kRecordBudget = size_t{64} << 20;
 
 // Windows-1252's bytes 0x80..0x9F as code points; 0 where it defines none.
 constexpr std::array<uint16_t, 32> kCp1252High = {
@@ -151,7 +148,7 @@ Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, con
   if (tableAt + entryBytes * static_cast<size_t>(last - first + 1) > bytes.size())
     return refuse("the FNT character table is cut short");
   ByteCursor table(bytes, tableAt, bytes.size());
-  size_t budget = kRecordBudget;
+  size_t budget = recordBudget(bytes.size());
   for (int byte = first; byte <= last; ++byte) {
     const int width = table.u16();
     const uint32_t offset = version == kVersion3 ? table.u32() : table.u16();
@@ -160,10 +157,10 @@ Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, con
     if (offset > bytes.size() || size > bytes.size() - offset) {
       return refuse("the bitmap of character " + std::to_string(byte) + " lies outside the font");
     }
+    // A glyph's bitmap may be every character's, so its size alone bounds nothing.
     const size_t cost =
-        sizeof(BdfGlyph) + size +
-        (width > 0 ? static_cast<size_t>(height) : 0) * sizeof(std::vector<uint8_t>);
-    if (cost > budget) return refuse("the font's bitmaps would take more than 64 MiB as records");
+        recordCost(width > 0 ? static_cast<size_t>(height) : 0, static_cast<size_t>(width + 7) / 8);
+    if (cost > budget) return refuse("the font's glyphs would take too much memory as records");
     budget -= cost;
     // Names as the codes are: a code point's uniXXXX, or the character set's byte.
     const std::string name = info.charset == kAnsiCharset

@@ -1,7 +1,7 @@
 // Windows raster fonts for `fontblock-tool import` (interchange/font_import.h): an FNT
 // file (versions 2.0 and 3.0), or a FON file, a 16-bit (NE) or 32-bit (PE) executable
-// whose RT_FONT resources are FNT fonts, one face each. Read into plain glyph records, fitted as a
-// BDF file's are.
+// whose RT_FONT resources are FNT fonts, one face each. Read into plain glyph records,
+// fitted as a BDF file's are.
 //
 // A face's glyphs are its characters dfFirstChar..dfLastChar, each as wide as its entry
 // of the character table and dfPixHeight rows tall, dfAscent of them above the baseline.
@@ -33,7 +33,8 @@ struct FaceChoice {
 
 // Reads one FNT font. Refuses, in one line naming `fileName`: a version other than 2.0
 // and 3.0, a vector font, a header or character table cut short, a character range
-// from last to first, a glyph whose bitmap lies outside the font, a face the choice
+// from last to first, a glyph whose bitmap lies outside the font, glyphs whose records
+// would take more than recordBudget (interchange/byte_cursor.h), a face the choice
 // does not name (its height is not `sizePixels`, or `face` is not 0).
 io::Result<BdfFont> parseFnt(std::string_view bytes, const std::string& fileName,
                              const FaceChoice& choice = {});

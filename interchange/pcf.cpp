@@ -41,9 +41,6 @@ size_t glyphPadBytes(uint32_t format) { return size_t{1} << (format & 3); }
 size_t scanUnitBytes(uint32_t format) { return size_t{1} << ((format >> 4) & 3); }
 
 constexpr uint16_t kNoGlyph = 0xFFFF;  // an encoding entry without a glyph
-// What the records may take at most: a few bytes of file cannot ask for gigabytes by
-// giving one huge glyph thousands of codes.
-constexpr size_t kRecordBudget = size_t{64} << 20;
 
 struct Table {
   uint32_t type, format, size, offset;
@@ -339,8 +336,8 @@ Status PcfReader::addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t ind
   const size_t offset = bitmaps.offsets[index];
   if (offset > bitmaps.data.size() || rows * stride > bitmaps.data.size() - offset)
     return refuse(label + "'s bitmap lies outside PCF_BITMAPS");
-  const size_t cost = sizeof(BdfGlyph) + rows * (rowBytes + sizeof(std::vector<uint8_t>));
-  if (cost > budget) return refuse("the font's bitmaps would take more than 64 MiB as records");
+  const size_t cost = recordCost(rows, rowBytes);
+  if (cost > budget) return refuse("the font's glyphs would take too much memory as records");
   budget -= cost;
   const auto first = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset);
   std::vector<uint8_t> bits(first, first + static_cast<ptrdiff_t>(rows * stride));
@@ -376,7 +373,7 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
   const size_t cols = static_cast<size_t>(lastCol - firstCol + 1);
   const size_t entries = cols * static_cast<size_t>(lastRow - firstRow + 1);
   if (entries > c->left() / 2) return endsEarly(kBdfEncodings);
-  size_t budget = kRecordBudget;
+  size_t budget = recordBudget(bytes_.size());
   for (size_t i = 0; i < entries; ++i) {
     const uint16_t index = c->u16();
     if (index == kNoGlyph) continue;

@@ -26,8 +26,8 @@ bool isPcf(std::string_view bytes);
 // signature; a table that lies outside the file or ends inside what its header counts;
 // a table of a format it does not know; no metrics, bitmap or encoding table; a glyph
 // whose bitmap lies outside the bitmap table; an encoding naming a glyph that does not
-// exist; a property or glyph name outside its string table; bitmaps that would take
-// more than 64 MiB as records.
+// exist; a property or glyph name outside its string table; glyphs whose records would
+// take more memory than recordBudget (interchange/byte_cursor.h) allows.
 io::Result<BdfFont> parsePcf(std::string_view bytes, const std::string& fileName);
 
 }  // namespace interchange

@@ -316,11 +316,19 @@ TEST(PcfRead, RefusesMalformedFilesInOneLine) {
   PcfSpec negative = twoGlyphs();
   negative.glyphs[1].rsb = -2;
   negative.glyphs[1].rows = {"", "", ""};
+  // One glyph 20000 rows tall under every code of a byte: a file of some 80 KB whose
+  // records would take some 300 MB.
+  PcfSpec tall = twoGlyphs();
+  tall.glyphs[0] = {0, 8, 8, 20000, 0, std::vector<std::string>(20000, "#")};
+  tall.firstCol = 0, tall.lastCol = 255;
+  tall.encodings.assign(256, 0);
+  tall.layout.compressed = false;
   struct Case {
     const char* name;
     std::string bytes;
     const char* words;
   } cases[] = {
+      {"records beyond the budget", writePcf(tall), "would take too much memory as records"},
       {"no signature", "STARTFONT", "not a PCF file"},
       {"table count too large", changed(4, 1000), "counts more tables than the file holds"},
       {"table past the end", changed(8 + 12, 1 << 20),
