@@ -256,12 +256,27 @@ TEST(FntRead, RefusesMalformedFilesInOneLine) {
   notExe.replace(0x40, 2, "LE");
   std::string noFont = fon;
   put(noFont, 0x80 + 22, 0x8001, 2);  // the fonts' type block made another type
+  // Every character of a font 60000 rows tall drawn by one glyph's bitmap: a file of some
+  // 60 KB whose records would take some 800 MB.
+  TestFace tall;
+  tall.height = 60000;
+  tall.glyphs.assign(1, {8, {"#"}});
+  std::string shared = writeFnt(tall);
+  put(shared, 95, 1, 1);
+  put(shared, 96, 255, 1);
+  shared.insert(148 + 6, std::string(6 * 254, '\0'));
+  for (size_t i = 1; i < 255; ++i) {
+    put(shared, 148 + 6 * i, 8, 2);
+    put(shared, 148 + 6 * i + 2, 148 + 6 * 256, 4);
+  }
+  put(shared, 148 + 2, 148 + 6 * 256, 4);
   struct Case {
     const char* name;
     std::string bytes;
     bool isFon;
     const char* words;
   } cases[] = {
+      {"records beyond the budget", shared, false, "would take too much memory as records"},
       {"version 1.0", changed(good, 0, 0x100, 2), false, "version 1.0; only versions 2.0 and 3.0"},
       {"vector font", changed(good, 66, 1, 2), false, "a vector font"},
       {"characters reversed", changed(good, 96, 'A' - 1, 1), false, "from last to first"},
