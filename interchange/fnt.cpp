@@ -107,6 +107,47 @@ BdfGlyph readGlyph(std::string_view bits, std::string name, int code, int width,
   return g;
 }
 
+// Windows-1252's code point of an ANSI face's byte, else the byte.
+int codeOf(const FaceInfo& info, int byte) {
+  return info.charset == kAnsiCharset ? cp1252(static_cast<uint8_t>(byte)) : byte;
+}
+
+// The glyphs of characters `first`..`last` of an FNT font (`bytes`) whose character
+// table has 2-byte offsets in version 2.0 and 4-byte ones in 3.0.
+Status readCharacters(std::string_view bytes, const std::string& fileName, const FaceInfo& info,
+                      uint16_t version, int first, int last, int descent, BdfFont& font) {
+  auto refuse = [&](const std::string& what) { return Status::refused(fileName + ": " + what); };
+  const size_t tableAt = version == kVersion3 ? kTableV3 : kTableV2;
+  const size_t entryBytes = version == kVersion3 ? 6 : 4;
+  if (tableAt + entryBytes * static_cast<size_t>(last - first + 1) > bytes.size())
+    return refuse("the FNT character table is cut short");
+  ByteCursor table(bytes, tableAt, bytes.size());
+  size_t budget = recordBudget(bytes.size());
+  const int height = info.pixHeight;
+  for (int byte = first; byte <= last; ++byte) {
+    const int width = table.u16();
+    const uint32_t offset = version == kVersion3 ? table.u32() : table.u16();
+    if (table.failed()) return refuse("the FNT character table is cut short");
+    const size_t columns = static_cast<size_t>(width + 7) / 8;
+    const size_t size = columns * static_cast<size_t>(height);
+    if (offset > bytes.size() || size > bytes.size() - offset)
+      return refuse("the bitmap of character " + std::to_string(byte) + " lies outside the font");
+    // A glyph's bitmap may be every character's, so its size alone bounds nothing.
+    const size_t cost = recordCost(width > 0 ? static_cast<size_t>(height) : 0, columns);
+    if (cost > budget) return refuse("the font's glyphs would take too much memory as records");
+    budget -= cost;
+    // Names as the codes are: a code point's uniXXXX, or the character set's byte.
+    const int code = codeOf(info, byte);
+    const std::string name = info.charset == kAnsiCharset
+                                 ? "uni" + fontstore::codeDigits(static_cast<uint16_t>(code))
+                                 : "byte" + fontstore::hexByte(static_cast<uint8_t>(byte));
+    font.glyphs.push_back(
+        readGlyph(bytes.substr(offset, size), name, code, width, height, descent));
+    font.boxWidth = std::max(font.boxWidth, width);
+  }
+  return Status();
+}
+
 // The glyphs of a whole FNT font, its header already checked by faceInfo.
 Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, const FaceInfo& info) {
   auto refuse = [&](const std::string& what) { return Status::refused(fileName + ": " + what); };
@@ -123,9 +164,6 @@ Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, con
   if (last < first) return refuse("its characters run from last to first");
   if (ascent > info.pixHeight) return refuse("its ascent is more than its height");
   const int height = info.pixHeight, descent = height - ascent;
-  auto code = [&](int byte) {
-    return info.charset == kAnsiCharset ? cp1252(static_cast<uint8_t>(byte)) : byte;
-  };
   BdfFont font;
   font.fontAscent = ascent;
   font.fontDescent = descent;
@@ -142,35 +180,10 @@ Result<BdfFont> readFnt(std::string_view bytes, const std::string& fileName, con
       {"CHARSET_ENCODING", info.charset == kAnsiCharset ? "1" : std::to_string(info.charset)},
   };
   if (first + defaultChar <= last)
-    font.properties.emplace("DEFAULT_CHAR", std::to_string(code(first + defaultChar)));
-  const size_t tableAt = version == kVersion3 ? kTableV3 : kTableV2;
-  const size_t entryBytes = version == kVersion3 ? 6 : 4;
-  if (tableAt + entryBytes * static_cast<size_t>(last - first + 1) > bytes.size())
-    return refuse("the FNT character table is cut short");
-  ByteCursor table(bytes, tableAt, bytes.size());
-  size_t budget = recordBudget(bytes.size());
-  for (int byte = first; byte <= last; ++byte) {
-    const int width = table.u16();
-    const uint32_t offset = version == kVersion3 ? table.u32() : table.u16();
-    if (table.failed()) return refuse("the FNT character table is cut short");
-    const size_t size = static_cast<size_t>(width + 7) / 8 * static_cast<size_t>(height);
-    if (offset > bytes.size() || size > bytes.size() - offset) {
-      return refuse("the bitmap of character " + std::to_string(byte) + " lies outside the font");
-    }
-    // A glyph's bitmap may be every character's, so its size alone bounds nothing.
-    const size_t cost =
-        recordCost(width > 0 ? static_cast<size_t>(height) : 0, static_cast<size_t>(width + 7) / 8);
-    if (cost > budget) return refuse("the font's glyphs would take too much memory as records");
-    budget -= cost;
-    // Names as the codes are: a code point's uniXXXX, or the character set's byte.
-    const std::string name = info.charset == kAnsiCharset
-                                 ? "uni" + fontstore::codeDigits(static_cast<uint16_t>(code(byte)))
-                                 : "byte" + fontstore::hexByte(static_cast<uint8_t>(byte));
-    font.glyphs.push_back(
-        readGlyph(bytes.substr(offset, size), name, code(byte), width, height, descent));
-  }
-  font.boxWidth = 0;
-  for (const BdfGlyph& g : font.glyphs) font.boxWidth = std::max(font.boxWidth, g.bbxWidth);
+    font.properties.emplace("DEFAULT_CHAR", std::to_string(codeOf(info, first + defaultChar)));
+  if (Status s = readCharacters(bytes, fileName, info, version, first, last, descent, font);
+      !s.ok())
+    return s;
   font.boxHeight = height;
   font.boxY = -descent;
   return font;
