@@ -6,8 +6,10 @@
 #include "image/png_read.h"
 #include "interchange/bdf.h"
 #include "interchange/bdf_import.h"
+#include "interchange/fnt.h"
 #include "interchange/glyph_edit.h"
 #include "interchange/gzip.h"
+#include "interchange/pcf.h"
 #include "interchange/png_sheet.h"
 
 namespace interchange {
@@ -20,9 +22,9 @@ struct FormatEntry {
 };
 
 constexpr std::array kFormats{
-    FormatEntry{FontFormat::kBdf, "bdf"},
-    FormatEntry{FontFormat::kPsf, "psf"},
-    FormatEntry{FontFormat::kSheet, "sheet"},
+    FormatEntry{FontFormat::kBdf, "bdf"},     FormatEntry{FontFormat::kPsf, "psf"},
+    FormatEntry{FontFormat::kSheet, "sheet"}, FormatEntry{FontFormat::kPcf, "pcf"},
+    FormatEntry{FontFormat::kFon, "fon"},     FormatEntry{FontFormat::kFnt, "fnt"},
 };
 
 }  // namespace
@@ -43,6 +45,9 @@ std::optional<FontFormat> detectFontFormat(std::string_view bytes) {
   if (isPsf(bytes)) return FontFormat::kPsf;
   // The PNG files read as fonts are the sheets of export --format sheet.
   if (image::isPng(bytes)) return FontFormat::kSheet;
+  if (isPcf(bytes)) return FontFormat::kPcf;
+  if (isMzExecutable(bytes)) return FontFormat::kFon;
+  if (isFnt(bytes)) return FontFormat::kFnt;
   // BDF may begin with blank lines or a byte order mark before STARTFONT; look a little in.
   if (bytes.substr(0, 64).find("STARTFONT") != std::string_view::npos) return FontFormat::kBdf;
   return std::nullopt;
@@ -63,6 +68,11 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
   if (request.codes && format != FontFormat::kPsf) {
     return io::Status::refused(fileName + ": --codes goes with PSF files; this one is read as " +
                                std::string(formatName(format)));
+  }
+  if ((request.face || request.sizePixels) && format != FontFormat::kFon &&
+      format != FontFormat::kFnt) {
+    return io::Status::refused(fileName + ": a " + std::string(formatName(format)) +
+                               " file has no faces to choose with --face or --size");
   }
   ImportedGlyphs glyphs;
   switch (format) {
@@ -88,6 +98,27 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       auto sheet = readSheet(bytes, fileName, request.fit);
       if (!sheet.ok()) return sheet.status();
       glyphs = std::move(*sheet);
+      break;
+    }
+    case FontFormat::kFon:
+    case FontFormat::kFnt: {
+      const FaceChoice choice{request.face, request.sizePixels};
+      auto fnt = format == FontFormat::kFon ? parseFon(bytes, fileName, choice)
+                                            : parseFnt(bytes, fileName, choice);
+      if (!fnt.ok()) return fnt.status();
+      if (std::string note = codesNote(*fnt); request.notes && !note.empty())
+        request.notes->push_back(std::move(note));
+      auto fitted = importBdfGlyphs(*fnt, fileName, BdfFitOptions{request.fit, request.cropTop});
+      if (!fitted.ok()) return fitted.status();
+      glyphs = std::move(*fitted);
+      break;
+    }
+    case FontFormat::kPcf: {
+      auto pcf = parsePcf(bytes, fileName);
+      if (!pcf.ok()) return pcf.status();
+      auto fitted = importBdfGlyphs(*pcf, fileName, BdfFitOptions{request.fit, request.cropTop});
+      if (!fitted.ok()) return fitted.status();
+      glyphs = std::move(*fitted);
       break;
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interchange/font_import.h"
+#include "interchange/gzip.h"
 #include "interchange/target_session.h"
 
 namespace tools {
@@ -22,9 +23,25 @@ struct ImportOptions {
   std::string format = "auto";  // or a format's name: detected from the file's bytes
   std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
-  std::string codes;           // psf: "index" or "unicode"; empty: the file decides
-  std::optional<int> cropTop;  // with --fit: rows cut from the top of a taller font
+  std::string codes;              // psf: "index" or "unicode"; empty: the file decides
+  std::optional<int> cropTop;     // with --fit: rows cut from the top of a taller font
+  std::optional<int> face;        // FON and FNT: the face to read, by number
+  std::optional<int> sizePixels;  // or by height
 };
+
+// Whether `bytes` (of `path`) are, or would be detected as, a file with faces (FON or
+// FNT); data that cannot be decompressed is left for the import to refuse.
+bool hasFaces(const std::string& bytes, const std::string& path, const std::string& format) {
+  if (format != "auto") return format == "fon" || format == "fnt";
+  std::string plain = bytes;
+  if (interchange::isGzip(plain)) {
+    auto unpacked = interchange::gunzip(plain, path);
+    if (!unpacked.ok()) return true;
+    plain = std::move(*unpacked);
+  }
+  auto detected = interchange::detectFontFormat(plain);
+  return detected == interchange::FontFormat::kFon || detected == interchange::FontFormat::kFnt;
+}
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
 // request that cannot be met is thrown (std::bad_alloc), never taken for the end.
@@ -55,6 +72,10 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     context.err << "fontblock-tool: cannot read " << options.fontFile << "\n";
     return 2;
   }
+  if ((options.face || options.sizePixels) && !hasFaces(*text, options.fontFile, options.format)) {
+    context.err << "fontblock-tool: --face and --size go with FON and FNT files only\n";
+    return 2;
+  }
   interchange::ImportRequest request;
   if (options.format != "auto") request.format = interchange::formatNamed(options.format);
   request.fit = options.fit;
@@ -62,14 +83,21 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     request.codes =
         options.codes == "index" ? interchange::PsfCodes::kIndex : interchange::PsfCodes::kUnicode;
   request.cropTop = options.cropTop;
+  request.face = options.face;
+  request.sizePixels = options.sizePixels;
+  std::vector<std::string> notes;
+  request.notes = &notes;
   auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
                                          loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
-  // With --json the changes --fit made are in the result line, which is then all there is.
+  // With --json the notes and the changes --fit made are in the result line, which is
+  // then all there is.
   if (context.json) {
-    return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile,
-                        {{"fit", *changes}});
+    nlohmann::ordered_json fields = {{"fit", *changes}};
+    if (!notes.empty()) fields["notes"] = notes;
+    return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile, fields);
   }
+  for (const std::string& note : notes) context.out << "note: " << note << "\n";
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
   return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
 }
@@ -85,10 +113,11 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
       ->required()
       ->check(CLI::Range(0, 3));
   import
-      ->add_option("FILE", options->fontFile, "font file (BDF, PSF, sheet; gzip-compressed or not)")
+      ->add_option("FILE", options->fontFile,
+                   "font file (BDF, PSF, PCF, FON, FNT, sheet; gzip-compressed or not)")
       ->required();
   import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf", "psf", "sheet"}));
+      ->check(CLI::IsMember({"auto", "bdf", "psf", "pcf", "fon", "fnt", "sheet"}));
   import
       ->add_option("--codes", options->codes,
                    "psf: glyph N gets code N (index) or the codes of the file's Unicode "
@@ -101,6 +130,13 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--crop-top", options->cropTop,
                      "with --fit: rows to cut from the top of a font taller than the height "
                      "it is fitted to (default: the cut that keeps the most set pixels)");
+  auto* face =
+      import->add_option("--face", options->face, "FON/FNT: the face to read, by number (0 first)")
+          ->check(CLI::NonNegativeNumber);
+  import
+      ->add_option("--size", options->sizePixels, "FON/FNT: the face to read, by height in pixels")
+      ->check(CLI::PositiveNumber)
+      ->excludes(face);
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools

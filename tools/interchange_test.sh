@@ -137,6 +137,9 @@ bdftopcf -o own/font0.pcf own/out/font0.bdf 2> pcf.err || fail "bdftopcf failed 
 pcf2bdf -o own/back.bdf own/font0.pcf
 "$tool" import S.DAT --font 0 own/back.bdf --out own-pcf.DAT > /dev/null
 "$tool" diff own.DAT own-pcf.DAT > diff.txt || fail "height codes lost through PCF: $(cat diff.txt)"
+"$tool" import S.DAT --font 0 own/font0.pcf --out own-pcf-direct.DAT > /dev/null
+"$tool" diff own.DAT own-pcf-direct.DAT > diff.txt ||
+  fail "height codes lost through PCF read directly: $(cat diff.txt)"
 # ucs2any (mapping tables are lines of code, Unicode code point and a comment) copies
 # the glyphs into another encoding; a comment before a glyph's ENCODING makes it abort.
 printf '0x41\t0x0041\t# A\n0x42\t0x0042\t# B\n' > own/map.txt
