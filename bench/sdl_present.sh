@@ -27,11 +27,12 @@ cd "$work"
 app_pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^fontblock - ' | head -1) || true
 [ -n "$wid" ] || fail "no window appeared: $(cat "$work/fontblock.err")"
+xdotool windowfocus --sync "$wid"
 sleep 1  # the menu is drawn and SDL has started whatever it starts
 status() { awk -v f="$1" '$1 == f {$1 = ""; sub(/^ /, ""); print}' "/proc/$app_pid/status"; }
 printf 'fontblock   threads %s, resident %s (peak %s) in the main menu\n' \
   "$(status Threads:)" "$(status VmRSS:)" "$(status VmHWM:)"
-xdotool key --window "$wid" Escape
+xdotool key Escape
 for _ in $(seq 50); do
   [ "$(sed 's/^.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -c1)" = Z ] && break
   sleep 0.1

@@ -97,9 +97,6 @@ WindowEvent describe(const SDL_Event& e, const SdlWindow& window) {
     case SDL_WINDOWEVENT:
       w.kind = windowEventKind(e.window.event);
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      w.kind = Kind::kRedraw;
-      break;  // the textures are lost
     case SDL_KEYDOWN:
       w.kind = Kind::kKeyDown;
       w.key = keyPress(e.key);
