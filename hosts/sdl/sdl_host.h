@@ -11,10 +11,10 @@
 // in the window system's event wait; a poll sleeps there too, until an event comes or
 // for 50 ms at most. While a mouse button is held the pointer's way is handed over a
 // position a poll (window_events.h), without that sleep, and a poll draws the window at
-// most every 10 ms (and sleeps no longer than that), so that a fast
-// stroke paints every cell and keeps up with the pointer. Alt+Enter, Ctrl+F5 and
-// Ctrl+F11 are the window's own (fullscreen, screenshot, 4:3 aspect) and never reach the
-// program. SIGINT from the terminal latches Ctrl+Break, as Ctrl+C in the window does.
+// most every 10 ms (and sleeps no longer than that), so that a fast stroke paints every
+// cell and keeps up with the pointer. Alt+Enter, Ctrl+F5 and Ctrl+F11 are the window's
+// own (fullscreen, screenshot, 4:3 aspect) and never reach the program. SIGINT from the
+// terminal latches Ctrl+Break, as Ctrl+C in the window does.
 #pragma once
 
 #include <cstdint>
