@@ -2,8 +2,9 @@
 // a machine in mode 0x13 whose picture changes before every present, at the default
 // 3x, with 4:3 aspect and fullscreen. CPU is user + system time of the whole process
 // (every thread SDL or a renderer starts counts). Also prints the process's threads and
-// resident memory with the window open. Needs a display: bench/sdl_present.sh runs it
-// under a private Xvfb. Target: under 0.5 ms CPU per presented frame.
+// resident memory with the window open. Each run but one changes the whole picture
+// every frame, the worst case; the window draws again only the rows that changed. Needs a display:
+// bench/sdl_present.sh runs it under a private Xvfb. Target: under 0.5 ms CPU per presented frame.
 //
 // Usage: sdl_present_bench [FRAMES]   (default 1000 per run)
 #include <sys/resource.h>
@@ -65,18 +66,24 @@ void settle(hosts::SdlEvents& events, hosts::SdlWindow& window, int height) {
   window.presentIfNeeded();
 }
 
-// Presents `frames` pictures, each different from the last, and prints the cost.
+// Presents `frames` pictures, each different from the last in rows firstRow to
+// endRow - 1 (the whole picture, or a line of text as a key in the menu changes), and
+// prints the cost. The pictures are made beforehand: the cost is the copy into video
+// memory and the present.
 void run(const char* name, int frames, testkit::MemoryMachine& m, hosts::SdlWindow& window,
-         hosts::SdlEvents& events) {
-  std::vector<uint8_t> picture(pc::kPictureBytes);
-  static int frame = 0;
-  auto present = [&] {
-    ++frame;
-    for (size_t p = 0; p < picture.size(); ++p) {
-      picture[p] = static_cast<uint8_t>(p / pc::kPictureWidth + p % pc::kPictureWidth / 8 +
-                                        static_cast<size_t>(frame));
+         hosts::SdlEvents& events, int firstRow = 0, int endRow = pc::kPictureHeight) {
+  std::vector<uint8_t> pictures[2];
+  for (int k = 0; k < 2; ++k) {
+    pictures[k].assign(pc::kPictureBytes, 0);
+    for (auto p = static_cast<size_t>(firstRow * pc::kPictureWidth);
+         p < static_cast<size_t>(endRow * pc::kPictureWidth); ++p) {
+      pictures[k][p] = static_cast<uint8_t>(p / pc::kPictureWidth + p % pc::kPictureWidth / 8 +
+                                            static_cast<size_t>(k * 128));
     }
-    m.video.copyToVideo(pc::kGraphicsSegment, 0, picture);
+  }
+  int frame = 0;
+  auto present = [&] {
+    m.video.copyToVideo(pc::kGraphicsSegment, 0, pictures[++frame % 2]);
     window.presentIfNeeded();
   };
   for (int i = 0; i < 20; ++i) present();  // warm up
@@ -110,6 +117,7 @@ int main(int argc, char** argv) {
   }
   settle(events, window, 3 * pc::kPictureHeight);
   run("3x", frames, m, window, events);
+  run("3x, a line", frames, m, window, events, 96, 104);
 
   // An unchanged display costs only the comparison.
   const double cpu0 = cpuSeconds();

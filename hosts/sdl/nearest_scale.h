@@ -18,15 +18,17 @@ struct PixelBuffer {
   size_t pitchBytes = 0;
 };
 
-// Draws `source` (sourceWidth x sourceHeight pixels, rows packed) into the rectangle
-// `into` of `target`, each target pixel a copy of one source pixel: target point
-// (into.x + dx, into.y + dy) shows source pixel (dx * sourceWidth / into.w,
-// dy * sourceHeight / into.h), rounded down. For the 320 x 200 picture that is the
-// pixel toDriver maps the point to, so the pointer is over the pixel the program is
-// told of; at a whole scale every picture pixel becomes a square of equal size. Pixels
-// outside `into` are left alone. Requires: `into` inside `target`, both sizes >= 1,
-// `source` of sourceWidth * sourceHeight pixels.
-void scaleNearest(std::span<const uint32_t> source, int sourceWidth, int sourceHeight,
-                  const PixelBuffer& target, const Rect& into);
+// Draws source rows firstRow to endRow - 1 of `source` (sourceWidth x sourceHeight
+// pixels, rows packed) into the rectangle `into` of `target`, scaled to fill it, each
+// target pixel a copy of one source pixel: target point (into.x + dx, into.y + dy)
+// shows source pixel (dx * sourceWidth / into.w, dy * sourceHeight / into.h), rounded
+// down. For the 320 x 200 picture that is the pixel toDriver maps the point to, so the
+// pointer is over the pixel the program is told of; at a whole scale every picture
+// pixel becomes a square of equal size. Only the target rows showing those source rows
+// are written; returns their rectangle (empty when none). Requires: `into` inside
+// `target`, both sizes >= 1, `source` of sourceWidth * sourceHeight pixels,
+// 0 <= firstRow <= endRow <= sourceHeight.
+Rect scaleNearest(std::span<const uint32_t> source, int sourceWidth, int sourceHeight,
+                  const PixelBuffer& target, const Rect& into, int firstRow, int endRow);
 
 }  // namespace hosts

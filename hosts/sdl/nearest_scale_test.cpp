@@ -44,7 +44,9 @@ TEST(NearestScale, EachWindowPixelShowsThePicturePixelThePointerThereIsGiven) {
     const PixelBuffer target{reinterpret_cast<uint8_t*>(window.data()), c.width, c.height,
                              static_cast<size_t>(pitchPixels) * sizeof(uint32_t)};
     const Rect r = pictureRect(c.width, c.height, c.aspect);
-    scaleNearest(picture, pc::kPictureWidth, pc::kPictureHeight, target, r);
+    EXPECT_EQ(scaleNearest(picture, pc::kPictureWidth, pc::kPictureHeight, target, r, 0,
+                           pc::kPictureHeight),
+              r);
     int wrong = 0;
     for (int y = 0; y < c.height && wrong < 5; ++y) {
       for (int x = 0; x < pitchPixels && wrong < 5; ++x) {
@@ -78,7 +80,7 @@ TEST(NearestScale, ScalesAnImageOfAnySizeIntoItsRectangle) {
   for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint32_t>(i);
   std::vector<uint32_t> window(960 * 600, kUntouched);
   scaleNearest(text, kW, kH, {reinterpret_cast<uint8_t*>(window.data()), 960, 600, 960 * 4},
-               {0, 0, 960, 600});
+               {0, 0, 960, 600}, 0, kH);
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 960; ++x) {
       const uint32_t v = window[static_cast<size_t>(y * 960 + x)];
@@ -91,6 +93,52 @@ TEST(NearestScale, ScalesAnImageOfAnySizeIntoItsRectangle) {
   }
   EXPECT_EQ(window[0], 0u);
   EXPECT_EQ(window[960 * 600 - 1], static_cast<uint32_t>(kW * kH - 1));
+}
+
+TEST(NearestScale, DrawsOnlyTheRowsShowingTheSourceRowsAsked) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool aspect;
+    int firstRow, endRow;
+  } cases[] = {
+      {"a text line at 3x", 960, 600, false, 96, 104},
+      {"the top row, 4:3", 960, 720, true, 0, 1},
+      {"the bottom row, 4:3", 960, 720, true, 199, 200},
+      {"rows 3.6 pixels high", 960, 720, true, 17, 23},
+      {"no row", 960, 600, false, 50, 50},
+      {"a row of a shrunk picture", 300, 500, false, 5, 7},
+      {"all rows", 700, 450, false, 0, 200},
+  };
+  const std::vector<uint32_t> before = distinctPicture();
+  std::vector<uint32_t> after = before;
+  for (uint32_t& p : after) p ^= 0x00FFFFFF;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> window(static_cast<size_t>(c.width * c.height));
+    const PixelBuffer target{reinterpret_cast<uint8_t*>(window.data()), c.width, c.height,
+                             static_cast<size_t>(c.width) * sizeof(uint32_t)};
+    const Rect r = pictureRect(c.width, c.height, c.aspect);
+    scaleNearest(before, pc::kPictureWidth, pc::kPictureHeight, target, r, 0, pc::kPictureHeight);
+    const Rect drawn =
+        scaleNearest(after, pc::kPictureWidth, pc::kPictureHeight, target, r, c.firstRow, c.endRow);
+    // The rows drawn are those whose picture row was asked for, and only they changed.
+    Rect want{r.x, r.y, r.w, 0};
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const DriverPoint p = toDriver(r, r.x, y);
+      const bool asked = p.y >= c.firstRow && p.y < c.endRow;
+      if (asked && want.h == 0) want.y = y;
+      if (asked) ++want.h;
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        const DriverPoint q = toDriver(r, x, y);
+        const size_t at = static_cast<size_t>(q.y * pc::kPictureWidth + q.x / 2);
+        ASSERT_EQ(window[static_cast<size_t>(y * c.width + x)], asked ? after[at] : before[at])
+            << "window pixel (" << x << ", " << y << ")";
+      }
+    }
+    if (want.h == 0) want.y = drawn.y;  // an empty rectangle's place does not matter
+    EXPECT_EQ(drawn, want);
+  }
 }
 
 }  // namespace

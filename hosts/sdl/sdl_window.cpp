@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "hosts/picture/display_image.h"
 #include "hosts/sdl/nearest_scale.h"
@@ -114,33 +117,36 @@ int SdlWindow::composeShown() {
   return pc::kPictureWidth;
 }
 
-bool SdlWindow::drawScaled(SDL_Surface* surface, int width, const Rect& into) {
+std::optional<Rect> SdlWindow::drawScaled(SDL_Surface* surface, int width, const Rect& into,
+                                          int firstRow, int endRow) {
   const int height = static_cast<int>(pixels_.size()) / width;
   const SDL_PixelFormat& format = *surface->format;
   // 0xFFRRGGBB pixels go into a 32-bit surface of that layout (what X11 and Wayland
-  // give) as they are; SDL converts for any other.
+  // give) as they are; SDL converts for any other, the whole picture each time.
   if (format.BytesPerPixel == 4 && format.Rmask == 0xFF0000 && format.Gmask == 0xFF00 &&
       format.Bmask == 0xFF) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
     const PixelBuffer target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h,
                              static_cast<size_t>(surface->pitch)};
-    scaleNearest(pixels_, width, height, target, into);
+    const Rect drawn = scaleNearest(pixels_, width, height, target, into, firstRow, endRow);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    return true;
+    return drawn;
   }
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width, height, 32,
                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!image) return false;
+  if (!image) return std::nullopt;
   SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
   SDL_Rect dst{into.x, into.y, into.w, into.h};
-  const int drawn = SDL_BlitScaled(image, nullptr, surface, &dst);
+  const int blitted = SDL_BlitScaled(image, nullptr, surface, &dst);
   SDL_FreeSurface(image);
-  return drawn == 0;
+  if (blitted != 0) return std::nullopt;
+  return into;
 }
 
 void SdlWindow::presentIfNeeded() {
   if (!window_ || !displayChanged()) return;
   const int width = composeShown();
+  const int height = static_cast<int>(pixels_.size()) / width;
   // A window that cannot be drawn now (its surface lost, the window system failing) is
   // drawn whole at the next present; the program goes on either way.
   const bool redraw = dirty_;
@@ -151,17 +157,32 @@ void SdlWindow::presentIfNeeded() {
   const Rect size{0, 0, surface->w, surface->h};
   // The text screen fills the same area of the monitor as the picture does.
   const Rect r = pictureRect(std::max(1, size.w), std::max(1, size.h), aspect_);
-  const bool whole = redraw || size != drawnSurface_ || r != drawnPicture_;
+  const bool whole =
+      redraw || size != drawnSurface_ || r != drawnPicture_ || drawnImage_.size() != pixels_.size();
+  // Otherwise only the rows that differ from the image drawn last are drawn again.
+  int firstRow = 0, endRow = height;
+  if (!whole) {
+    const auto rowDiffers = [&](int y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
+      return !std::equal(pixels_.begin() + static_cast<std::ptrdiff_t>(at),
+                         pixels_.begin() + static_cast<std::ptrdiff_t>(at) + width,
+                         drawnImage_.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    while (firstRow < endRow && !rowDiffers(firstRow)) ++firstRow;
+    while (endRow > firstRow && !rowDiffers(endRow - 1)) --endRow;
+  }
   if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return;
-  if (!drawScaled(surface, width, r)) return;
-  // Only the picture changed unless the bars were drawn too.
-  const SDL_Rect changed{r.x, r.y, r.w, r.h};
-  if ((whole ? SDL_UpdateWindowSurface(window_)
-             : SDL_UpdateWindowSurfaceRects(window_, &changed, 1)) != 0) {
+  const std::optional<Rect> drawn = drawScaled(surface, width, r, firstRow, endRow);
+  if (!drawn) return;
+  const SDL_Rect changed{drawn->x, drawn->y, drawn->w, drawn->h};
+  if (whole ? SDL_UpdateWindowSurface(window_) != 0
+            : changed.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) {
     return;
   }
   drawnSurface_ = size;
   drawnPicture_ = r;
+  // The next image is composed into the other buffer.
+  std::swap(drawnImage_, pixels_);
   dirty_ = false;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,18 +76,22 @@ class SdlWindow {
   // Composes the display's pixels for its mode into pixels_ and notes them in shown_;
   // returns the image's width (its height is pixels_.size() / width).
   int composeShown();
-  // Draws pixels_, `width` pixels a row, into `into` of the window's surface. Returns
-  // false when SDL cannot.
-  bool drawScaled(SDL_Surface* surface, int width, const Rect& into);
+  // Draws rows firstRow to endRow - 1 of pixels_, `width` pixels a row, into `into` of
+  // the window's surface, scaled as the whole image would be. Returns the surface's
+  // rectangle drawn, or nothing when SDL cannot draw.
+  std::optional<Rect> drawScaled(SDL_Surface* surface, int width, const Rect& into, int firstRow,
+                                 int endRow);
 
   std::string title_;
   std::string screenshotDirectory_;
   const pc::Machine& machine_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
-  std::vector<uint32_t> pixels_;
-  // The surface's size and the picture's place in it at the last present: the black
-  // bars are drawn again only when they change, or after a redraw was asked for.
+  std::vector<uint32_t> pixels_;  // the image being drawn
+  // What the last present drew: the image, the surface's size and the picture's place
+  // in it. The black bars are drawn again only when the place changes, or after a
+  // redraw was asked for, and otherwise only the image's rows that changed.
+  std::vector<uint32_t> drawnImage_;
   Rect drawnSurface_, drawnPicture_;
   bool aspect_ = false;
   bool dirty_ = true;
