@@ -40,6 +40,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   bool isOpen() const { return window_ != nullptr; }
+  // The open window, for its events (sdl_events.h).
+  SDL_Window* sdlWindow() const { return window_; }
   // Starts SDL's video and opens the window. Throws WindowError when it cannot, or when
   // there is no display to open it on.
   void open();
