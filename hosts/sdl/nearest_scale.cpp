@@ -56,13 +56,13 @@ Rect scaleNearest(std::span<const uint32_t> source, int sourceWidth, int sourceH
   const int bottom = firstTargetRow(endRow, sourceHeight, into.h);
   const size_t rowBytes = width * sizeof(uint32_t);
   const uint8_t* previous = nullptr;
-  int previousRow = -1;
+  int previousRow = 0;
   for (int dy = top; dy < bottom; ++dy) {
     uint8_t* row = target.pixels + static_cast<size_t>(into.y + dy) * target.pitchBytes +
                    static_cast<size_t>(into.x) * sizeof(uint32_t);
     const int sourceRow = static_cast<int>(static_cast<long long>(dy) * sourceHeight / into.h);
     // Rows scaled from the same source row are equal: each after the first is a copy.
-    if (sourceRow == previousRow) {
+    if (previous != nullptr && sourceRow == previousRow) {
       std::memcpy(row, previous, rowBytes);
       continue;
     }
