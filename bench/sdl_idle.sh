@@ -3,14 +3,15 @@
 # first idling in the main menu (a blocking key read), then in the glyph editor (a
 # polling loop). Prints the CPU time of each idle stretch (user + system, all threads,
 # from /proc/PID/stat) as a share of one core.
-# Targets: menu < 1%, glyph editor < 2%.
+# Targets: menu <= 1%, glyph editor <= 0.5% (a tick is 1/100 s: 10 s of idling
+# measure to 0.1%).
 #
-# Environment: FONTBLOCK, TOOL (default: build/), IDLE_SECONDS (default 5).
+# Environment: FONTBLOCK, TOOL (default: build/), IDLE_SECONDS (default 10).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fontblock=${FONTBLOCK:-$root/build/hosts/sdl/fontblock}
 tool=${TOOL:-$root/build/tools/fontblock-tool}
-seconds=${IDLE_SECONDS:-5}
+seconds=${IDLE_SECONDS:-10}
 
 for cmd in Xvfb xdotool; do
   command -v "$cmd" >/dev/null || { echo "sdl_idle: $cmd is missing (scripts/setup.sh installs it)" >&2; exit 1; }
@@ -41,14 +42,14 @@ idle() {
   sleep "$seconds"
   after=$(ticks)
   percent=$(echo "100 * ($after - $before) / ($hz * $seconds)" | bc -l)
-  printf '%-13s %5.2f%% of one core over %d s (%d ticks of 1/%d s; target < %d%%)\n' \
+  printf '%-13s %5.2f%% of one core over %d s (%d ticks of 1/%d s; target <= %s%%)\n' \
     "$1" "$percent" "$seconds" "$((after - before))" "$hz" "$2"
-  if (($(echo "$percent >= $2" | bc -l))); then status=1; fi
+  if (($(echo "$percent > $2" | bc -l))); then status=1; fi
 }
 
 idle "main menu" 1
 xdotool key F4
-idle "glyph editor" 2
+idle "glyph editor" 0.5
 xdotool key Escape Escape
 for _ in $(seq 50); do
   [ "$(sed 's/^.*) //' "/proc/$app_pid/stat" 2>/dev/null | cut -c1)" = Z ] && break

@@ -1,6 +1,11 @@
 #include "hosts/sdl/sdl_events.h"
 
 #include <SDL.h>
+#include <poll.h>
+
+#include <cerrno>
+
+#include "hosts/sdl/x11_connection.h"
 
 namespace hosts {
 
@@ -97,9 +102,6 @@ WindowEvent describe(const SDL_Event& e, const SdlWindow& window) {
     case SDL_WINDOWEVENT:
       w.kind = windowEventKind(e.window.event);
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      w.kind = Kind::kRedraw;
-      break;  // the textures are lost
     case SDL_KEYDOWN:
       w.kind = Kind::kKeyDown;
       w.key = keyPress(e.key);
@@ -134,9 +136,30 @@ WindowEvent describe(const SDL_Event& e, const SdlWindow& window) {
 
 }  // namespace
 
+// Under X11 the wait is ours, on the connection, rather than SDL_WaitEventTimeout: that
+// one wakes itself by sending an event to the window over a second connection, and
+// when the last key (Esc) ends the program the window can be destroyed on the first
+// before the server takes that event from the second; the BadWindow error that comes
+// back makes Xlib end the program, with status 1, at SDL_Quit.
+bool SdlEvents::waitForEvent(SDL_Event& e, int waitMs) {
+  if (connection_ == kUnknown) connection_ = x11Connection(window_.sdlWindow());
+  if (connection_ < 0) return SDL_WaitEventTimeout(&e, waitMs) == 1;
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(waitMs);
+  for (;;) {
+    // Pumping reads all the connection holds, so that a wait on it misses nothing.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return false;
+    pollfd connection{connection_, POLLIN, 0};
+    // A signal ends the wait: the host looks at the signals next.
+    if (poll(&connection, 1, static_cast<int>(end - now)) < 0 && errno == EINTR) return false;
+  }
+}
+
 std::optional<WindowEvent> SdlEvents::nextEvent(int waitMs) {
   SDL_Event e;
-  const bool got = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) == 1 : SDL_PollEvent(&e) == 1;
+  const bool got = waitMs > 0 ? waitForEvent(e, waitMs) : SDL_PollEvent(&e) == 1;
   if (!got) return std::nullopt;
   return describe(e, window_);
 }

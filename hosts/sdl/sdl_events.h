@@ -8,6 +8,8 @@
 #include "hosts/sdl/sdl_window.h"
 #include "hosts/sdl/window_events.h"
 
+union SDL_Event;
+
 namespace hosts {
 
 class SdlEvents : public EventWindow {
@@ -19,7 +21,12 @@ class SdlEvents : public EventWindow {
   void apply(const EventEffect& effect) override;
 
  private:
+  static constexpr int kUnknown = -2;
+  // Waits up to `waitMs` for the next event; returns whether one came.
+  bool waitForEvent(SDL_Event& e, int waitMs);
+
   SdlWindow& window_;
+  int connection_ = kUnknown;  // the X11 connection's descriptor, -1 on other systems
 };
 
 }  // namespace hosts

@@ -17,12 +17,16 @@ namespace {
 constexpr int kWaitSliceMs = 100;
 // A poll sleeps up to this long in the event wait, which any event cuts short: the
 // pointer is still followed at once, and an idle polling screen (the glyph editor)
-// makes about a hundred passes a second instead of thousands. (At 1 ms the passes
-// alone cost some 4% of a core under Xvfb.)
-constexpr int kPollWaitMs = 10;
+// makes some twenty passes a second instead of thousands. Nothing on the program's
+// screens changes by itself, and a poll without a button held presents before it
+// sleeps, so the window is never behind; the sleep bounds how late a signal from the
+// terminal is seen. (At 1 ms the passes alone cost some 4% of a core under Xvfb, at
+// 10 ms 0.75%.)
+constexpr int kPollWaitMs = 50;
 // While a button is held the program is handed a stroke a position a pass (window_events.h)
 // and the window is drawn at most this often: a pass that drew every position would
-// fall behind a fast pointer.
+// fall behind a fast pointer. A poll then sleeps no longer than this, so that what a
+// pass painted after the last drawing is shown soon.
 constexpr Uint32 kStrokeFrameMs = 10;
 
 void writeTo(std::FILE* stream, std::string_view s) {
@@ -88,7 +92,11 @@ void SdlHost::poll() {
   }
   // Bytes still queued (the second byte of an extended key) and the rest of a stroke
   // are taken at once.
-  takeInput(machine_.keyboard.queued() > 0 || pump_.stepping() ? 0 : kPollWaitMs);
+  if (machine_.keyboard.queued() > 0 || pump_.stepping()) {
+    takeInput(0);
+  } else {
+    takeInput(pump_.pointer().buttons != 0 ? static_cast<int>(kStrokeFrameMs) : kPollWaitMs);
+  }
 }
 
 }  // namespace hosts

@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "hosts/picture/display_image.h"
+#include "hosts/sdl/nearest_scale.h"
 #include "hosts/sdl/screenshot.h"
 
 namespace hosts {
@@ -31,9 +35,6 @@ SdlWindow::SdlWindow(std::string title, std::string screenshotDirectory, const p
       machine_(machine) {}
 
 SdlWindow::~SdlWindow() {
-  if (pictureTexture_) SDL_DestroyTexture(pictureTexture_);
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_Quit();
 }
@@ -41,7 +42,10 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::open() {
   // Ctrl+C is ours (a break), not SDL's quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window's surface is memory the window system shows (shared memory under X11),
+  // not a texture of a renderer SDL would otherwise set up behind it: a GL context
+  // (under software GL a dozen threads and ~100 MiB) for a 320 x 200 picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A click that focuses the window also reaches the program.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowError{windowMessage("cannot start SDL video")};
@@ -66,16 +70,6 @@ void SdlWindow::open() {
                              size.h, SDL_WINDOW_RESIZABLE);
   if (!window_) throw WindowError{windowMessage("cannot open the window")};
   SDL_SetWindowMinimumSize(window_, pc::kPictureWidth, pc::kPictureHeight);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) throw WindowError{windowMessage("cannot draw in the window")};
-  pictureTexture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                        pc::kPictureWidth, pc::kPictureHeight);
-  textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   kTextImageWidth, kTextImageHeight);
-  if (!pictureTexture_ || !textTexture_)
-    throw WindowError{windowMessage("cannot make the picture")};
   SDL_StartTextInput();
   dirty_ = true;
 }
@@ -103,16 +97,14 @@ bool SdlWindow::displayChanged() {
   return changed;
 }
 
-SDL_Texture* SdlWindow::uploadDisplay() {
+int SdlWindow::composeShown() {
   const pc::Video& video = machine_.video;
   shown_.mode = video.mode();
   if (video.mode() != pc::kGraphicsMode) {
     pixels_.resize(kTextPixels);
     composeTextScreen(video, std::span<uint32_t, kTextPixels>(pixels_));
     shown_.text = video.textScreen();
-    SDL_UpdateTexture(textTexture_, nullptr, pixels_.data(),
-                      kTextImageWidth * static_cast<int>(sizeof(uint32_t)));
-    return textTexture_;
+    return kTextImageWidth;
   }
   pixels_.resize(pc::kPictureBytes);
   composeDisplay(video, machine_.mouse, std::span<uint32_t, pc::kPictureBytes>(pixels_));
@@ -122,23 +114,75 @@ SDL_Texture* SdlWindow::uploadDisplay() {
   shown_.cursor = machine_.mouse.cursorVisible();
   shown_.cursorX = machine_.mouse.state().x;
   shown_.cursorY = machine_.mouse.state().y;
-  SDL_UpdateTexture(pictureTexture_, nullptr, pixels_.data(),
-                    pc::kPictureWidth * static_cast<int>(sizeof(uint32_t)));
-  return pictureTexture_;
+  return pc::kPictureWidth;
+}
+
+std::optional<Rect> SdlWindow::drawScaled(SDL_Surface* surface, int width, const Rect& into,
+                                          int firstRow, int endRow) {
+  const int height = static_cast<int>(pixels_.size()) / width;
+  const SDL_PixelFormat& format = *surface->format;
+  // 0xFFRRGGBB pixels go into a 32-bit surface of that layout (what X11 and Wayland
+  // give) as they are; SDL converts for any other, the whole picture each time.
+  if (format.BytesPerPixel == 4 && format.Rmask == 0xFF0000 && format.Gmask == 0xFF00 &&
+      format.Bmask == 0xFF) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
+    const PixelBuffer target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h,
+                             static_cast<size_t>(surface->pitch)};
+    const Rect drawn = scaleNearest(pixels_, width, height, target, into, firstRow, endRow);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return drawn;
+  }
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), width, height, 32,
+                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!image) return std::nullopt;
+  SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
+  SDL_Rect dst{into.x, into.y, into.w, into.h};
+  const int blitted = SDL_BlitScaled(image, nullptr, surface, &dst);
+  SDL_FreeSurface(image);
+  if (blitted != 0) return std::nullopt;
+  return into;
 }
 
 void SdlWindow::presentIfNeeded() {
   if (!window_ || !displayChanged()) return;
-  SDL_Texture* texture = uploadDisplay();
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const int width = composeShown();
+  const int height = static_cast<int>(pixels_.size()) / width;
+  // A window that cannot be drawn now (its surface lost, the window system failing) is
+  // drawn whole at the next present; the program goes on either way.
+  const bool redraw = dirty_;
+  dirty_ = true;
+  // The surface is made again when the window's size changes; SDL keeps it otherwise.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  const Rect size{0, 0, surface->w, surface->h};
   // The text screen fills the same area of the monitor as the picture does.
-  const Rect r = pictureRect(std::max(1, outW), std::max(1, outH), aspect_);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  const Rect r = pictureRect(std::max(1, size.w), std::max(1, size.h), aspect_);
+  const bool whole =
+      redraw || size != drawnSurface_ || r != drawnPicture_ || drawnImage_.size() != pixels_.size();
+  // Otherwise only the rows that differ from the image drawn last are drawn again.
+  int firstRow = 0, endRow = height;
+  if (!whole) {
+    const auto rowDiffers = [&](int y) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width);
+      return !std::equal(pixels_.begin() + static_cast<std::ptrdiff_t>(at),
+                         pixels_.begin() + static_cast<std::ptrdiff_t>(at) + width,
+                         drawnImage_.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    while (firstRow < endRow && !rowDiffers(firstRow)) ++firstRow;
+    while (endRow > firstRow && !rowDiffers(endRow - 1)) --endRow;
+  }
+  if (whole && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) return;
+  const std::optional<Rect> drawn = drawScaled(surface, width, r, firstRow, endRow);
+  if (!drawn) return;
+  const SDL_Rect changed{drawn->x, drawn->y, drawn->w, drawn->h};
+  if (whole ? SDL_UpdateWindowSurface(window_) != 0
+            : changed.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) {
+    return;
+  }
+  drawnSurface_ = size;
+  drawnPicture_ = r;
+  // The next image is composed into the other buffer.
+  std::swap(drawnImage_, pixels_);
   dirty_ = false;
 }
 

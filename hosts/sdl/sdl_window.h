@@ -2,11 +2,15 @@
 // window, which the host opens when the program first switches to mode 0x13. It shows
 // the picture through the DAC palette with the mouse driver's cursor, scaled by whole
 // steps and letterboxed (letterbox.h), and the text screen once the program is back in
-// text mode; it draws only when what it would show differs from what it shows. The
-// window's own keys act here: fullscreen, 4:3 aspect and the screenshot (screenshot.h).
+// text mode; it draws only when what it would show differs from what it shows. It draws
+// into the window's own surface, scaling with nearest_scale.h, with no renderer: SDL
+// starts no GL context, so the window costs a fraction of a millisecond a frame, a
+// thread and a few MiB. The window's own keys act here: fullscreen, 4:3 aspect and the
+// screenshot (screenshot.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,7 @@
 #include "pc/machine.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace hosts {
 
@@ -37,6 +40,8 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   bool isOpen() const { return window_ != nullptr; }
+  // The open window, for its events (sdl_events.h).
+  SDL_Window* sdlWindow() const { return window_; }
   // Starts SDL's video and opens the window. Throws WindowError when it cannot, or when
   // there is no display to open it on.
   void open();
@@ -70,18 +75,26 @@ class SdlWindow {
   };
 
   bool displayChanged();
-  // Puts the display's pixels into the texture for its mode; returns the texture.
-  SDL_Texture* uploadDisplay();
+  // Composes the display's pixels for its mode into pixels_ and notes them in shown_;
+  // returns the image's width (its height is pixels_.size() / width).
+  int composeShown();
+  // Draws rows firstRow to endRow - 1 of pixels_, `width` pixels a row, into `into` of
+  // the window's surface, scaled as the whole image would be. Returns the surface's
+  // rectangle drawn, or nothing when SDL cannot draw.
+  std::optional<Rect> drawScaled(SDL_Surface* surface, int width, const Rect& into, int firstRow,
+                                 int endRow);
 
   std::string title_;
   std::string screenshotDirectory_;
   const pc::Machine& machine_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* pictureTexture_ = nullptr;
-  SDL_Texture* textTexture_ = nullptr;
-  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> pixels_;  // the image being drawn
+  // What the last present drew: the image, the surface's size and the picture's place
+  // in it. The black bars are drawn again only when the place changes, or after a
+  // redraw was asked for, and otherwise only the image's rows that changed.
+  std::vector<uint32_t> drawnImage_;
+  Rect drawnSurface_, drawnPicture_;
   bool aspect_ = false;
   bool dirty_ = true;
   bool systemCursorShown_ = true;
