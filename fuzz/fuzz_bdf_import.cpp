@@ -1,86 +1,16 @@
 // Reading and importing an arbitrary BDF file, strictly and with --fit: never a crash, a
-// hang, a sanitizer report or memory out of proportion to the input. Each import is a
-// refusal that leaves the font as it was and quotes no control byte, or a font that
-// keeps the store's rules under its old name. A strict import that succeeds is also what
-// --fit imports, with nothing to report.
-#include <algorithm>
+// hang, a sanitizer report or memory out of proportion to the input, and each import
+// what fuzz/import_checks.h requires.
 #include <string>
 #include <string_view>
 
-#include "fontstore/font_store.h"
-#include "fuzz/fuzz_common.h"
+#include "fuzz/import_checks.h"
 #include "interchange/bdf_import.h"
-
-namespace {
-
-fontstore::Font previousFont() {
-  fontstore::Font font;
-  font.name.assign("Kept name");
-  font.glyphs.assign(fontstore::kMaxGlyphs, fontstore::Glyph{});
-  font.glyphs[0] = fontstore::Glyph{0x41, 0, 5, 6, {0x11, 0x0A}};
-  font.glyphCount = 1;
-  return font;
-}
-
-bool sameRecords(const fontstore::Font& a, const fontstore::Font& b) {
-  if (a.glyphCount != b.glyphCount || a.name.str() != b.name.str()) return false;
-  for (size_t i = 0; i < fontstore::kMaxGlyphs; ++i) {
-    const fontstore::Glyph &x = a.glyphs[i], &y = b.glyphs[i];
-    if (x.code != y.code || x.rowOffset != y.rowOffset || x.width != y.width ||
-        x.heightCode != y.heightCode || !std::equal(x.rows, x.rows + fontstore::kGlyphRows, y.rows))
-      return false;
-  }
-  return true;
-}
-
-// What the store requires of an imported font: what loading a target promises (any
-// height code, as a target may hold glyphs of none of the three heights and a BDF file
-// exported from it keeps their codes), in code order, under the font's old name.
-void requireImportedFont(const fontstore::Font& font) {
-  FUZZ_REQUIRE(font.glyphCount >= 1 && font.glyphCount <= fontstore::kMaxGlyphs);
-  FUZZ_REQUIRE(font.name.str() == previousFont().name.str());
-  for (size_t i = 0; i < font.glyphCount; ++i) {
-    const fontstore::Glyph& g = font.glyphs[i];
-    FUZZ_REQUIRE(i == 0 || font.glyphs[i - 1].code < g.code);
-    FUZZ_REQUIRE(g.rowOffset == 0);
-    FUZZ_REQUIRE(fontstore::isGlyphWidth(g.width));
-    const int h = fontstore::glyphHeight(g);
-    for (int m = 0; m < fontstore::kGlyphRows; ++m)
-      FUZZ_REQUIRE((g.rows[m] >> (m < h ? g.width : 0)) == 0);
-  }
-}
-
-void requireRefusal(const io::Status& status, const fontstore::Font& font,
-                    const fontstore::Font& before) {
-  FUZZ_REQUIRE(status.isRefused());
-  FUZZ_REQUIRE(sameRecords(font, before));
-  for (char c : status.text()) {
-    const auto b = static_cast<unsigned char>(c);
-    FUZZ_REQUIRE(b >= 0x20 && !(b >= 0x7F && b < 0xA0));
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const fontstore::Font before = previousFont();
-  fontstore::Font strict = before;
-  fontstore::Font fitted = before;
-  auto strictChanges = interchange::importBdfFont(text, "f.bdf", false, strict);
-  auto fitChanges = interchange::importBdfFont(text, "f.bdf", true, fitted);
-  if (strictChanges.ok()) {
-    requireImportedFont(strict);
-    FUZZ_REQUIRE(strictChanges->empty());
-    FUZZ_REQUIRE(fitChanges.ok() && fitChanges->empty());
-    FUZZ_REQUIRE(sameRecords(strict, fitted));
-  } else {
-    requireRefusal(strictChanges.status(), strict, before);
-  }
-  if (fitChanges.ok()) {
-    requireImportedFont(fitted);
-  } else {
-    requireRefusal(fitChanges.status(), fitted, before);
-  }
+  fuzz::checkImport([&](bool fit, fontstore::Font& font) {
+    return interchange::importBdfFont(text, "f.bdf", fit, font);
+  });
   return 0;
 }

@@ -24,7 +24,7 @@ namespace fuzz {
 // The glyphs as a user sees them are equal: counts, codes, widths, height codes and the
 // pixels inside each glyph's width and height.
 inline bool sameVisibleStore(const fontstore::FontTable& a, const fontstore::FontTable& b) {
-  for (int f = 0; f < fontstore::kFontCount; ++f) {
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     if (a[f].glyphCount != b[f].glyphCount) return false;
     for (size_t i = 0; i < a[f].glyphCount; ++i) {
       const fontstore::Glyph& x = a[f].glyphs[i];

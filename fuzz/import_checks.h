@@ -34,7 +34,9 @@ inline bool sameRecords(const fontstore::Font& a, const fontstore::Font& b) {
   return true;
 }
 
-// In code order, under the font's old name, each glyph within the store's rules.
+// In code order, under the font's old name, each glyph within the store's rules: what
+// loading a target promises (any height code, as a target may hold glyphs of none of the
+// three heights and a file exported from it keeps their codes).
 inline void requireImportedFont(const fontstore::Font& font) {
   FUZZ_REQUIRE(font.glyphCount >= 1 && font.glyphCount <= fontstore::kMaxGlyphs);
   FUZZ_REQUIRE(font.name.str() == previousFont().name.str());
