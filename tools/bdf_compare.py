@@ -12,49 +12,13 @@ font height. --ordered also requires the JSON glyphs in ascending code order, --
 the BDF to hold exactly N glyphs. Exits 1 with the first differences listed.
 """
 import json
+import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fontcheck import read_bdf  # noqa: E402
+
 HEIGHTS = {6: 8, 169: 13, 170: 13, 197: 6}
-
-
-def read_bdf(path):
-    props, glyphs, glyph, rows = {}, {}, None, None
-    with open(path, encoding="latin-1") as f:
-        for line in f:
-            w = line.split()
-            if not w:
-                continue
-            if rows is not None and w[0] != "ENDCHAR":
-                rows.append(w[0])
-                continue
-            if w[0] in ("FONT_ASCENT", "FONT_DESCENT"):
-                props[w[0]] = int(w[1])
-            elif w[0] == "STARTCHAR":
-                glyph = {"name": " ".join(w[1:])}
-            elif w[0] == "ENCODING":
-                glyph["code"] = int(w[2]) if int(w[1]) == -1 and len(w) > 2 else int(w[1])
-            elif w[0] == "DWIDTH":
-                glyph["width"] = int(w[1])
-            elif w[0] == "BBX":
-                glyph["bbx"] = [int(v) for v in w[1:5]]
-            elif w[0] == "BITMAP":
-                rows = []
-            elif w[0] == "ENDCHAR":
-                bw, bh, bx, by = glyph["bbx"]
-                top = props["FONT_ASCENT"] - (by + bh)
-                pixels = set()
-                for r, hexrow in enumerate(rows[:bh]):
-                    bits = int(hexrow, 16) if hexrow else 0
-                    nbits = 4 * len(hexrow)
-                    for c in range(bw):
-                        if c < nbits and bits >> (nbits - 1 - c) & 1:
-                            pixels.add((bx + c, top + r))
-                glyph["pixels"] = pixels
-                if glyph["code"] in glyphs:
-                    sys.exit(f"{path}: code {glyph['code']} twice")
-                glyphs[glyph["code"]] = glyph
-                glyph, rows = None, None
-    return props["FONT_ASCENT"] + props["FONT_DESCENT"], glyphs
 
 
 def json_pixels(g):
@@ -69,7 +33,7 @@ def main():
     if "--count" in args:
         count = int(args[args.index("--count") + 1])
     path, info, font = args[0], args[1], int(args[2])
-    height, bdf = read_bdf(path)
+    height, bdf, _ = read_bdf(path, unique=True)
     with open(info) as f:
         store = json.load(f)["fonts"][font]["glyphs"]
     problems = []

@@ -5,24 +5,10 @@
 # statuses; the command line's errors, --help and --version; the *.new that import and
 # glyph write by default. The target file is never changed.
 set -euo pipefail
-tool=$1
+. "$(dirname "$0")/test_lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_work
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# run STATUS ARGS...: runs the tool, which must end with STATUS; keeps out.txt, err.txt.
-run() {
-  local expected=$1
-  shift
-  set +e
-  "$tool" "$@" > out.txt 2> err.txt
-  local status=$?
-  set -e
-  [ "$status" -eq "$expected" ] || fail "$*: status $status, expected $expected: $(cat out.txt err.txt)"
-}
 # files: the files in the working directory and below, one a line.
 files() { find . -type f ! -name out.txt ! -name err.txt | sort; }
 # limited: whether the tool runs in 100 MB of address space (a sanitized build does not).

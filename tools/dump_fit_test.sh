@@ -5,23 +5,8 @@
 # where its ink least lies, or where --crop-top says; BDF that X's bdftopcf refuses is
 # refused with its line.
 set -euo pipefail
-tool=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# run STATUS ARGS...: runs the tool, which must end with STATUS; keeps out.txt, err.txt.
-run() {
-  local expected=$1
-  shift
-  set +e
-  "$tool" "$@" > out.txt 2> err.txt
-  local status=$?
-  set -e
-  [ "$status" -eq "$expected" ] || fail "$*: status $status, expected $expected: $(cat out.txt err.txt)"
-}
+. "$(dirname "$0")/test_lib.sh"
+enter_work
 
 "$tool" sample S.DAT
 "$tool" dump S.DAT > /dev/null

@@ -18,9 +18,13 @@ and no row lost. Prints "FONT.fon FACE exact E damaged D" for each face and exit
 listing the first differences.
 """
 import ctypes
+import os
 import sys
 
 import freetype
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fontcheck import read_bdf  # noqa: E402
 
 
 class WinFntHeader(ctypes.Structure):
@@ -61,40 +65,6 @@ def code_of(byte, charset):
         return ord(bytes([byte]).decode("cp1252"))
     except UnicodeDecodeError:
         return byte  # the five bytes Windows-1252 leaves undefined keep their value
-
-
-def read_bdf(path):
-    """The exported font's height and, by code, each glyph's width and set pixels."""
-    height, glyphs, glyph, rows = 0, {}, None, None
-    with open(path, encoding="latin-1") as f:
-        for line in f:
-            w = line.split()
-            if not w:
-                continue
-            if rows is not None and w[0] != "ENDCHAR":
-                rows.append(int(w[0], 16) if w[0] else 0)
-                continue
-            if w[0] == "FONT_ASCENT":
-                height += int(w[1])
-            elif w[0] == "FONT_DESCENT":
-                height += int(w[1])
-            elif w[0] == "ENCODING":
-                glyph = {"code": int(w[1])}
-            elif w[0] == "DWIDTH":
-                glyph["width"] = int(w[1])
-            elif w[0] == "BBX":
-                glyph["bbx"] = [int(v) for v in w[1:5]]
-            elif w[0] == "BITMAP":
-                rows = []
-            elif w[0] == "ENDCHAR":
-                bw, bh, _, by = glyph["bbx"]
-                top = height - (by + bh)
-                nbits = 8 * ((bw + 7) // 8)
-                glyph["pixels"] = {(c, top + r) for r, bits in enumerate(rows)
-                                   for c in range(bw) if bits >> (nbits - 1 - c) & 1}
-                glyphs[glyph["code"]] = glyph
-                glyph, rows = None, None
-    return height, glyphs
 
 
 def rendered(face, byte):
@@ -162,7 +132,7 @@ def check(path, index, bdf_path, strict):
     face.set_charmap(face.charmaps[0])
     face.select_size(0)
     header = header_of(face)
-    height, glyphs = read_bdf(bdf_path)
+    height, glyphs, _ = read_bdf(bdf_path)
     chars = characters(face)
     # A face cut to a lower height loses the same rows in every glyph: the first number
     # of rows cut from the top that makes every glyph agree inside its cell is taken.

@@ -8,7 +8,7 @@
 # Usage: fnt_peers_test.sh FONTBLOCK-TOOL FNT-COMPARE-SCRIPT
 # Exits 77 (a skip) when a peer is missing, except under CI, where it fails.
 set -euo pipefail
-tool=$1
+. "$(dirname "$0")/test_lib.sh"
 compare=$2
 wine=/usr/share/wine/fonts
 python=/usr/bin/python3
@@ -16,22 +16,11 @@ python=/usr/bin/python3
 missing=()
 [ -x "$python" ] && "$python" -c 'import freetype' 2> /dev/null || missing+=("python3-freetype")
 [ -e "$wine/sserife.fon" ] || missing+=("fonts-wine ($wine)")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs python3-freetype, fonts-wine)"
-  [ -n "${CI:-}" ] && exit 1
-  exit 77
-fi
+skip_if_missing "scripts/setup.sh installs python3-freetype, fonts-wine"
 
 # Each import flushes its rebuilt file to disk; in memory that costs nothing.
-work=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# The sample target with 64 KiB more 0xFF filler after its header chain, where the block
-# grows, so that a font of any glyphs the format allows fits.
-"$tool" sample T.DAT > /dev/null
-at=$(( $("$tool" info T.DAT | sed -n 's/^Block start: *//p') + $("$tool" info T.DAT | sed -n 's/^Chain end: *//p') ))
-{ head -c "$at" T.DAT; head -c 65536 /dev/zero | tr '\0' '\377'; tail -c +$((at + 1)) T.DAT; } > S.DAT
+enter_work --shm
+roomy_sample S.DAT
 
 "$python" "$compare" --list "$wine"/*.fon > faces.txt
 

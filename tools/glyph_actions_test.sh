@@ -3,12 +3,8 @@
 # read back with `info --json` and `diff`; and the "work on a copy, diff, keep or throw
 # away" recipe of the README.
 set -euo pipefail
-tool=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/test_lib.sh"
+enter_work
 
 # glyph FONT CODE FILE: the glyph's JSON record, as "width heightCode row0,row1,...".
 glyph() {

@@ -11,23 +11,16 @@
 # Usage: interchange_test.sh FONTBLOCK-TOOL BDF-COMPARE-SCRIPT
 # Exits 77 (a skip) when a peer tool is missing, except under CI, where it fails.
 set -euo pipefail
-tool=$1
+. "$(dirname "$0")/test_lib.sh"
 compare=$2
 misc=/usr/share/fonts/X11/misc
 
 missing=()
 for t in fontforge bdftopcf pcf2bdf ucs2any python3 /usr/bin/python3 timeout; do command -v "$t" > /dev/null || missing+=("$t"); done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs fontforge-nox, xfonts-utils, pcf2bdf, xfonts-base)"
-  [ "${CI:-}" = true ] && exit 1
-  exit 77
-fi
+skip_if_missing "scripts/setup.sh installs fontforge-nox, xfonts-utils, pcf2bdf, xfonts-base"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+enter_work
 
 "$tool" sample S.DAT
 "$tool" rebuild S.DAT > /dev/null && mv S.new ref.new

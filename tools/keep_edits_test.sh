@@ -5,12 +5,8 @@
 # then saves the edited store to the dump. Nothing is left of the failed write, and once
 # the name is free the rebuild works.
 set -euo pipefail
-tool=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/test_lib.sh"
+enter_work
 
 "$tool" sample T.DAT
 target=$(sha256sum T.DAT)

@@ -9,7 +9,7 @@
 # Usage: pcf_peers_test.sh FONTBLOCK-TOOL
 # Exits 77 (a skip) when a peer is missing, except under CI, where it fails.
 set -euo pipefail
-tool=$1
+. "$(dirname "$0")/test_lib.sh"
 misc=/usr/share/fonts/X11/misc
 dpi75=/usr/share/fonts/X11/75dpi
 
@@ -17,22 +17,11 @@ missing=()
 for t in pcf2bdf bdftopcf; do command -v "$t" > /dev/null || missing+=("$t"); done
 [ -e "$misc/6x13-ISO8859-1.pcf.gz" ] || missing+=("xfonts-base ($misc)")
 [ -e "$dpi75/courB12-ISO8859-1.pcf.gz" ] || missing+=("xfonts-75dpi ($dpi75)")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs pcf2bdf, xfonts-utils, xfonts-base, xfonts-75dpi)"
-  [ -n "${CI:-}" ] && exit 1
-  exit 77
-fi
+skip_if_missing "scripts/setup.sh installs pcf2bdf, xfonts-utils, xfonts-base, xfonts-75dpi"
 
 # Each import flushes its rebuilt file to disk; in memory that costs nothing.
-work=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# The sample target with 64 KiB more 0xFF filler after its header chain, where the block
-# grows, so that a font of any glyphs the format allows fits.
-"$tool" sample T.DAT > /dev/null
-at=$(( $("$tool" info T.DAT | sed -n 's/^Block start: *//p') + $("$tool" info T.DAT | sed -n 's/^Chain end: *//p') ))
-{ head -c "$at" T.DAT; head -c 65536 /dev/zero | tr '\0' '\377'; tail -c +$((at + 1)) T.DAT; } > S.DAT
+enter_work --shm
+roomy_sample S.DAT
 
 # compare FONT [--fit]: imports FONT directly and through pcf2bdf into font 0 and checks
 # that both give the same store and the same report (file names aside). Adds the font's

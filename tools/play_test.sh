@@ -3,12 +3,8 @@
 # scripts, must write exactly what fontblock-tool's rebuild and dump write, and the
 # target must stay untouched.
 set -euo pipefail
-tool=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/test_lib.sh"
+enter_work
 
 "$tool" sample SAMPLE.DAT
 before=$(sha256sum SAMPLE.DAT)

@@ -15,8 +15,12 @@ Usage:
                                     in the export's order
 """
 import gzip
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fontcheck import read_bdf  # noqa: E402
 
 MAX_GLYPHS = 800
 
@@ -85,46 +89,6 @@ def expected_codes(glyphs, table, mode):
     return {c: codes[c] for c in kept}, left_out
 
 
-def read_bdf(path):
-    """(font height, {code: (width, pixel set)}, codes in file order)."""
-    ascent = descent = 0
-    glyphs, order, glyph, rows = {}, [], None, None
-    with open(path, encoding="latin-1") as f:
-        for line in f:
-            w = line.split()
-            if not w:
-                continue
-            if rows is not None and w[0] != "ENDCHAR":
-                rows.append(w[0])
-            elif w[0] == "FONT_ASCENT":
-                ascent = int(w[1])
-            elif w[0] == "FONT_DESCENT":
-                descent = int(w[1])
-            elif w[0] == "STARTCHAR":
-                glyph = {}
-            elif w[0] == "ENCODING":
-                glyph["code"] = int(w[1])
-            elif w[0] == "DWIDTH":
-                glyph["width"] = int(w[1])
-            elif w[0] == "BBX":
-                glyph["bbx"] = [int(v) for v in w[1:5]]
-            elif w[0] == "BITMAP":
-                rows = []
-            elif w[0] == "ENDCHAR":
-                bw, bh, bx, by = glyph["bbx"]
-                top = ascent - (by + bh)
-                pixels = set()
-                for r, text in enumerate(rows):
-                    bits, nbits = int(text, 16), 4 * len(text)
-                    for c in range(bw):
-                        if bits >> (nbits - 1 - c) & 1:
-                            pixels.add((bx + c, top + r))
-                glyphs[glyph["code"]] = (glyph["width"], pixels)
-                order.append(glyph["code"])
-                rows = None
-    return ascent + descent, glyphs, order
-
-
 def fonts(directory):
     import glob
     import os
@@ -152,7 +116,7 @@ def compare(psf_path, bdf_path, mode):
         if code not in imported:
             left_out += 1
             problems.append(f"code {code:#06x} (glyph {index}) missing")
-        elif imported[code] == (width, glyphs[index]):
+        elif (imported[code]["width"], imported[code]["pixels"]) == (width, glyphs[index]):
             exact += 1
         else:
             damaged += 1

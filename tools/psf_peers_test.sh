@@ -9,7 +9,7 @@
 # Usage: psf_peers_test.sh FONTBLOCK-TOOL PSF-PEERS-SCRIPT
 # Exits 77 (a skip) when a peer is missing, except under CI, where it fails.
 set -euo pipefail
-tool=$1
+. "$(dirname "$0")/test_lib.sh"
 peers=$2
 python=/usr/bin/python3
 consolefonts=/usr/share/consolefonts
@@ -21,16 +21,9 @@ for f in Lat15-Fixed13 Lat15-VGA8; do
   [ -e "$consolefonts/$f.psf.gz" ] || missing+=("$consolefonts/$f.psf.gz")
 done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIP: missing ${missing[*]} (scripts/setup.sh installs console-setup-linux, bdf2psf, kbd, pcf2bdf, xfonts-base)"
-  [ -n "${CI:-}" ] && exit 1
-  exit 77
-fi
+skip_if_missing "scripts/setup.sh installs console-setup-linux, bdf2psf, kbd, pcf2bdf, xfonts-base"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+enter_work
 
 # The sample with room for a console font's 500-odd glyphs: more 0xFF filler before the
 # tail, which is all a rebuild grows into.

@@ -3,13 +3,9 @@
 # as the text preview shows them in `play`'s snapshots, in each of the four fonts and
 # at a scale.
 set -euo pipefail
-tool=$1
+. "$(dirname "$0")/test_lib.sh"
 compare=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+enter_work
 
 "$tool" sample S.DAT
 # Typed codes (no R, + or -: those keys do something else in the preview), then Insert:

@@ -13,7 +13,6 @@ import functools
 import http.server
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -27,6 +26,9 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import fontcheck  # noqa: E402
 
 WEB, TOOL = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix='web_page_test.')
@@ -52,47 +54,13 @@ def eventually(what, seconds=10):
         time.sleep(0.1)
 
 
-# --- PNG files (8-bit RGB or RGBA, not interlaced), as play and the browser write them.
+# --- PNG files (8-bit RGB or RGBA, not interlaced), as play and the browser write them,
+# read by the checkers' shared reader in tools/.
 def read_png(data):
-    check(data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG file')
-    pos, idat = 8, b''
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b'IHDR':
-            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
-        elif kind == b'IDAT':
-            idat += body
-        elif kind == b'IEND':
-            break
-    check(depth == 8 and colour in (2, 6) and interlace == 0, 'an unexpected kind of PNG')
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    prior = bytearray(stride)
-    rgb = bytearray()
-    for y in range(height):
-        at = y * (stride + 1)
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prior[i]
-            c = prior[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        prior = line
-        for x in range(width):
-            rgb += line[x * channels:x * channels + 3]
-    return width, height, bytes(rgb)
+    try:
+        return fontcheck.read_png(data)
+    except fontcheck.PngError as e:
+        raise Failure(str(e))
 
 
 def png_file(path):
