@@ -22,6 +22,9 @@ export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 log=$root/build-asan/sanitized-tests.log
 cd "$root/build-asan"
+# The peer tests import hundreds of real fonts each; unoptimised and sanitized, every
+# eighth of them is enough to run the readers over real files (all run in build/).
+export FONTBLOCK_PEER_STRIDE=8
 ctest --output-on-failure -j"$(nproc)" -E '^RealWindow$' --output-log "$log"
 # The real window loads the system's display libraries (D-Bus, the GL driver that SDL
 # unloads again), whose allocations at exit LeakSanitizer reports as leaks; there only

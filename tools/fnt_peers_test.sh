@@ -45,7 +45,7 @@ while read -r font face height chars; do
   "$tool" export a.DAT --format bdf "$out" > /dev/null
   echo "$font $face $out/font0.bdf $mode" >> jobs.txt
   charsOf["$font $face"]=$chars
-done < faces.txt
+done < <(sampled < faces.txt)
 [ "$strict" -gt 0 ] || fail "no face imported without --fit"
 
 "$python" "$compare" --jobs jobs.txt > results.txt || fail "$(grep -v ' exact ' results.txt)"

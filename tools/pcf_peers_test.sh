@@ -61,7 +61,8 @@ compare() {
 # then the totals in one line.
 compareAll() {
   mkdir "$1" && cd "$1"
-  for font in "$2"/*.pcf.gz; do compare "$font" ${3:-}; done
+  local font
+  while read -r font; do compare "$font" ${3:-}; done < <(printf '%s\n' "$2"/*.pcf.gz | sampled)
   echo "pcf: $1 (pcf2bdf, ${3:-strict}): $fonts fonts ($whole refused both ways alike), glyphs exact $exact / damaged $damaged / refused $refused"
 }
 # The two sets side by side, each in a process of its own.

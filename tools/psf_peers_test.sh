@@ -70,8 +70,8 @@ while read -r path count codes over hastable; do
   "$python" "$peers" table table.txt bdf/font0.bdf > /dev/null || fail "psfxtable on $name's export"
   "$tool" import R.DAT --font 0 psf/font0.psf --out back.DAT > /dev/null
   "$tool" diff "$name.DAT" back.DAT > diff.txt || fail "$name: PSF export + import changed the store: $(cat diff.txt)"
-done < fonts.txt
-echo "console fonts: $(wc -l < fonts.txt) fonts ($psfglyphs PSF glyphs), $tried imports:" \
+done < <(sampled < fonts.txt)
+echo "console fonts: $(sampled < fonts.txt | wc -l) fonts ($psfglyphs PSF glyphs), $tried imports:" \
   "$exact glyphs exact, $damaged damaged, $leftout left out (over 800 codes)"
 
 # X's misc-fixed fonts (widths 6, 5 and 4) through the tool's BDF and bdf2psf. The console

@@ -3,6 +3,14 @@
 # with the fontblock-tool binary as the script's first argument, which becomes $tool.
 tool=$1
 
+# In a slow build (the sanitized suite) FONTBLOCK_PEER_STRIDE=N has a peer test check
+# every Nth font of a set of real fonts only: the first, the N+1st, ... The Release suite
+# checks them all.
+peer_stride=${FONTBLOCK_PEER_STRIDE:-1}
+
+# sampled: copies the lines of standard input that a run checks.
+sampled() { awk -v n="$peer_stride" '(NR - 1) % n == 0'; }
+
 # fail MESSAGE...: prints the failure and ends the test with status 1.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
