@@ -45,7 +45,9 @@ TEST(BlockReader, ServesPiecesFromOneWindowAndReloadsOutsideIt) {
     std::vector<uint8_t> got(p.length);
     ASSERT_TRUE(reader.seek(p.at).ok());
     ASSERT_TRUE(reader.read(got).ok()) << p.at;
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + p.at)) << p.at;
+    EXPECT_TRUE(
+        std::equal(got.begin(), got.end(), bytes.begin() + static_cast<std::ptrdiff_t>(p.at)))
+        << p.at;
     EXPECT_EQ(readsIn(fs.log()), p.readsSoFar) << p.at;
   }
 }

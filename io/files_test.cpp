@@ -148,7 +148,8 @@ TEST_F(PosixFiles, CopyInPiecesMatchesBytesAtAnyPositions) {
     }
     ASSERT_TRUE((*out)->close().ok());
     std::vector<uint8_t> want = lead;
-    want.insert(want.end(), data.begin() + c.from, data.begin() + c.from + c.count);
+    want.insert(want.end(), data.begin() + static_cast<std::ptrdiff_t>(c.from),
+                data.begin() + static_cast<std::ptrdiff_t>(c.from + c.count));
     want.push_back(0x5A);
     auto back = fs_.openExisting(path("dst"));
     ASSERT_EQ((*back)->size().value(), static_cast<int64_t>(want.size()));

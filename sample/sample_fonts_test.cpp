@@ -96,7 +96,7 @@ TEST(SampleFonts, NoBitsBeyondWidthOrHeight) {
       const Glyph& g = font.glyphs[static_cast<size_t>(i)];
       const int height = fontstore::glyphHeight(g);
       for (int y = 0; y < fontstore::kGlyphRows; ++y) {
-        uint16_t allowed = y < height ? static_cast<uint16_t>((1u << g.width) - 1) : 0;
+        const auto allowed = static_cast<uint16_t>(y < height ? (1u << g.width) - 1 : 0u);
         EXPECT_EQ(g.rows[static_cast<size_t>(y)] & ~allowed, 0)
             << font.name.str() << " code " << g.code << " row " << y;
       }

@@ -17,7 +17,8 @@ char readCell(std::span<const uint8_t> picture, pc::CharShapes shapes, uint8_t c
   for (int r = 0; r < kCellHeight; ++r) {
     for (int k = 0; k < kCellWidth; ++k) {
       const size_t at = static_cast<size_t>((y0 + r) * pc::kPictureWidth + x0 + k);
-      if (at < picture.size() && picture[at] == colour) rows[static_cast<size_t>(r)] |= 0x80 >> k;
+      if (at < picture.size() && picture[at] == colour)
+        rows[static_cast<size_t>(r)] |= static_cast<uint8_t>(0x80 >> k);
     }
   }
   auto fits = [&](int code) {

@@ -127,12 +127,12 @@ std::vector<uint8_t> textBytes(std::string_view utf8) {
       ++i;  // a stray or cut-off byte: skipped
       continue;
     }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    char32_t c = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
     bool valid = true;
     for (int k = 1; k < length; ++k) {
       const auto next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
       if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
+      c = (c << 6) | static_cast<char32_t>(next & 0x3F);
     }
     i += valid ? static_cast<size_t>(length) : 1;
     if (!valid) continue;
