@@ -1,102 +1,16 @@
 #include "tools/command.h"
 
-#include <CLI/CLI.hpp>
-#include <algorithm>
 #include <exception>
-#include <new>
-#include <vector>
+#include <utility>
 
-#include "interchange/printable.h"
 #include "interchange/store_diff.h"
 #include "tools/rebuilt_output.h"
 
 namespace tools {
 
-namespace {
-
-constexpr const char* kProgram = "fontblock-tool";
-
-// The subcommand the parse reached last, the app itself when it chose none.
-CLI::App* deepestCommand(CLI::App& app) {
-  CLI::App* at = &app;
-  for (auto chosen = at->get_subcommands(); !chosen.empty(); chosen = at->get_subcommands())
-    at = chosen.front();
-  return at;
-}
-
-// "glyph add" for that subcommand of the app; empty for the app itself.
-std::string commandPath(const CLI::App* at) {
-  std::string path;
-  for (; at->get_parent() != nullptr; at = at->get_parent())
-    path = at->get_name() + (path.empty() ? "" : " " + path);
-  return path;
-}
-
-std::string subcommandNames(CLI::App& at) {
-  std::string names;
-  for (const CLI::App* sub : at.get_subcommands([](CLI::App*) { return true; }))
-    names += (names.empty() ? "" : ", ") + sub->get_name();
-  return names;
-}
-
-// What is wrong with a command line that `app` failed to parse, as one line. CLI11 says
-// "A subcommand is required" also for a word that is no subcommand: that word is named
-// instead, and the subcommands that could stand there are listed.
-std::string usageMessage(CLI::App& app, const CLI::ParseError& e) {
-  CLI::App* at = deepestCommand(app);
-  const std::string path = commandPath(at);
-  std::string what = e.what();
-  const std::string names = subcommandNames(*at);
-  if (!names.empty() && what.find("subcommand") != std::string::npos) {
-    const std::vector<std::string> rest = at->remaining();
-    auto word = std::find_if(rest.begin(), rest.end(),
-                             [](const std::string& w) { return !w.empty() && w[0] != '-'; });
-    if (word != rest.end()) {
-      what =
-          "unknown subcommand " + interchange::printable(*word) + "; the subcommands are " + names;
-    } else if (!rest.empty()) {
-      what = "unknown option " + interchange::printable(rest.front()) +
-             "; a subcommand is needed, one of " + names;
-    } else {
-      what = "a subcommand is needed, one of " + names;
-    }
-  }
-  for (char& c : what) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  const std::string command = path.empty() ? kProgram : std::string(kProgram) + " " + path;
-  return std::string(kProgram) + ": " + (path.empty() ? "" : path + ": ") + what + "; see " +
-         command + " --help";
-}
-
-}  // namespace
-
-int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv) {
-  app.name(kProgram);
-  app.set_version_flag("--version", std::string(kProgram) + " " + FONTBLOCK_VERSION);
-  try {
-    app.parse(argc, argv);
-    return context.status;
-  } catch (const CLI::Success& e) {
-    // --help and --version: printed on the standard output, status 0.
-    return app.exit(e, context.out, context.err);
-  } catch (const CLI::ParseError& e) {
-    context.err << usageMessage(app, e) << "\n";
-    return kUsageError;
-  } catch (const std::bad_alloc&) {
-    context.err << "fontblock-tool: Out of memory (error " << io::kOutOfMemory << ")\n";
-    return io::kOutOfMemory;
-  }
-}
-
 int reportFailure(CommandContext& context, const io::Status& failure) {
   context.err << "fontblock-tool: " << io::reportWithWords(failure) << "\n";
   return interchange::exitStatusFor(failure);
-}
-
-void addJsonFlag(CLI::App& command, CommandContext& context) {
-  command.add_flag("--json", context.json,
-                   "print each file written as a JSON line: path, bytes (and glyphsChanged)");
 }
 
 std::string jsonText(const nlohmann::ordered_json& value, int indent) {

@@ -42,6 +42,9 @@ inline constexpr int kUsageError = 2;
 // memory request could not be met.
 int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv);
 
+// Declares every subcommand of fontblock-tool on an app of its own and runs runTool.
+int runCommandLine(CommandContext& context, int argc, const char* const* argv);
+
 // Prints "fontblock-tool: " and the report of `failure` on context.err, a file error's
 // code in words (io::reportWithWords). Returns the exit status for it
 // (interchange::exitStatusFor): a file error's code below 126, else 1.

@@ -2,6 +2,8 @@
 // target file or a dump file.
 #pragma once
 
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -9,6 +11,15 @@ class App;
 }
 
 namespace tools {
+
+struct DiffOptions {
+  std::string a;
+  std::string b;
+  bool json = false;
+  bool quiet = false;
+};
+
+int runDiff(CommandContext& context, const DiffOptions& options);
 
 // Declares `diff [--json | --quiet] A B`. The command prints interchange::diffFiles's
 // text, with --json its JSON (indented one space), with --quiet nothing at all, not even

@@ -1,7 +1,5 @@
 #include "tools/dump_command.h"
 
-#include <CLI/CLI.hpp>
-#include <memory>
 #include <string>
 
 #include "dumpfile/dump_file.h"
@@ -10,8 +8,6 @@
 
 namespace tools {
 
-namespace {
-
 int runDump(CommandContext& context, const std::string& target) {
   auto t = interchange::openTarget(context.files, target);
   if (!t.ok()) return reportFailure(context, t.status());
@@ -19,16 +15,6 @@ int runDump(CommandContext& context, const std::string& target) {
   io::Status s = dumpfile::saveDump(context.files, target, out, t->fonts, t->trailer);
   if (!s.ok()) return reportFailure(context, s);
   return printWritten(context, out);
-}
-
-}  // namespace
-
-void addDumpCommand(CLI::App& app, CommandContext& context) {
-  auto target = std::make_shared<std::string>();
-  auto* dump = app.add_subcommand("dump", "Write the dump file, as the editor's Shift+F2 does");
-  dump->add_option("TARGET", *target, "target file")->required();
-  addJsonFlag(*dump, context);
-  dump->callback([&context, target] { context.status = runDump(context, *target); });
 }
 
 }  // namespace tools

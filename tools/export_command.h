@@ -1,6 +1,8 @@
 // `fontblock-tool export`: the fonts of a target as BDF files or PNG charts.
 #pragma once
 
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -8,6 +10,19 @@ class App;
 }
 
 namespace tools {
+
+struct ExportOptions {
+  std::string target;
+  std::string format;  // "bdf", "psf", "png" or "sheet"
+  std::string outDir;
+  int font = -1;  // -1: all four
+  int scale = 4;
+  std::string glyph;  // as typed
+  int width = 0;      // psf: 0 when not given
+};
+
+int runExport(CommandContext& context, const ExportOptions& options, bool scaleGiven,
+              bool glyphGiven);
 
 // Declares `export TARGET --format bdf|png OUTDIR [--font N] [--scale S] [--glyph CODE]`.
 // The command writes the files interchange::exportFonts names and prints each path

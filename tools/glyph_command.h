@@ -4,12 +4,17 @@
 #pragma once
 
 #include "tools/command.h"
+#include "tools/glyph_actions.h"
 
 namespace CLI {
 class App;
 }
 
 namespace tools {
+
+// Runs the action `options` names: add, remove and recode here, the others through
+// tools/glyph_actions.h.
+int runGlyph(CommandContext& context, const GlyphOptions& options);
 
 // Declares `glyph TARGET --font N add CODE --width W --height H`, `... remove CODE`,
 // `... recode OLD NEW`, `... transform CODE|all OP...`, `... copy CODES --from FILE

@@ -1,8 +1,6 @@
 #include "tools/import_command.h"
 
-#include <CLI/CLI.hpp>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,19 +13,6 @@
 namespace tools {
 
 namespace {
-
-struct ImportOptions {
-  std::string target;
-  int font = 0;
-  std::string fontFile;
-  std::string format = "auto";  // or a format's name: detected from the file's bytes
-  std::string out;              // the rebuilt file's name; TARGET's *.new when empty
-  bool fit = false;
-  std::string codes;              // psf: "index" or "unicode"; empty: the file decides
-  std::optional<int> cropTop;     // with --fit: rows cut from the top of a taller font
-  std::optional<int> face;        // FON and FNT: the face to read, by number
-  std::optional<int> sizePixels;  // or by height
-};
 
 // Whether `bytes` (of `path`) are, or would be detected as, a file with faces (FON or
 // FNT); data that cannot be decompressed is left for the import to refuse.
@@ -55,6 +40,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   if (in.bad()) return std::nullopt;
   return text;
 }
+
+}  // namespace
 
 int runImport(CommandContext& context, const ImportOptions& options) {
   if (!options.codes.empty() && options.format != "auto" && options.format != "psf") {
@@ -101,44 +88,5 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
   return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
 }
-
-}  // namespace
-
-void addImportCommand(CLI::App& app, CommandContext& context) {
-  auto options = std::make_shared<ImportOptions>();
-  auto* import = app.add_subcommand(
-      "import", "Replace one font's glyphs by a font file's and write the rebuilt file");
-  import->add_option("TARGET", options->target, "target or dump file")->required();
-  import->add_option("--font", options->font, "the font to replace (0..3)")
-      ->required()
-      ->check(CLI::Range(0, 3));
-  import
-      ->add_option("FILE", options->fontFile,
-                   "font file (BDF, PSF, PCF, FON, FNT, sheet; gzip-compressed or not)")
-      ->required();
-  import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf", "psf", "pcf", "fon", "fnt", "sheet"}));
-  import
-      ->add_option("--codes", options->codes,
-                   "psf: glyph N gets code N (index) or the codes of the file's Unicode "
-                   "table (unicode); default unicode when the file has a table")
-      ->check(CLI::IsMember({"index", "unicode"}));
-  import->add_option("--out", options->out,
-                     "write the rebuilt file here instead of TARGET's *.new");
-  import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
-  addJsonFlag(*import, context);
-  import->add_option("--crop-top", options->cropTop,
-                     "with --fit: rows to cut from the top of a font taller than the height "
-                     "it is fitted to (default: the cut that keeps the most set pixels)");
-  auto* face =
-      import->add_option("--face", options->face, "FON/FNT: the face to read, by number (0 first)")
-          ->check(CLI::NonNegativeNumber);
-  import
-      ->add_option("--size", options->sizePixels, "FON/FNT: the face to read, by height in pixels")
-      ->check(CLI::PositiveNumber)
-      ->excludes(face);
-  import->callback([&context, options] { context.status = runImport(context, *options);
-});
-}  // namespace tools
 
 }  // namespace tools

@@ -2,6 +2,9 @@
 // as the rebuilt file.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -9,6 +12,21 @@ class App;
 }
 
 namespace tools {
+
+struct ImportOptions {
+  std::string target;
+  int font = 0;
+  std::string fontFile;
+  std::string format = "auto";  // or a format's name: detected from the file's bytes
+  std::string out;              // the rebuilt file's name; TARGET's *.new when empty
+  bool fit = false;
+  std::string codes;              // psf: "index" or "unicode"; empty: the file decides
+  std::optional<int> cropTop;     // with --fit: rows cut from the top of a taller font
+  std::optional<int> face;        // FON and FNT: the face to read, by number
+  std::optional<int> sizePixels;  // or by height
+};
+
+int runImport(CommandContext& context, const ImportOptions& options);
 
 // Declares `import TARGET --font N FILE.bdf [--out OUT] [--fit]`. The command prints a
 // "fit: " line for each change --fit made and then the name of the rebuilt file written

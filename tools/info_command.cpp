@@ -1,7 +1,5 @@
 #include "tools/info_command.h"
 
-#include <CLI/CLI.hpp>
-#include <memory>
 #include <string>
 
 #include "codec/block_info.h"
@@ -10,14 +8,6 @@
 #include "interchange/target_session.h"
 
 namespace tools {
-
-namespace {
-
-struct InfoOptions {
-  std::string target;
-  std::string dump;
-  bool json = false;
-};
 
 int runInfo(CommandContext& context, const InfoOptions& options) {
   if (options.target.empty() == options.dump.empty()) {
@@ -47,19 +37,6 @@ int runInfo(CommandContext& context, const InfoOptions& options) {
   if (!block.ok()) return reportFailure(context, block.status());
   context.out << interchange::infoText(options.target, *t, *block);
   return 0;
-}
-
-}  // namespace
-
-void addInfoCommand(CLI::App& app, CommandContext& context) {
-  auto options = std::make_shared<InfoOptions>();
-  auto* info = app.add_subcommand("info", "Summarise the font block of TARGET");
-  info->add_option("TARGET", options->target, "target file");
-  info->add_flag("--json", options->json,
-                 "print the summary and the font store as JSON (a dump's store with --dump)");
-  info->add_option("--dump", options->dump,
-                   "read the store from this dump file instead of a target");
-  info->callback([&context, options] { context.status = runInfo(context, *options); });
 }
 
 }  // namespace tools

@@ -2,6 +2,8 @@
 // dump file as JSON.
 #pragma once
 
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -9,6 +11,14 @@ class App;
 }
 
 namespace tools {
+
+struct InfoOptions {
+  std::string target;
+  std::string dump;
+  bool json = false;
+};
+
+int runInfo(CommandContext& context, const InfoOptions& options);
 
 // Declares `info TARGET`, `info --json TARGET` and `info --json --dump DUMPFILE`. The
 // command prints the summary (interchange::infoText) or the same as JSON with the store

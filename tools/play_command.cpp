@@ -1,8 +1,6 @@
 #include "tools/play_command.h"
 
-#include <CLI/CLI.hpp>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +38,7 @@ class UnixLineEnds {
   bool pendingReturn_ = false;
 };
 
-struct PlayOptions {
-  std::string target;
-  std::string script;
-};
+}  // namespace
 
 int runPlay(CommandContext& context, const PlayOptions& options) {
   std::ifstream in(options.script, std::ios::binary);
@@ -68,16 +63,6 @@ int runPlay(CommandContext& context, const PlayOptions& options) {
       context.files, source, [&context](std::string_view s) { context.out << s << std::flush; },
       [&err](std::string_view s) { err.write(s); });
   return host.run({"fontblock", options.target});
-}
-
-}  // namespace
-
-void addPlayCommand(CLI::App& app, CommandContext& context) {
-  auto options = std::make_shared<PlayOptions>();
-  auto* play = app.add_subcommand("play", "Run the editor headless on TARGET, driven by SCRIPT");
-  play->add_option("TARGET", options->target, "target file")->required();
-  play->add_option("SCRIPT", options->script, "play script")->required();
-  play->callback([&context, options] { context.status = runPlay(context, *options); });
 }
 
 }  // namespace tools

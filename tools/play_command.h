@@ -2,6 +2,8 @@
 // of events (hosts/script).
 #pragma once
 
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -9,6 +11,13 @@ class App;
 }
 
 namespace tools {
+
+struct PlayOptions {
+  std::string target;
+  std::string script;
+};
+
+int runPlay(CommandContext& context, const PlayOptions& options);
 
 // Declares `play TARGET SCRIPT`. The command runs the program on TARGET with SCRIPT's
 // events, reading each line of SCRIPT when its event is due (SCRIPT may be a pipe that

@@ -1,7 +1,5 @@
 #include "tools/rebuild_command.h"
 
-#include <CLI/CLI.hpp>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +8,6 @@
 #include "io/derived_name.h"
 
 namespace tools {
-
-namespace {
 
 int runRebuild(CommandContext& context, const std::string& target) {
   auto t = interchange::openTarget(context.files, target);
@@ -22,16 +18,6 @@ int runRebuild(CommandContext& context, const std::string& target) {
                                          t->trailer, frame);
   if (!s.ok()) return reportFailure(context, s);
   return printWritten(context, out);
-}
-
-}  // namespace
-
-void addRebuildCommand(CLI::App& app, CommandContext& context) {
-  auto target = std::make_shared<std::string>();
-  auto* rebuild = app.add_subcommand("rebuild", "Write the rebuilt file, as the editor's F2 does");
-  rebuild->add_option("TARGET", *target, "target file")->required();
-  addJsonFlag(*rebuild, context);
-  rebuild->callback([&context, target] { context.status = runRebuild(context, *target); });
 }
 
 }  // namespace tools

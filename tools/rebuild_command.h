@@ -1,6 +1,8 @@
 // `fontblock-tool rebuild`: writes the rebuilt file of a target, as the editor's F2 does.
 #pragma once
 
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -8,6 +10,8 @@ class App;
 }
 
 namespace tools {
+
+int runRebuild(CommandContext& context, const std::string& target);
 
 // Declares `rebuild TARGET`. The command writes TARGET's *.new from its unchanged store
 // and prints the name written; exit status 0, else a failure's status.

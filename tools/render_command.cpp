@@ -1,7 +1,5 @@
 #include "tools/render_command.h"
 
-#include <CLI/CLI.hpp>
-#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -17,21 +15,6 @@
 namespace tools {
 
 namespace {
-
-struct RenderOptions {
-  std::string target;
-  std::string out;
-  int font = -1;
-  bool allFonts = false;
-  std::string text;
-  std::string codes;
-  int scale = 1;
-  int width = 0;
-  std::string ink;
-  std::string paper;
-  bool textGiven = false;
-  bool codesGiven = false;
-};
 
 // Splits `text` at line breaks and at the two characters "\n".
 std::vector<std::string> textLines(const std::string& text) {
@@ -131,6 +114,8 @@ int readColours(CommandContext& context, const RenderOptions& options,
   return 0;
 }
 
+}  // namespace
+
 int runRender(CommandContext& context, const RenderOptions& options) {
   if ((options.font >= 0) == options.allFonts)
     return usage(context, "render takes --font N or --all-fonts");
@@ -176,36 +161,6 @@ int runRender(CommandContext& context, const RenderOptions& options) {
       [&](io::File& f) { return interchange::writeTextPng(f, picture, options.scale, colours); });
   if (!s.ok()) return reportFailure(context, s);
   return printWritten(context, options.out);
-}
-
-}  // namespace
-
-void addRenderCommand(CLI::App& app, CommandContext& context) {
-  auto options = std::make_shared<RenderOptions>();
-  auto* render = app.add_subcommand(
-      "render", "Draw text with a font as the text preview does, as a PNG picture");
-  render->add_option("TARGET", options->target, "target file")->required();
-  render->add_option("OUT", options->out, "the PNG file to write")->required();
-  render->add_option("--font", options->font, "the font (0..3)")->check(CLI::Range(0, 3));
-  render->add_flag("--all-fonts", options->allFonts,
-                   "the text in each of the four fonts, under each other, with their names");
-  auto* text = render->add_option("--text", options->text,
-                                  "the text, typed as the window types it; \\n starts a new line");
-  auto* codes =
-      render->add_option("--codes", options->codes,
-                         "the codes instead: 0x41,0x42 (decimal or hexadecimal), lines split by /");
-  addJsonFlag(*render, context);
-  render->add_option("--scale", options->scale, "pixels per glyph pixel (1)")
-      ->check(CLI::Range(1, 64));
-  render->add_option("--width", options->width, "wrap lines at this many pixels of the font")
-      ->check(CLI::Range(1, 65535));
-  render->add_option("--ink", options->ink, "the colour of set pixels, RRGGBB");
-  render->add_option("--paper", options->paper, "the background colour, RRGGBB");
-  render->callback([&context, options, text, codes] {
-    options->textGiven = text->count() > 0;
-    options->codesGiven = codes->count() > 0;
-    context.status = runRender(context, *options);
-  });
 }
 
 }  // namespace tools

@@ -2,6 +2,8 @@
 // written as a PNG picture.
 #pragma once
 
+#include <string>
+
 #include "tools/command.h"
 
 namespace CLI {
@@ -9,6 +11,23 @@ class App;
 }
 
 namespace tools {
+
+struct RenderOptions {
+  std::string target;
+  std::string out;
+  int font = -1;
+  bool allFonts = false;
+  std::string text;
+  std::string codes;
+  int scale = 1;
+  int width = 0;
+  std::string ink;
+  std::string paper;
+  bool textGiven = false;
+  bool codesGiven = false;
+};
+
+int runRender(CommandContext& context, const RenderOptions& options);
 
 // Declares `render TARGET OUT.png (--font N | --all-fonts) (--text TEXT | --codes LIST)
 // [--scale K] [--width PX] [--ink RRGGBB] [--paper RRGGBB]`. TEXT is typed as the window
