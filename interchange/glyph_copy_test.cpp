@@ -13,17 +13,17 @@ namespace {
 using fontstore::Font;
 using fontstore::Glyph;
 
-struct Spec {
+struct GlyphShape {
   uint16_t code;
   uint8_t heightCode = 169;
   uint16_t row0 = 0;  // row 0's bits, to follow a glyph
   uint8_t width = 4;
 };
 
-Font font(const std::vector<Spec>& specs) {
+Font font(const std::vector<GlyphShape>& shapes) {
   Font f;
   f.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
-  for (const Spec& s : specs) {
+  for (const GlyphShape& s : shapes) {
     Glyph& g = f.glyphs[f.glyphCount++];
     g.code = s.code;
     g.width = s.width;
@@ -100,7 +100,7 @@ TEST(GlyphCopy, RefusesARangeWithoutGlyphsAndAFullFont) {
   ASSERT_FALSE(none.ok());
   EXPECT_NE(none.status().report().find("0x0006-0x0009"), std::string::npos);
 
-  std::vector<Spec> many;
+  std::vector<GlyphShape> many;
   many.reserve(fontstore::kMaxGlyphs);
   for (int c = 0; c < fontstore::kMaxGlyphs; ++c) many.push_back({static_cast<uint16_t>(c)});
   Font full = font(many);
@@ -113,7 +113,7 @@ TEST(GlyphRestore, TakesTheEarlierStateBack) {
   const Font earlier = font({{10, 169, 1}, {20, 169, 2}, {30, 169, 3}});
   struct Case {
     const char* name;
-    std::vector<Spec> now;
+    std::vector<GlyphShape> now;
     uint16_t code;
     std::string expectedWord;
     std::vector<std::string> expected;

@@ -25,7 +25,7 @@ struct Layout {
   bool compressed = true;
 };
 
-struct PcfSpec {
+struct PcfLayout {
   Layout layout;
   std::vector<TestGlyph> glyphs;
   std::vector<std::pair<std::string, std::string>> stringProps;
@@ -81,7 +81,7 @@ uint32_t formatWord(const Layout& l, uint32_t kind) {
          (l.byteMsb ? 4u : 0u) | static_cast<uint32_t>(l.padIndex);
 }
 
-std::vector<TableBytes> tables(const PcfSpec& s) {
+std::vector<TableBytes> tables(const PcfLayout& s) {
   const Layout& l = s.layout;
   std::vector<TableBytes> out;
   if (!s.stringProps.empty() || !s.intProps.empty()) {
@@ -160,8 +160,8 @@ void putLe(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string writePcf(const PcfSpec& spec) {
-  const std::vector<TableBytes> ts = tables(spec);
+std::string writePcf(const PcfLayout& layout) {
+  const std::vector<TableBytes> ts = tables(layout);
   std::string out("\1fcp", 4);
   putLe(out, static_cast<uint32_t>(ts.size()));
   auto offset = static_cast<uint32_t>(8 + 16 * ts.size());
@@ -178,8 +178,8 @@ std::string writePcf(const PcfSpec& spec) {
 
 // Two glyphs: a 10-wide one (two bytes a row, an odd number of rows) and a 3-wide one
 // that overhangs its advance to the left.
-PcfSpec twoGlyphs() {
-  PcfSpec s;
+PcfLayout twoGlyphs() {
+  PcfLayout s;
   s.glyphs = {
       {0, 10, 11, 3, 0, {"#........#", ".#.#.#.#.#", "##########"}},
       {-1, 2, 2, 2, 1, {"#.#", ".#.", "##."}},
@@ -192,7 +192,7 @@ PcfSpec twoGlyphs() {
   return s;
 }
 
-// The glyph's rows back as '#' and '.', for comparing with the spec.
+// The glyph's rows back as '#' and '.', for comparing with the layout.
 std::vector<std::string> picture(const BdfGlyph& g) {
   std::vector<std::string> out;
   for (int r = 0; r < g.bbxHeight; ++r) {
@@ -207,7 +207,7 @@ TEST(PcfRead, EveryLayoutGivesTheSameGlyphs) {
   for (int pad = 0; pad < 4; ++pad) {
     for (int unit = 0; unit < 4; ++unit) {
       for (int order = 0; order < 8; ++order) {
-        PcfSpec s = twoGlyphs();
+        PcfLayout s = twoGlyphs();
         s.layout = {(order & 1) != 0, (order & 2) != 0, pad, unit, (order & 4) != 0};
         const std::string where = "pad " + std::to_string(1 << pad) + " unit " +
                                   std::to_string(1 << unit) + " order " + std::to_string(order);
@@ -242,7 +242,7 @@ TEST(PcfRead, GivesTheRecordsPcf2bdfWrites) {
 }
 
 TEST(PcfRead, CodesAreByte1TimesTwoHundredFiftySixPlusByte2) {
-  PcfSpec s = twoGlyphs();
+  PcfLayout s = twoGlyphs();
   s.firstCol = 0x40, s.lastCol = 0x41, s.firstRow = 0x21, s.lastRow = 0x22;
   s.encodings = {0, 0xFFFF, 1, 0};
   s.defaultChar = 0x2140;
@@ -274,7 +274,7 @@ TEST(PcfRead, AscentFromPropertiesElseTheAccelerators) {
       {"none", false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    PcfSpec s = twoGlyphs();
+    PcfLayout s = twoGlyphs();
     if (!c.props) s.intProps.clear();
     s.accelerators = c.accel;
     s.bdfAccelerators = c.bdfAccel;
@@ -307,18 +307,18 @@ TEST(PcfRead, RefusesMalformedFilesInOneLine) {
     poke(s, at, v);
     return s;
   };
-  PcfSpec badIndex = twoGlyphs();
+  PcfLayout badIndex = twoGlyphs();
   badIndex.encodings = {1, 7, 0};
-  PcfSpec badRange = twoGlyphs();
+  PcfLayout badRange = twoGlyphs();
   badRange.firstCol = 0x42, badRange.lastCol = 0x40;
-  PcfSpec badNames = twoGlyphs();
+  PcfLayout badNames = twoGlyphs();
   badNames.names = {"only one"};
-  PcfSpec negative = twoGlyphs();
+  PcfLayout negative = twoGlyphs();
   negative.glyphs[1].rsb = -2;
   negative.glyphs[1].rows = {"", "", ""};
   // One glyph 20000 rows tall under every code of a byte: a file of some 80 KB whose
   // records would take some 300 MB.
-  PcfSpec tall = twoGlyphs();
+  PcfLayout tall = twoGlyphs();
   tall.glyphs[0] = {0, 8, 8, 20000, 0, std::vector<std::string>(20000, "#")};
   tall.firstCol = 0, tall.lastCol = 255;
   tall.encodings.assign(256, 0);
@@ -360,7 +360,7 @@ TEST(PcfRead, RefusesMalformedFilesInOneLine) {
 }
 
 TEST(PcfRead, EveryCutOfAFileIsRefusedOrRead) {
-  PcfSpec s = twoGlyphs();
+  PcfLayout s = twoGlyphs();
   s.names = {"a", "b"};
   s.bdfAccelerators = std::pair{3, 1};
   const std::string good = writePcf(s);
@@ -374,7 +374,7 @@ TEST(PcfRead, EveryCutOfAFileIsRefusedOrRead) {
 }
 
 TEST(PcfImport, IsDetectedAndFittedAsBdfIs) {
-  PcfSpec s = twoGlyphs();
+  PcfLayout s = twoGlyphs();
   s.intProps = {{"FONT_ASCENT", 6}, {"FONT_DESCENT", 2}};
   const std::string bytes = writePcf(s);
   EXPECT_EQ(detectFontFormat(bytes), FontFormat::kPcf);
