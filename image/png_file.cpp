@@ -3,10 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <new>
 
+#include "image/png_error.h"
 #include "io/replacing_file.h"
 
 namespace image {
@@ -18,7 +18,7 @@ struct Output {
   std::function<io::Status(std::span<const uint8_t>)> write;
   io::Status written;
   bool outOfMemory = false;
-  char message[200] = "";
+  PngError error;
   std::vector<png_text> texts;  // pointing into the caller's PngText strings
 };
 
@@ -36,14 +36,6 @@ void writeBytes(png_structp png, png_bytep data, size_t size) {
 }
 
 void flushNothing(png_structp) {}
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-  auto* out = static_cast<Output*>(png_get_error_ptr(png));
-  std::snprintf(out->message, sizeof out->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 // Owns libpng's write structures.
 struct Writer {
@@ -74,10 +66,11 @@ io::Status writePng(const ByteSink& sink, int width, int height, const RowSource
     out->texts[i].text_length = texts[i].text.size();
   }
   Writer w;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, out.get(), onError, onWarning);
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out->error, onPngError, onPngWarning);
   if (w.png) w.info = png_create_info_struct(w.png);
   if (!w.png || !w.info) throw std::bad_alloc();
-  if (setjmp(png_jmpbuf(w.png))) return io::Status::refused(std::string("PNG: ") + out->message);
+  if (setjmp(png_jmpbuf(w.png)))
+    return io::Status::refused(std::string("PNG: ") + out->error.message);
   png_set_write_fn(w.png, out.get(), writeBytes, flushNothing);
   png_set_benign_errors(w.png, 0);
   png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,

@@ -2,10 +2,11 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "image/png_error.h"
 
 namespace image {
 
@@ -16,7 +17,7 @@ constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 // What libpng's callbacks work on: the bytes still to read and libpng's own error.
 struct Input {
   std::string_view rest;
-  char message[200] = "";
+  PngError error;
 };
 
 // libpng calls these from C: nothing may be thrown through it.
@@ -28,14 +29,6 @@ void readBytes(png_structp png, png_bytep data, size_t size) {
   std::memcpy(data, in->rest.data(), size);
   in->rest.remove_prefix(size);
 }
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-  auto* in = static_cast<Input*>(png_get_error_ptr(png));
-  std::snprintf(in->message, sizeof in->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 // Owns libpng's read structures.
 struct Reader {
@@ -79,11 +72,11 @@ io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileNa
   auto picture = std::make_unique<PngPicture>();
   std::vector<png_bytep> rows;
   Reader r;
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, in.get(), onError, onWarning);
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in->error, onPngError, onPngWarning);
   if (r.png) r.info = png_create_info_struct(r.png);
   if (!r.png || !r.info) throw std::bad_alloc();
   if (setjmp(png_jmpbuf(r.png)))
-    return io::Status::refused(fileName + ": not a readable PNG file: " + in->message);
+    return io::Status::refused(fileName + ": not a readable PNG file: " + in->error.message);
   png_set_read_fn(r.png, in.get(), readBytes);
   png_set_user_limits(r.png, kMaxPngSide, kMaxPngSide);
   png_read_info(r.png, r.info);
