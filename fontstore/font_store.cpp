@@ -1,5 +1,7 @@
 #include "fontstore/font_store.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace fontstore {
@@ -29,6 +31,17 @@ uint8_t defaultHeightCode(int height) {
     default:
       return 0;
   }
+}
+
+uint8_t heightCodeFor(const Font& font, int height) {
+  std::array<int, 256> uses{};
+  for (int i = 0; i < font.glyphCount; ++i) {
+    const Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    if (glyphHeight(g) == height) ++uses[g.heightCode];
+  }
+  auto most = std::max_element(uses.begin(), uses.end());
+  if (*most == 0) return defaultHeightCode(height);
+  return static_cast<uint8_t>(most - uses.begin());
 }
 
 bool sameVisiblePixels(const Glyph& a, const Glyph& b) {

@@ -86,6 +86,10 @@ inline constexpr bool isGlyphHeight(int height) {
 // The height code new glyphs of `height` rows get: 13 -> 169, 8 -> 6, 6 -> 197; 0 (no
 // height) for any other height.
 uint8_t defaultHeightCode(int height);
+// The height code for new glyphs of `height` rows in `font`: the one most of its glyphs
+// of that height have (the lowest on a tie), else the default (13 -> 169, 8 -> 6,
+// 6 -> 197).
+uint8_t heightCodeFor(const Font& font, int height);
 
 // Pixel (x, y) of the 16-bit rows: bit x of rows[y]. Columns from 16 on read as clear
 // and ignore writes; width and height are the caller's to check.

@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "convert/fit.h"
 #include "fuzz/import_checks.h"
-#include "interchange/bdf_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   fuzz::checkImport([&](bool fit, fontstore::Font& font) {
-    return interchange::importBdfFont(text, "f.bdf", fit, font);
+    return convert::importBdfFont(text, "f.bdf", fit, font);
   });
   return 0;
 }

@@ -4,19 +4,19 @@
 // one that fuzz/import_checks.h accepts.
 #include <string>
 
+#include "convert/font_import.h"
+#include "fontfile/fnt.h"
 #include "fuzz/import_checks.h"
-#include "interchange/fnt.h"
-#include "interchange/font_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const bool fon = interchange::isMzExecutable(bytes);
+  const bool fon = fontfile::isMzExecutable(bytes);
   fuzz::checkImport([&](bool fit, fontstore::Font& font) {
-    interchange::ImportRequest request;
-    request.format = fon ? interchange::FontFormat::kFon : interchange::FontFormat::kFnt;
+    convert::ImportRequest request;
+    request.format = fon ? fontfile::FontFormat::kFon : fontfile::FontFormat::kFnt;
     if (fon) request.face = 0;
     request.fit = fit;
-    return interchange::importFont(bytes, fon ? "f.fon" : "f.fnt", request, font);
+    return convert::importFont(bytes, fon ? "f.fon" : "f.fnt", request, font);
   });
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "codec/locate.h"
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
-#include "interchange/bdf.h"
+#include "fontfile/bdf.h"
 #include "io/files.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     if (!store.ok) continue;
     save(dir + "/dump/" + name, dumpfile::encodeDump(store.fonts, store.trailer));
     for (int f = 0; f < fontstore::kFontCount; ++f) {
-      auto bdf = interchange::writeBdf(store.fonts[static_cast<size_t>(f)], f, name);
+      auto bdf = fontfile::writeBdf(store.fonts[static_cast<size_t>(f)], f, name);
       if (!bdf.ok()) continue;
       save(dir + "/bdf/" + name + "-font" + std::to_string(f) + ".bdf",
            std::vector<uint8_t>(bdf->begin(), bdf->end()));

@@ -16,7 +16,7 @@ echo "lint: formatting clean"
 # through them). Test sources are left out by default: they are most of the time
 # (GoogleTest's headers) and none of the shipped code; LINT_TESTS=1 checks them too.
 # The fuzz targets need clang's libFuzzer build and are not in build/.
-pattern='^(io|pc|charset|fontstore|image|codec|dumpfile|display|screens|shell|interchange|sample|hosts|tools|testkit)/'
+pattern='^(io|pc|charset|fontstore|image|codec|dumpfile|display|screens|shell|storefile|fontfile|edit|render|inspect|convert|sample|hosts|tools|testkit)/'
 mapfile -t units < <(git ls-files -- '*.cpp' | grep -E "$pattern" |
   { if [ "${LINT_TESTS:-}" = 1 ]; then cat; else grep -v -E '_test\.cpp$'; fi; })
 regex="^$root/($(printf '%s\n' "${units[@]}" | sed 's/[.]/[.]/g' | paste -sd'|'))\$"

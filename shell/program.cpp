@@ -1,7 +1,6 @@
 #include "shell/program.h"
 
 #include <array>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "pc/program_exit.h"
 #include "pc/scan_codes.h"
 #include "screens/screens.h"
+#include "storefile/open_store.h"
 
 namespace shell {
 
@@ -142,13 +142,8 @@ void startUp(Program& p, const std::vector<std::string>& args) {
   if (args.size() < 2) fatalMessage(p, "Parameter is missing");
   p.targetName = cut(args[1]);
 
-  // Only a missing file is said not to exist; any other cause is named.
-  auto opened = pc.files.openExisting(p.targetName);
-  if (!opened.ok()) {
-    const int code = opened.status().code();
-    if (code == ENOENT) fatalMessage(p, "File doesn't exist:" + p.targetName);
-    fatalMessage(p, "Cannot open " + p.targetName + ": " + io::errorWords(code));
-  }
+  auto opened = storefile::openExisting(pc.files, p.targetName);
+  if (!opened.ok()) fatalMessage(p, opened.status().text());
   auto located =
       codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);
   if (!located.ok()) {

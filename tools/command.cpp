@@ -3,14 +3,25 @@
 #include <exception>
 #include <utility>
 
-#include "interchange/store_diff.h"
+#include "inspect/store_diff.h"
 #include "tools/rebuilt_output.h"
 
 namespace tools {
 
+namespace {
+
+constexpr int kFirstShellStatus = 126;
+
+}  // namespace
+
+int exitStatusFor(const io::Status& status) {
+  if (status.isFileError()) return status.code() < kFirstShellStatus ? status.code() : 1;
+  return status.ok() ? 0 : 1;
+}
+
 int reportFailure(CommandContext& context, const io::Status& failure) {
   context.err << "fontblock-tool: " << io::reportWithWords(failure) << "\n";
-  return interchange::exitStatusFor(failure);
+  return exitStatusFor(failure);
 }
 
 std::string jsonText(const nlohmann::ordered_json& value, int indent) {
@@ -32,9 +43,9 @@ int printWritten(CommandContext& context, const std::string& path,
   return 0;
 }
 
-int writeRebuilt(CommandContext& context, const std::string& target,
-                 interchange::LoadedTarget& loaded, const std::string& out,
-                 const std::string& input, const nlohmann::ordered_json& fields) {
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input,
+                 const nlohmann::ordered_json& fields) {
   auto written = writeRebuiltTo(context.files, target, loaded, out, input);
   if (!written.ok()) return reportFailure(context, written.status());
   if (!context.json) return printWritten(context, *written);
@@ -42,12 +53,8 @@ int writeRebuilt(CommandContext& context, const std::string& target,
   // again rather than kept, so that every command that changes a store counts alike.
   // A target that cannot be read again leaves the count out; the file is written.
   nlohmann::ordered_json all = nlohmann::ordered_json::object();
-  auto before = interchange::openTarget(context.files, target);
-  if (before.ok()) {
-    const interchange::LoadedStore a{std::move(before->fonts), before->trailer, false};
-    const interchange::LoadedStore b{loaded.fonts, loaded.trailer, false};
-    all["glyphsChanged"] = interchange::diffStores(a, b).glyphsChanged();
-  }
+  auto before = storefile::openStore(context.files, target, storefile::Accept::kTarget);
+  if (before.ok()) all["glyphsChanged"] = inspect::diffStores(*before, loaded).glyphsChanged();
   for (const auto& [key, value] : fields.items()) all[key] = value;
   return printWritten(context, *written, all);
 }

@@ -10,9 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "interchange/target_session.h"
 #include "io/files.h"
 #include "io/status.h"
+#include "storefile/open_store.h"
 
 namespace CLI {
 class App;
@@ -45,9 +45,13 @@ int runTool(CLI::App& app, CommandContext& context, int argc, const char* const*
 // Declares every subcommand of fontblock-tool on an app of its own and runs runTool.
 int runCommandLine(CommandContext& context, int argc, const char* const* argv);
 
+// The exit status for a failed Status: a file error's code when it is below 126, else 1
+// (a shell gives 126 and up meanings of its own: not executable, not found, a signal);
+// 1 for a refusal.
+int exitStatusFor(const io::Status& status);
+
 // Prints "fontblock-tool: " and the report of `failure` on context.err, a file error's
-// code in words (io::reportWithWords). Returns the exit status for it
-// (interchange::exitStatusFor): a file error's code below 126, else 1.
+// code in words (io::reportWithWords). Returns exitStatusFor(failure).
 int reportFailure(CommandContext& context, const io::Status& failure);
 
 // Declares --json on `command`, a subcommand that writes files: its result lines are then
@@ -70,9 +74,8 @@ int printWritten(CommandContext& context, const std::string& path,
 // "glyphsChanged" too: the glyphs added, removed or changed against TARGET's store, as
 // `diff` counts them). `input` is the file the change was read from, if any: the output
 // may not be it. Returns the exit status: 0, or a failure's.
-int writeRebuilt(CommandContext& context, const std::string& target,
-                 interchange::LoadedTarget& loaded, const std::string& out,
-                 const std::string& input = "",
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input = "",
                  const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
 // A character code as the user gives it: decimal ("65") or hexadecimal ("0x41"); none

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/printable.h"
+#include "io/printable.h"
 #include "tools/command.h"
 #include "tools/diff_command.h"
 #include "tools/dump_command.h"
@@ -64,11 +64,10 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& e) {
     auto word = std::find_if(rest.begin(), rest.end(),
                              [](const std::string& w) { return !w.empty() && w[0] != '-'; });
     if (word != rest.end()) {
-      what =
-          "unknown subcommand " + interchange::printable(*word) + "; the subcommands are " + names;
+      what = "unknown subcommand " + io::printable(*word) + "; the subcommands are " + names;
     } else if (!rest.empty()) {
-      what = "unknown option " + interchange::printable(rest.front()) +
-             "; a subcommand is needed, one of " + names;
+      what = "unknown option " + io::printable(rest.front()) + "; a subcommand is needed, one of " +
+             names;
     } else {
       what = "a subcommand is needed, one of " + names;
     }
@@ -127,8 +126,9 @@ void addDumpCommand(CLI::App& app, CommandContext& context) {
 
 void addInfoCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<InfoOptions>();
-  auto* info = app.add_subcommand("info", "Summarise the font block of TARGET");
-  info->add_option("TARGET", options->target, "target file");
+  auto* info =
+      app.add_subcommand("info", "Summarise the font block of TARGET, or a dump file's store");
+  info->add_option("TARGET", options->target, "target or dump file");
   info->add_flag("--json", options->json,
                  "print the summary and the font store as JSON (a dump's store with --dump)");
   info->add_option("--dump", options->dump,
@@ -228,7 +228,7 @@ void addRenderCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<RenderOptions>();
   auto* render = app.add_subcommand(
       "render", "Draw text with a font as the text preview does, as a PNG picture");
-  render->add_option("TARGET", options->target, "target file")->required();
+  render->add_option("TARGET", options->target, "target or dump file")->required();
   render->add_option("OUT", options->out, "the PNG file to write")->required();
   render->add_option("--font", options->font, "the font (0..3)")->check(CLI::Range(0, 3));
   render->add_flag("--all-fonts", options->allFonts,

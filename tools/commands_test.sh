@@ -245,8 +245,8 @@ while IFS='|' read -r a b message; do
   [ ! -s out.txt ] || fail "diff $a $b printed $(cat out.txt)"
   grep -qF -- "$message" err.txt || fail "diff $a $b said $(cat err.txt), not $message"
 done <<'CASES'
-S.DAT|MISSING|fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump file (File error 2 (No such file or directory) at loadDump: open MISSING)
-bdf|S.DAT|fontblock-tool: bdf is neither a target file (Cannot open bdf: Is a directory) nor a dump file (File error 21 (Is a directory) at loadDump: open bdf)
+S.DAT|MISSING|fontblock-tool: File doesn't exist:MISSING
+bdf|S.DAT|fontblock-tool: Cannot open bdf: Is a directory
 junk.txt|S.DAT|fontblock-tool: junk.txt is neither a target file
 S.DAT|short.DAT|fontblock-tool: short.DAT is a target file whose font block cannot be read: File error 100 (Short read: the file ends before the bytes asked for) at
 CASES

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "interchange/file_diff.h"
+#include "inspect/file_diff.h"
 
 namespace tools {
 
@@ -14,7 +14,7 @@ constexpr int kUnreadable = 2;
 }  // namespace
 
 int runDiff(CommandContext& context, const DiffOptions& options) {
-  auto diff = interchange::diffFiles(context.files, options.a, options.b);
+  auto diff = inspect::diffFiles(context.files, options.a, options.b);
   if (!diff.ok()) {
     if (!options.quiet)
       context.err << "fontblock-tool: " << io::reportWithWords(diff.status()) << "\n";

@@ -21,7 +21,7 @@ struct DiffOptions {
 
 int runDiff(CommandContext& context, const DiffOptions& options);
 
-// Declares `diff [--json | --quiet] A B`. The command prints interchange::diffFiles's
+// Declares `diff [--json | --quiet] A B`. The command prints inspect::diffFiles's
 // text, with --json its JSON (indented one space), with --quiet nothing at all, not even
 // why a file cannot be read. Exit status 0 when the stores are the same, 1 when they
 // differ, 2 when a file cannot be read.

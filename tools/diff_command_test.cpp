@@ -59,11 +59,10 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
       {"T.DAT", "T.DAT", 0, "A: T.DAT\nB: T.DAT\n"},
       {"T.DAT", "T.ppm", 0, "A: T.DAT\nB: T.ppm (dump file)\n"},
       {"T.ppm", "E.DAT", 1, "A: T.ppm (dump file)\nB: E.DAT\n"},
-      {"MISSING", "T.DAT", 2,
-       "fontblock-tool: MISSING is neither a target file (File doesn't exist:MISSING) nor a dump "
-       "file (File error 2 (No such file or directory) at loadDump: open MISSING)\n"},
-      {"T.DAT", "MISSING", 2, "fontblock-tool: MISSING is neither a target file"},
-      {"LOCKED.DAT", "T.DAT", 2, "fontblock-tool: LOCKED.DAT is neither a target file"},
+      // A file that cannot be opened is named as every command names it.
+      {"MISSING", "T.DAT", 2, "fontblock-tool: File doesn't exist:MISSING\n"},
+      {"T.DAT", "MISSING", 2, "fontblock-tool: File doesn't exist:MISSING\n"},
+      {"LOCKED.DAT", "T.DAT", 2, "fontblock-tool: Cannot open LOCKED.DAT: Permission denied\n"},
       // A file with the signature is a target: a broken one is reported, never read as
       // a dump.
       {"T.DAT", "SHORT.DAT", 2,
@@ -95,14 +94,6 @@ TEST(DiffCommand, StatusSaysSameDifferentOrUnreadable) {
   EXPECT_NE(differ.out.find("\n  removed 0x0061 (width 5, height 8, heightCode 6)\n"),
             std::string::npos)
       << differ.out;
-  // The read-only file is reported with the permission error of its opening.
-  const auto locked = runCommand(addDiffCommand, files.fs, {"diff", "LOCKED.DAT", "T.DAT"});
-  EXPECT_NE(locked.err.find("File error 13 (Permission denied) at loadDump: open LOCKED.DAT"),
-            std::string::npos)
-      << locked.err;
-  // ... and, as a target, with that reason too, not as a file that does not exist.
-  EXPECT_NE(locked.err.find("(Cannot open LOCKED.DAT: Permission denied)"), std::string::npos)
-      << locked.err;
 }
 
 // The diff text as `diff` prints it, made from what `diff --json` gives (for fonts with

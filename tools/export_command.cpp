@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "interchange/font_export.h"
-#include "interchange/target_session.h"
+#include "convert/font_export.h"
+#include "storefile/open_store.h"
 
 namespace tools {
 
@@ -17,17 +17,17 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
     context.err << "fontblock-tool: --width goes with --format psf\n";
     return 2;
   }
-  interchange::ExportRequest request;
-  request.format = options.format == "png"     ? interchange::ExportFormat::kPng
-                   : options.format == "psf"   ? interchange::ExportFormat::kPsf
-                   : options.format == "sheet" ? interchange::ExportFormat::kSheet
-                                               : interchange::ExportFormat::kBdf;
+  convert::ExportRequest request;
+  request.format = options.format == "png"     ? convert::ExportFormat::kPng
+                   : options.format == "psf"   ? convert::ExportFormat::kPsf
+                   : options.format == "sheet" ? convert::ExportFormat::kSheet
+                                               : convert::ExportFormat::kBdf;
   if (options.width > 0) request.width = options.width;
   request.outDir = options.outDir;
   if (options.font >= 0) request.font = options.font;
   request.scale = options.scale;
   request.source = options.target;
-  request.colours = interchange::kReadableChartColours;
+  request.colours = render::kReadableChartColours;
   if (glyphGiven) {
     request.glyph = parseCode(options.glyph);
     if (!request.glyph) {
@@ -36,12 +36,12 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
       return 2;
     }
   }
-  auto t = interchange::openTargetOrDump(context.files, options.target);
+  auto t = storefile::openStore(context.files, options.target);
   if (!t.ok()) return reportFailure(context, t.status());
   // Each file is reported once it is whole. Should the size of one not be read back for
   // --json, that failure is the status; the files after it are still written.
   int status = 0;
-  io::Status s = interchange::exportFonts(
+  io::Status s = convert::exportFonts(
       context.files, t->fonts, request,
       [&context, &status](const std::string& path) {
         if (status == 0) status = printWritten(context, path);

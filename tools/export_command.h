@@ -25,7 +25,7 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
               bool glyphGiven);
 
 // Declares `export TARGET --format bdf|png OUTDIR [--font N] [--scale S] [--glyph CODE]`.
-// The command writes the files interchange::exportFonts names and prints each path
+// The command writes the files convert::exportFonts names and prints each path
 // written. Exit status 0; 2 for --scale or --glyph without --format png, or a --glyph
 // that is not a code; else a failure's status (1 when no font has the glyph).
 void addExportCommand(CLI::App& app, CommandContext& context);

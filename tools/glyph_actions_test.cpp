@@ -7,8 +7,8 @@
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "fontstore/glyph_transform.h"
-#include "interchange/store_diff.h"
-#include "interchange/target_session.h"
+#include "inspect/store_diff.h"
+#include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
 #include "tools/command_runner.h"
 #include "tools/glyph_command.h"
@@ -104,7 +104,8 @@ TEST(GlyphTransformCommand, AppliesTheOpsInOrderAndWrites) {
       for (const auto& t : c.ops)
         fontstore::applyTransform(*find(expected[static_cast<size_t>(c.font)], code), t);
     }
-    auto after = interchange::openTarget(fs, written.substr(0, written.size() - 1));
+    auto after =
+        storefile::openStore(fs, written.substr(0, written.size() - 1), storefile::Accept::kTarget);
     ASSERT_TRUE(after.ok()) << after.status().report() << " " << written;
     expectSameStores(after->fonts, expected);
   }
@@ -197,10 +198,10 @@ TEST(GlyphCopyCommand, CopiesFromATargetOrADump) {
     const auto run = runCommand(addGlyphCommand, fs, args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind(c.expectedOut, 0), 0u) << run.out;
-    auto source = interchange::loadStore(fs, c.fromDump ? "T.ppm" : "T.DAT");
+    auto source = storefile::openStore(fs, c.fromDump ? "T.ppm" : "T.DAT");
     ASSERT_TRUE(source.ok());
     const std::string written = c.fromDump ? "O.DAT" : "T.new";
-    auto after = interchange::openTarget(fs, written);
+    auto after = storefile::openStore(fs, written, storefile::Accept::kTarget);
     ASSERT_TRUE(after.ok()) << after.status().report();
     fontstore::Font& font = after->fonts[static_cast<size_t>(c.font)];
     for (uint16_t code : c.codes) {
@@ -265,15 +266,15 @@ TEST(GlyphRestoreCommand, UndoesATransformFromTheEarlierFile) {
                    {"glyph", "B.DAT", "--font", "2", "restore", "0x43", "--from", "T.DAT"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "restore 0x0043: restored\nB.new\n");
-  auto restored = interchange::loadStore(fs, "B.new");
-  auto original = interchange::loadStore(fs, "T.DAT");
+  auto restored = storefile::openStore(fs, "B.new");
+  auto original = storefile::openStore(fs, "T.DAT");
   ASSERT_TRUE(restored.ok() && original.ok());
-  EXPECT_TRUE(interchange::diffStores(*original, *restored).equal);
+  EXPECT_TRUE(inspect::diffStores(*original, *restored).equal);
   // From the dump, whose 0x42 of font 0 is clear.
   run = runCommand(addGlyphCommand, fs,
                    {"glyph", "T.DAT", "--font", "0", "restore", "0x42", "--from", "T.ppm"});
   ASSERT_EQ(run.status, 0) << run.err;
-  auto fromDump = interchange::openTarget(fs, "T.new");
+  auto fromDump = storefile::openStore(fs, "T.new", storefile::Accept::kTarget);
   ASSERT_TRUE(fromDump.ok());
   fontstore::Glyph cleared = *find(original->fonts[0], 0x42);
   EXPECT_FALSE(fontstore::sameVisibleGlyph(cleared, *find(fromDump->fonts[0], 0x42)));

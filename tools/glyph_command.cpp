@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "interchange/glyph_edit.h"
-#include "interchange/target_session.h"
+#include "edit/glyph_edit.h"
+#include "storefile/open_store.h"
 #include "tools/glyph_actions.h"
 
 namespace tools {
@@ -27,19 +27,19 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
     context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
     return 2;
   }
-  auto loaded = interchange::openTargetOrDump(context.files, options.target);
+  auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   fontstore::Font& font = loaded->fonts[static_cast<size_t>(options.font)];
   io::Status s;
   switch (options.action) {
     case GlyphAction::kAdd:
-      s = interchange::addGlyph(font, *code, options.width, options.height);
+      s = edit::addGlyph(font, *code, options.width, options.height);
       break;
     case GlyphAction::kRemove:
-      s = interchange::removeGlyph(font, *code);
+      s = edit::removeGlyph(font, *code);
       break;
     case GlyphAction::kRecode:
-      s = interchange::recodeGlyph(font, *code, *newCode);
+      s = edit::recodeGlyph(font, *code, *newCode);
       break;
     default:
       break;

@@ -23,7 +23,7 @@ int runGlyph(CommandContext& context, const GlyphOptions& options);
 // three print.
 // The command prints the name of the rebuilt file written (OUT, or TARGET's *.new).
 // Exit status 0; 2 for a code that is not a number from 0 to 65535; else a failure's
-// status (1 for what interchange/glyph_edit.h refuses, named with "Font N: ").
+// status (1 for what edit/glyph_edit.h refuses, named with "Font N: ").
 void addGlyphCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

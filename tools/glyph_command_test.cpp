@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/test_block_writer.h"
-#include "interchange/target_session.h"
+#include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
 #include "tools/command_runner.h"
 
@@ -120,7 +120,7 @@ TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
     EXPECT_EQ(fs.bytes("T.DAT"), fx.build());
     EXPECT_EQ(fs.names().size(), 2u);
 
-    auto after = interchange::openTarget(fs, c.expectedOut);
+    auto after = storefile::openStore(fs, c.expectedOut, storefile::Accept::kTarget);
     ASSERT_TRUE(after.ok()) << after.status().report();
     for (int f = 0; f < fontstore::kFontCount; ++f) {
       SCOPED_TRACE("font " + std::to_string(f));

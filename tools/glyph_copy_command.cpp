@@ -1,9 +1,9 @@
 #include <optional>
 #include <string>
 
-#include "interchange/glyph_copy.h"
-#include "interchange/store_diff.h"
-#include "interchange/target_session.h"
+#include "edit/glyph_copy.h"
+#include "inspect/store_diff.h"
+#include "storefile/open_store.h"
 #include "tools/glyph_actions.h"
 
 namespace tools {
@@ -11,35 +11,35 @@ namespace tools {
 namespace {
 
 // CODES as typed: a code, FIRST-LAST (FIRST <= LAST) or "all".
-std::optional<interchange::CodeRange> parseCodes(const std::string& text) {
-  if (text == "all") return interchange::CodeRange{};
+std::optional<edit::CodeRange> parseCodes(const std::string& text) {
+  if (text == "all") return edit::CodeRange{};
   const size_t dash = text.find('-');
   if (dash == std::string::npos) {
     auto code = parseCode(text);
     if (!code) return std::nullopt;
-    return interchange::CodeRange{*code, *code};
+    return edit::CodeRange{*code, *code};
   }
   auto first = parseCode(text.substr(0, dash));
   auto last = parseCode(text.substr(dash + 1));
   if (!first || !last || *first > *last) return std::nullopt;
-  return interchange::CodeRange{*first, *last};
+  return edit::CodeRange{*first, *last};
 }
 
 // The target and the other file's store, or the exit status of a failure to read one.
 struct Loaded {
-  std::optional<interchange::LoadedTarget> target;
-  std::optional<interchange::LoadedStore> other;
+  std::optional<storefile::LoadedStore> target;
+  std::optional<storefile::LoadedStore> other;
   int status = 0;
 };
 
 Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
   Loaded l;
-  auto target = interchange::openTargetOrDump(context.files, options.target);
+  auto target = storefile::openStore(context.files, options.target);
   if (!target.ok()) {
     l.status = reportFailure(context, target.status());
     return l;
   }
-  auto other = interchange::loadStore(context.files, options.from);
+  auto other = storefile::openStore(context.files, options.from);
   if (!other.ok()) {
     l.status = reportFailure(context, other.status());
     return l;
@@ -63,8 +63,8 @@ int runCopy(CommandContext& context, const GlyphOptions& options) {
   if (!l.target) return l.status;
   const int fromFont = options.fromFont >= 0 ? options.fromFont : options.font;
   auto report =
-      interchange::copyGlyphs(l.target->fonts[static_cast<size_t>(options.font)],
-                              l.other->fonts[static_cast<size_t>(fromFont)], *range, options.fit);
+      edit::copyGlyphs(l.target->fonts[static_cast<size_t>(options.font)],
+                       l.other->fonts[static_cast<size_t>(fromFont)], *range, options.fit);
   if (!report.ok()) {
     return reportFailure(context,
                          report.status().at("Font " + std::to_string(options.font) + " from font " +
@@ -89,7 +89,7 @@ int runRestore(CommandContext& context, const GlyphOptions& options) {
   Loaded l = loadBoth(context, options);
   if (!l.target) return l.status;
   const auto font = static_cast<size_t>(options.font);
-  auto done = interchange::restoreGlyph(l.target->fonts[font], l.other->fonts[font], *code);
+  auto done = edit::restoreGlyph(l.target->fonts[font], l.other->fonts[font], *code);
   if (!done.ok())
     return reportFailure(context, done.status().at("Font " + std::to_string(options.font)));
   if (context.json) {

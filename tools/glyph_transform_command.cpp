@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/font_transform.h"
 #include "fontstore/glyph_transform.h"
-#include "interchange/font_transform.h"
-#include "interchange/target_session.h"
+#include "storefile/open_store.h"
 #include "tools/glyph_actions.h"
 
 namespace tools {
@@ -69,10 +69,9 @@ int runTransform(CommandContext& context, const GlyphOptions& options) {
     context.err << "fontblock-tool: " << error << "\n";
     return 2;
   }
-  auto loaded = interchange::openTargetOrDump(context.files, options.target);
+  auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
-  auto report =
-      interchange::transformGlyphs(loaded->fonts[static_cast<size_t>(options.font)], code, *ops);
+  auto report = edit::transformGlyphs(loaded->fonts[static_cast<size_t>(options.font)], code, *ops);
   if (!report.ok())
     return reportFailure(context, report.status().at("Font " + std::to_string(options.font)));
   // With --json what the transform lost and changed is in the result line.

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "interchange/font_import.h"
-#include "interchange/gzip.h"
-#include "interchange/target_session.h"
+#include "convert/font_import.h"
+#include "fontfile/gzip.h"
+#include "storefile/open_store.h"
 
 namespace tools {
 
@@ -19,13 +19,13 @@ namespace {
 bool hasFaces(const std::string& bytes, const std::string& path, const std::string& format) {
   if (format != "auto") return format == "fon" || format == "fnt";
   std::string plain = bytes;
-  if (interchange::isGzip(plain)) {
-    auto unpacked = interchange::gunzip(plain, path);
+  if (fontfile::isGzip(plain)) {
+    auto unpacked = fontfile::gunzip(plain, path);
     if (!unpacked.ok()) return true;
     plain = std::move(*unpacked);
   }
-  auto detected = interchange::detectFontFormat(plain);
-  return detected == interchange::FontFormat::kFon || detected == interchange::FontFormat::kFnt;
+  auto detected = fontfile::detectFontFormat(plain);
+  return detected == fontfile::FontFormat::kFon || detected == fontfile::FontFormat::kFnt;
 }
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
@@ -52,7 +52,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     context.err << "fontblock-tool: --crop-top goes with --fit\n";
     return 2;
   }
-  auto loaded = interchange::openTargetOrDump(context.files, options.target);
+  auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
   if (!text) {
@@ -63,19 +63,19 @@ int runImport(CommandContext& context, const ImportOptions& options) {
     context.err << "fontblock-tool: --face and --size go with FON and FNT files only\n";
     return 2;
   }
-  interchange::ImportRequest request;
-  if (options.format != "auto") request.format = interchange::formatNamed(options.format);
+  convert::ImportRequest request;
+  if (options.format != "auto") request.format = fontfile::formatNamed(options.format);
   request.fit = options.fit;
   if (!options.codes.empty())
     request.codes =
-        options.codes == "index" ? interchange::PsfCodes::kIndex : interchange::PsfCodes::kUnicode;
+        options.codes == "index" ? fontfile::PsfCodes::kIndex : fontfile::PsfCodes::kUnicode;
   request.cropTop = options.cropTop;
   request.face = options.face;
   request.sizePixels = options.sizePixels;
   std::vector<std::string> notes;
   request.notes = &notes;
-  auto changes = interchange::importFont(std::move(*text), options.fontFile, request,
-                                         loaded->fonts[static_cast<size_t>(options.font)]);
+  auto changes = convert::importFont(std::move(*text), options.fontFile, request,
+                                     loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
   // With --json the notes and the changes --fit made are in the result line, which is
   // then all there is.

@@ -1,5 +1,4 @@
-// `fontblock-tool info`: a summary of a target file, or the font store of a target or a
-// dump file as JSON.
+// `fontblock-tool info`: a summary of a target or a dump file, or its font store as JSON.
 #pragma once
 
 #include <string>
@@ -20,11 +19,12 @@ struct InfoOptions {
 
 int runInfo(CommandContext& context, const InfoOptions& options);
 
-// Declares `info TARGET`, `info --json TARGET` and `info --json --dump DUMPFILE`. The
-// command prints the summary (interchange::infoText) or the same as JSON with the store
-// (interchange::infoJson, indented one space), or a dump's store (interchange::storeJson,
-// indented with --json, else on one line). Exit status 0, 2 unless exactly one of TARGET
-// and --dump is given, else a failure's status.
+// Declares `info [--json] TARGET` and `info [--json] --dump DUMPFILE`. For a target the
+// command prints the summary (inspect::infoText) or the same as JSON with the store
+// (inspect::infoJson, indented one space); for a dump file (given with --dump, or as
+// TARGET when it holds no font block signature) its summary (inspect::dumpInfoText) or
+// its store as JSON (inspect::storeJson, indented one space). Exit status 0, 2 unless
+// exactly one of TARGET and --dump is given, else a failure's status.
 void addInfoCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -9,6 +9,8 @@
 
 #include "codec/block_format.h"
 #include "codec/test_block_writer.h"
+#include "dumpfile/dump_file.h"
+#include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
 #include "tools/command_runner.h"
 
@@ -54,6 +56,32 @@ TEST(InfoCommand, SummarisesPositionsAndFonts) {
             "Font 1 \"Beta            \": 8 glyphs in 2 runs; widths 3, 8; heights 6, 13");
   EXPECT_EQ(line(run.out, "Font 3"),
             "Font 3 \"Delta           \": 1 glyphs in 1 runs; widths 12; heights 6");
+}
+
+// A dump file, named as TARGET or with --dump, has a summary of its store too.
+TEST(InfoCommand, SummarisesADumpFile) {
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", TargetFixture::typical().build());
+  auto store = storefile::openStore(fs, "T.DAT");
+  ASSERT_TRUE(store.ok()) << store.status().report();
+  ASSERT_TRUE(dumpfile::writeDumpFile(fs, "T.ppm", store->fonts, store->trailer).ok());
+
+  const auto named = runCommand(addInfoCommand, fs, {"info", "T.ppm"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(line(named.out, "Dump file:"), "Dump file:     T.ppm");
+  EXPECT_EQ(line(named.out, "Font 0"),
+            "Font 0 \"Alpha           \": 39 glyphs; widths 5, 7, 13; heights 8, 13");
+  EXPECT_EQ(line(named.out, "Block start:"), "");
+  const auto flagged = runCommand(addInfoCommand, fs, {"info", "--dump", "T.ppm"});
+  EXPECT_EQ(flagged.status, 0) << flagged.err;
+  EXPECT_EQ(flagged.out, named.out);
+
+  // As JSON, the dump's store either way.
+  const auto json = runCommand(addInfoCommand, fs, {"info", "--json", "T.ppm"});
+  const auto flaggedJson = runCommand(addInfoCommand, fs, {"info", "--json", "--dump", "T.ppm"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out, flaggedJson.out);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["fonts"][0]["glyphs"].size(), 39u);
 }
 
 TEST(InfoCommand, ComparesTheStoredChecksumWithTheBlocksBytes) {

@@ -7,7 +7,7 @@
 
 #include "hosts/script/script.h"
 #include "hosts/script/script_host.h"
-#include "interchange/printable.h"
+#include "io/printable.h"
 
 namespace tools {
 
@@ -54,7 +54,7 @@ int runPlay(CommandContext& context, const PlayOptions& options) {
     auto e = reader.next();
     if (!e.ok()) {
       return io::Status::refused("fontblock-tool: " + options.script + ": " +
-                                 interchange::printable(e.status().text()));
+                                 io::printable(e.status().text()));
     }
     return e;
   };

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "codec/rebuild.h"
-#include "interchange/target_session.h"
 #include "io/derived_name.h"
+#include "storefile/open_store.h"
 
 namespace tools {
 
 int runRebuild(CommandContext& context, const std::string& target) {
-  auto t = interchange::openTarget(context.files, target);
+  auto t = storefile::openStore(context.files, target, storefile::Accept::kTarget);
   if (!t.ok()) return reportFailure(context, t.status());
   std::vector<uint8_t> frame(64000);
   const std::string out = io::derivedName(target, "new");

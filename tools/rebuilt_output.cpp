@@ -9,7 +9,7 @@
 namespace tools {
 
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
-                                       interchange::LoadedTarget& loaded, const std::string& out,
+                                       storefile::LoadedStore& loaded, const std::string& out,
                                        const std::string& input) {
   if (loaded.isDump) {
     if (out.empty()) {

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "interchange/target_session.h"
 #include "io/files.h"
 #include "io/status.h"
+#include "storefile/open_store.h"
 
 namespace tools {
 
@@ -21,7 +21,7 @@ namespace tools {
 // `loaded` is a dump (isDump), writes the store as the dump file `out` instead; refuses
 // an empty `out` and one that denotes the dump file `target` or `input`.
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
-                                       interchange::LoadedTarget& loaded, const std::string& out,
+                                       storefile::LoadedStore& loaded, const std::string& out,
                                        const std::string& input = "");
 
 }  // namespace tools

@@ -6,12 +6,11 @@
 
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
-#include "interchange/glyph_edit.h"
+#include "edit/glyph_edit.h"
 #include "testkit/memory_file_system.h"
 
 namespace tools {
 
-using namespace interchange;  // NOLINT(google-build-using-namespace)
 namespace {
 
 struct Fixture {
@@ -19,24 +18,24 @@ struct Fixture {
   std::vector<uint8_t> bytes = codec::testing::TargetFixture::typical().build();
 
   // Loads `name` (put there first) and adds a glyph to font 1, so the block changes.
-  LoadedTarget loadEdited(const std::string& name) {
+  storefile::LoadedStore loadEdited(const std::string& name) {
     if (!fs.exists(name)) fs.put(name, bytes);
-    auto t = openTarget(fs, name);
+    auto t = storefile::openStore(fs, name, storefile::Accept::kTarget);
     EXPECT_TRUE(t.ok()) << t.status().report();
-    if (!t.ok()) return LoadedTarget{};
-    EXPECT_TRUE(addGlyph(t->fonts[1], 0x7777, 5, 13).ok());
+    if (!t.ok()) return storefile::LoadedStore{};
+    EXPECT_TRUE(edit::addGlyph(t->fonts[1], 0x7777, 5, 13).ok());
     return std::move(*t);
   }
 };
 
 TEST(RebuiltOutput, OutGetsWhatTheDefaultNameGets) {
   Fixture fx;
-  LoadedTarget byDefault = fx.loadEdited("T.DAT");
+  storefile::LoadedStore byDefault = fx.loadEdited("T.DAT");
   auto plain = writeRebuiltTo(fx.fs, "T.DAT", byDefault, "");
   ASSERT_TRUE(plain.ok()) << plain.status().report();
   EXPECT_EQ(*plain, "T.new");
 
-  LoadedTarget elsewhere = fx.loadEdited("T.DAT");
+  storefile::LoadedStore elsewhere = fx.loadEdited("T.DAT");
   auto out = writeRebuiltTo(fx.fs, "T.DAT", elsewhere, "other/OUT.BIN");
   ASSERT_TRUE(out.ok()) << out.status().report();
   EXPECT_EQ(*out, "other/OUT.BIN");
@@ -49,7 +48,7 @@ TEST(RebuiltOutput, OutGetsWhatTheDefaultNameGets) {
 
 TEST(RebuiltOutput, TargetNamedLikeItsRebuiltFileCanBeRebuiltElsewhere) {
   Fixture fx;
-  LoadedTarget t = fx.loadEdited("A.new");
+  storefile::LoadedStore t = fx.loadEdited("A.new");
   EXPECT_TRUE(writeRebuiltTo(fx.fs, "A.new", t, "").status().isRefused());
   auto out = writeRebuiltTo(fx.fs, "A.new", t, "B.DAT");
   ASSERT_TRUE(out.ok()) << out.status().report();
@@ -61,7 +60,7 @@ TEST(RebuiltOutput, TargetNamedLikeItsRebuiltFileCanBeRebuiltElsewhere) {
 // The messages name the files as the user gave them.
 TEST(RebuiltOutput, FailuresNameTheRealFiles) {
   Fixture fx;
-  LoadedTarget t = fx.loadEdited("T.DAT");
+  storefile::LoadedStore t = fx.loadEdited("T.DAT");
   auto self = writeRebuiltTo(fx.fs, "T.DAT", t, "./T.DAT");
   ASSERT_TRUE(self.status().isRefused());
   EXPECT_EQ(self.status().text(),
@@ -99,7 +98,7 @@ TEST(RebuiltOutput, RefusesToWriteOverTheInputFile) {
     SCOPED_TRACE(c.name);
     Fixture fx;
     fx.fs.put(c.input, input);
-    LoadedTarget t = fx.loadEdited("T.DAT");
+    storefile::LoadedStore t = fx.loadEdited("T.DAT");
     auto written = writeRebuiltTo(fx.fs, "T.DAT", t, c.out, c.input);
     EXPECT_EQ(fx.fs.bytes(c.input), input);
     if (c.expectedRefusal.empty()) {
@@ -137,16 +136,16 @@ TEST(RebuiltOutput, AStoreFromADumpIsWrittenAsADumpToOut) {
     SCOPED_TRACE(c.name);
     Fixture fx;
     fx.fs.put("T.DAT", fx.bytes);
-    auto target = openTarget(fx.fs, "T.DAT");
+    auto target = storefile::openStore(fx.fs, "T.DAT", storefile::Accept::kTarget);
     ASSERT_TRUE(target.ok());
     ASSERT_TRUE(dumpfile::writeDumpFile(fx.fs, "A.ppm", target->fonts, target->trailer).ok());
     if (!c.input.empty()) fx.fs.put(c.input, {'S'});
     const std::vector<uint8_t> dump = fx.fs.bytes("A.ppm");
 
-    auto loaded = openTargetOrDump(fx.fs, "A.ppm");
+    auto loaded = storefile::openStore(fx.fs, "A.ppm");
     ASSERT_TRUE(loaded.ok()) << loaded.status().report();
     EXPECT_TRUE(loaded->isDump);
-    ASSERT_TRUE(addGlyph(loaded->fonts[1], 0x7777, 5, 13).ok());
+    ASSERT_TRUE(edit::addGlyph(loaded->fonts[1], 0x7777, 5, 13).ok());
     auto written = writeRebuiltTo(fx.fs, "A.ppm", *loaded, c.out, c.input);
     EXPECT_EQ(fx.fs.bytes("A.ppm"), dump);
     if (!c.expectedRefusal.empty()) {
@@ -156,7 +155,7 @@ TEST(RebuiltOutput, AStoreFromADumpIsWrittenAsADumpToOut) {
     }
     ASSERT_TRUE(written.ok()) << written.status().report();
     EXPECT_EQ(*written, c.out);
-    auto back = openTargetOrDump(fx.fs, c.out);
+    auto back = storefile::openStore(fx.fs, c.out);
     ASSERT_TRUE(back.ok()) << back.status().report();
     EXPECT_TRUE(back->isDump);
     EXPECT_EQ(back->fonts[1].glyphCount, target->fonts[1].glyphCount + 1);
@@ -170,12 +169,12 @@ TEST(RebuiltOutput, TargetOrDumpTellsTheKindOfFile) {
   Fixture fx;
   fx.fs.put("T.DAT", fx.bytes);
   fx.fs.put("JUNK", std::vector<uint8_t>(100, 'x'));
-  auto target = openTargetOrDump(fx.fs, "T.DAT");
+  auto target = storefile::openStore(fx.fs, "T.DAT");
   ASSERT_TRUE(target.ok());
   EXPECT_FALSE(target->isDump);
-  auto missing = openTargetOrDump(fx.fs, "MISSING");
+  auto missing = storefile::openStore(fx.fs, "MISSING");
   EXPECT_EQ(missing.status().text(), "File doesn't exist:MISSING");
-  auto junk = openTargetOrDump(fx.fs, "JUNK");
+  auto junk = storefile::openStore(fx.fs, "JUNK");
   ASSERT_TRUE(junk.status().isRefused());
   EXPECT_EQ(junk.status().text().rfind("JUNK is neither a target file (", 0), 0u)
       << junk.status().text();

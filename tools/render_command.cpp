@@ -8,9 +8,9 @@
 #include "display/colours.h"
 #include "hosts/input/key_map.h"
 #include "image/png_file.h"
-#include "interchange/replacing_write.h"
-#include "interchange/target_session.h"
-#include "interchange/text_render.h"
+#include "io/replacing_write.h"
+#include "render/text_render.h"
+#include "storefile/open_store.h"
 
 namespace tools {
 
@@ -37,8 +37,8 @@ size_t characterCount(const std::string& text) {
   return n;
 }
 
-std::optional<std::vector<interchange::CodeLine>> codeLines(const std::string& list) {
-  std::vector<interchange::CodeLine> lines(1);
+std::optional<std::vector<render::CodeLine>> codeLines(const std::string& list) {
+  std::vector<render::CodeLine> lines(1);
   std::string item;
   auto take = [&]() {
     if (item.empty()) return true;
@@ -77,8 +77,8 @@ int usage(CommandContext& context, const std::string& message) {
 
 // request.lines from --codes or --text; `dropped` counts the characters of --text that
 // have no code. Returns 0, or 2 after a usage message.
-int readLines(CommandContext& context, const RenderOptions& options,
-              interchange::RenderRequest& request, size_t& dropped) {
+int readLines(CommandContext& context, const RenderOptions& options, render::RenderRequest& request,
+              size_t& dropped) {
   if (options.codesGiven) {
     auto lines = codeLines(options.codes);
     if (!lines) {
@@ -121,7 +121,7 @@ int runRender(CommandContext& context, const RenderOptions& options) {
     return usage(context, "render takes --font N or --all-fonts");
   if (options.textGiven == options.codesGiven)
     return usage(context, "render takes --text TEXT or --codes LIST");
-  interchange::RenderRequest request;
+  render::RenderRequest request;
   size_t dropped = 0;
   if (int status = readLines(context, options, request, dropped)) return status;
   std::array<uint32_t, 3> colours{};
@@ -134,7 +134,7 @@ int runRender(CommandContext& context, const RenderOptions& options) {
   }
   request.width = options.width;
 
-  auto loaded = interchange::openTarget(context.files, options.target);
+  auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   if (context.files.sameFile(options.out, options.target)) {
     return reportFailure(context, io::Status::refused("The picture's name " + options.out +
@@ -147,18 +147,17 @@ int runRender(CommandContext& context, const RenderOptions& options) {
                 << " no code page 437 code and took no place (--codes gives any code)\n";
   }
   for (int f : request.fonts) {
-    const auto missing =
-        interchange::missingCodes(loaded->fonts[static_cast<size_t>(f)], request.lines);
+    const auto missing = render::missingCodes(loaded->fonts[static_cast<size_t>(f)], request.lines);
     if (missing.empty()) continue;
     context.err << "fontblock-tool: warning: font " << f << " has no glyph for";
     for (size_t i = 0; i < missing.size(); ++i)
       context.err << (i ? ", " : " ") << fontstore::codeText(missing[i]);
     context.err << "; left out\n";
   }
-  const interchange::TextPicture picture = interchange::renderText(loaded->fonts, request);
-  io::Status s = interchange::writeReplacing(
-      context.files, options.out, "render",
-      [&](io::File& f) { return interchange::writeTextPng(f, picture, options.scale, colours); });
+  const render::TextPicture picture = render::renderText(loaded->fonts, request);
+  io::Status s = io::writeReplacing(context.files, options.out, "render", [&](io::File& f) {
+    return render::writeTextPng(f, picture, options.scale, colours);
+  });
   if (!s.ok()) return reportFailure(context, s);
   return printWritten(context, options.out);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "codec/test_block_writer.h"
+#include "dumpfile/dump_file.h"
+#include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
 #include "tools/command_runner.h"
 
@@ -64,6 +66,23 @@ TEST(RenderCommand, WritesThePictureAndWarnsOfMissingCodes) {
     EXPECT_EQ(json.out, "{\"path\":\"OUT.png\",\"bytes\":" + std::to_string(png.size()) + "}\n");
     EXPECT_EQ(fs.bytes("OUT.png"), png);
   }
+}
+
+// A dump file renders as the target it was saved from does.
+TEST(RenderCommand, RendersADumpFileAsItsTarget) {
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", TargetFixture::typical().build());
+  auto store = storefile::openStore(fs, "T.DAT");
+  ASSERT_TRUE(store.ok()) << store.status().report();
+  ASSERT_TRUE(dumpfile::writeDumpFile(fs, "T.ppm", store->fonts, store->trailer).ok());
+  for (const char* source : {"T.DAT", "T.ppm"}) {
+    const auto run =
+        runCommand(addRenderCommand, fs,
+                   {"render", source, std::string(source) + ".png", "--font", "0", "--text", "AB"});
+    EXPECT_EQ(run.status, 0) << source << ": " << run.err;
+  }
+  EXPECT_EQ(fs.bytes("T.ppm.png"), fs.bytes("T.DAT.png"));
+  EXPECT_FALSE(fs.bytes("T.ppm.png").empty());
 }
 
 TEST(RenderCommand, UsageErrorsAndRefusals) {

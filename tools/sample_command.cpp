@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "interchange/replacing_write.h"
+#include "io/replacing_write.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
 
@@ -17,7 +17,7 @@ int runSample(CommandContext& context, const SampleOptions& options) {
   }
   auto bytes = sample::makeSampleTarget(sample::makeSampleFonts());
   if (!bytes.ok()) return reportFailure(context, bytes.status());
-  io::Status s = interchange::writeReplacing(context.files, options.out, "sample", *bytes);
+  io::Status s = io::writeReplacing(context.files, options.out, "sample", *bytes);
   if (!s.ok()) return reportFailure(context, s);
   // The name is the user's own: only --json reports it.
   return context.json ? printWritten(context, options.out) : 0;

@@ -1,0 +1,391 @@
+#include "convert/fit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "edit/glyph_edit.h"
+#include "fontfile/bdf.h"
+#include "io/printable.h"
+
+namespace convert {
+
+using fontfile::RasterGlyph;
+using io::Result;
+using io::Status;
+
+namespace {
+
+// The code a glyph name "uniXXXX" gives (4 to 6 hex digits, then the end or a suffix
+// after a '.', as in "uni00C0.sc"), if the name is one.
+std::optional<int64_t> codeOfName(const std::string& name) {
+  if (name.rfind("uni", 0) != 0) return std::nullopt;
+  const size_t end = std::min(name.find('.', 3), name.size());
+  if (end - 3 < 4 || end - 3 > 6) return std::nullopt;
+  uint32_t v = 0;
+  const char* first = name.data() + 3;
+  const char* last = name.data() + end;
+  auto [p, ec] = std::from_chars(first, last, v, 16);
+  if (ec != std::errc() || p != last) return std::nullopt;
+  return v;
+}
+
+// A glyph's code: its ENCODING, or for ENCODING -1 its name's.
+std::optional<int64_t> glyphCode(const RasterGlyph& g) {
+  if (g.encoding && *g.encoding >= 0) return g.encoding;
+  return codeOfName(g.name);
+}
+
+std::string label(const RasterGlyph& g, std::optional<int64_t> code) {
+  std::string s = "glyph \"" + io::printable(g.name) + "\"";
+  if (code && *code >= 0)
+    return s + " (code " + fontstore::codeText(static_cast<uint64_t>(*code)) + ")";
+  return s + " (line " + std::to_string(g.line) + ")";
+}
+
+// The allowed height nearest to `height`; on a tie the taller one, which loses nothing
+// (the heights run from the tallest down, so the first of two equally near stays).
+int nearestHeight(int height) {
+  int best = fontstore::kGlyphHeights[0];
+  for (int h : fontstore::kGlyphHeights) {
+    if (std::abs(h - height) < std::abs(best - height)) best = h;
+  }
+  return best;
+}
+
+// Calls `f(column, row)` for each set pixel of the bitmap of `bg`, the column counted
+// from the glyph's origin, the row from the top of a font `ascent` rows above its
+// baseline, until `f` returns false. Only the rows and bytes the file gives can hold
+// set pixels, so the work stays within the file's size however large the box says it is.
+template <typename F>
+void forEachSetPixel(const RasterGlyph& bg, int ascent, F&& f) {
+  const int top = ascent - (bg.bbxY + bg.bbxHeight);
+  const size_t rowsGiven = std::min(static_cast<size_t>(bg.bbxHeight), bg.rows.size());
+  for (size_t r = 0; r < rowsGiven; ++r) {
+    const std::vector<uint8_t>& bytes = bg.rows[r];
+    for (size_t b = 0; b < bytes.size(); ++b) {
+      if (bytes[b] == 0) continue;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int c = static_cast<int>(8 * b) + bit;
+        if (c >= bg.bbxWidth) break;
+        if ((bytes[b] & (0x80 >> bit)) == 0) continue;
+        if (!f(bg.bbxX + c, top + static_cast<int>(r))) return;
+      }
+    }
+  }
+}
+
+// The rows to cut from the top of a font `given` rows tall to fit `cell` rows: the cut
+// that keeps the most set pixels of all its glyphs, the lowest on a tie.
+int bestCut(const RasterFont& font, int ascent, int given, int cell) {
+  std::vector<int64_t> perRow(static_cast<size_t>(given), 0);
+  for (const RasterGlyph& g : font.glyphs) {
+    forEachSetPixel(g, ascent, [&](int, int y) {
+      if (y >= 0 && y < given) ++perRow[static_cast<size_t>(y)];
+      return true;
+    });
+  }
+  int64_t kept = 0;
+  for (int y = 0; y < cell; ++y) kept += perRow[static_cast<size_t>(y)];
+  int64_t most = kept;
+  int best = 0;
+  for (int top = 1; top + cell <= given; ++top) {
+    kept += perRow[static_cast<size_t>(top + cell - 1)] - perRow[static_cast<size_t>(top - 1)];
+    if (kept > most) most = kept, best = top;
+  }
+  return best;
+}
+
+std::string rows(int n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
+
+struct Placed {
+  fontstore::Glyph glyph;
+  size_t fileOrder;
+  std::vector<std::string> changes;
+};
+
+// One import: the font's frame (height, rows cut, height code) first, then each glyph
+// in file order, then the glyphs kept.
+class Fitter {
+ public:
+  Fitter(const RasterFont& font, const std::string& fileName, const FitOptions& options)
+      : font_(font), fileName_(fileName), fit_(options.fit), cropTop_(options.cropTop) {}
+
+  Result<FittedGlyphs> run() {
+    FB_RETURN_IF_ERROR(frame(), "");
+    std::vector<Placed> placed;
+    for (size_t k = 0; k < font_.glyphs.size(); ++k) FB_RETURN_IF_ERROR(fitGlyph(k, placed), "");
+    return keep(std::move(placed));
+  }
+
+ private:
+  // `fitHint` says what --fit would do instead, when it would help.
+  Status refuse(const std::string& what, const char* fitHint) const {
+    return Status::refused(fileName_ + ": " + what +
+                           (*fitHint ? std::string(" (--fit ") + fitHint + ")" : ""));
+  }
+
+  Status frame();
+  Status fitGlyph(size_t k, std::vector<Placed>& placed);
+  int fittedWidth(const RasterGlyph& bg, int dwidth, int height, Placed& p);
+  Result<FittedGlyphs> keep(std::vector<Placed> placed);
+
+  const RasterFont& font_;
+  const std::string& fileName_;
+  const bool fit_;
+  const std::optional<int> cropTop_;
+  int ascent_ = 0, cellHeight_ = 0;
+  int cut_ = 0;    // the font's rows above the cell's top row
+  int shift_ = 0;  // columns the glyph being fitted moves right
+  uint8_t fontCode_ = 0;
+  std::vector<std::string> frameChanges_, noCode_;
+  int aboveFfff_ = 0;
+};
+
+Status Fitter::frame() {
+  if (cropTop_ && !fit_) return refuse("--crop-top goes with --fit", "");
+  int descent = 0;
+  if (font_.fontAscent && font_.fontDescent) {
+    ascent_ = *font_.fontAscent;
+    descent = *font_.fontDescent;
+  } else if (font_.boxHeight > 0) {
+    ascent_ = font_.boxHeight + font_.boxY;
+    descent = -font_.boxY;
+  } else {
+    return refuse(
+        "no FONT_ASCENT and FONT_DESCENT, and no FONTBOUNDINGBOX to take the font's height from",
+        "");
+  }
+  const int given = ascent_ + descent;
+  cellHeight_ = given;
+  if (!fontstore::isGlyphHeight(given)) {
+    if (!fit_) {
+      return refuse("the font is " + std::to_string(given) + " rows tall (FONT_ASCENT " +
+                        std::to_string(ascent_) + " + FONT_DESCENT " + std::to_string(descent) +
+                        "); the font block holds heights 6, 8 and 13",
+                    "would crop it where its ink lies or pad it at the bottom");
+    }
+    cellHeight_ = nearestHeight(given);
+  }
+  const std::string change =
+      "font height " + std::to_string(given) + " made " + std::to_string(cellHeight_) + " by ";
+  if (cropTop_) {
+    if (given <= cellHeight_) {
+      return refuse("--crop-top: the font is " + rows(given) + " tall; it has no rows to cut", "");
+    }
+    if (*cropTop_ < 0 || *cropTop_ > given - cellHeight_) {
+      return refuse("--crop-top " + std::to_string(*cropTop_) + ": the font is " + rows(given) +
+                        " tall, so 0 to " + std::to_string(given - cellHeight_) +
+                        " rows can be cut from its top",
+                    "");
+    }
+  }
+  if (given > cellHeight_) {
+    cut_ = cropTop_ ? *cropTop_ : bestCut(font_, ascent_, given, cellHeight_);
+    const int bottom = given - cellHeight_ - cut_;
+    frameChanges_.push_back(
+        change + "cutting " +
+        (cut_ == 0 ? rows(bottom) + " at the bottom"
+         : bottom == 0
+             ? rows(cut_) + " at the top"
+             : rows(cut_) + " at the top and " + std::to_string(bottom) + " at the bottom") +
+        (cropTop_ ? " (--crop-top)" : ", the cut that keeps the most set pixels"));
+  } else if (given < cellHeight_) {
+    frameChanges_.push_back(change + "adding blank rows at the bottom");
+  }
+  const auto& heights = fontstore::heightTable();
+  fontCode_ = fontstore::defaultHeightCode(cellHeight_);
+  for (std::string_view key : {fontfile::kHeightCodeProperty, fontfile::kOldHeightCodeProperty}) {
+    if (auto p = font_.intProperty(std::string(key));
+        p && *p >= 0 && *p <= 255 && heights[static_cast<size_t>(*p)] == cellHeight_) {
+      fontCode_ = static_cast<uint8_t>(*p);
+      break;
+    }
+  }
+  return Status();
+}
+
+// The width of the cell of `bg`, whose DWIDTH is `dwidth`: with --fit widened to hold
+// the ink of its `height` rows (moving ink left of the origin right, shift_), then kept
+// within 2..13; 0 when it is refused.
+int Fitter::fittedWidth(const RasterGlyph& bg, int dwidth, int height, Placed& p) {
+  shift_ = 0;
+  if (!fit_) return fontstore::isGlyphWidth(dwidth) ? dwidth : 0;
+  int left = 0, right = -1;  // the ink's columns
+  forEachSetPixel(bg, ascent_, [&](int x, int y) {
+    if (y - cut_ < 0 || y - cut_ >= height) return true;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    return true;
+  });
+  shift_ = std::min(-left, fontstore::kMaxGlyphWidth - 1);
+  const int need = std::max(dwidth, right + 1) + shift_;
+  const int width = std::clamp(need, fontstore::kMinGlyphWidth, fontstore::kMaxGlyphWidth);
+  if (width == dwidth && shift_ == 0) return width;
+  std::string change = label(bg, p.glyph.code) + ": width " + std::to_string(dwidth) + " made " +
+                       std::to_string(width);
+  if (need > dwidth) change += " to hold its ink";
+  if (shift_ > 0) change += ", its ink moved " + std::to_string(shift_) + " right";
+  p.changes.push_back(std::move(change));
+  return width;
+}
+
+// Long: each check below either refuses or, with `fit`, changes the glyph and reports
+// it, and they read best in the order a glyph is fitted: code, width, height, pixels.
+Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
+  const auto& heights = fontstore::heightTable();
+  const RasterGlyph& bg = font_.glyphs[k];
+  const std::optional<int64_t> code = glyphCode(bg);
+  const std::string name = label(bg, code);
+  if (!code || *code > 0xFFFF) {
+    const std::string why = !code ? "has no character code (ENCODING -1, and no uniXXXX name)"
+                                  : "has a code above 0xFFFF";
+    if (!fit_) return refuse(name + " " + why, "would leave it out");
+    if (code) ++aboveFfff_;
+    if (!code) noCode_.push_back(name + " left out: it " + why);
+    return Status();
+  }
+  Placed p{fontstore::Glyph{}, k, {}};
+  fontstore::Glyph& g = p.glyph;
+  g.code = static_cast<uint16_t>(*code);
+
+  std::optional<int> dwidth = bg.dwidth ? bg.dwidth : font_.dwidth;
+  if (!dwidth) {
+    if (!fit_) return refuse(name + " has no DWIDTH", "would take its box's right edge");
+    dwidth = bg.bbxX + bg.bbxWidth;
+    p.changes.push_back(name + ": no DWIDTH, its box's right edge " + std::to_string(*dwidth) +
+                        " taken as width");
+  }
+
+  int height = cellHeight_;
+  g.heightCode = fontCode_;
+  if (bg.heightCode) {
+    const int own = heights[static_cast<size_t>(*bg.heightCode)];
+    if (own <= cellHeight_) {
+      g.heightCode = static_cast<uint8_t>(*bg.heightCode);
+      height = own;
+    } else if (!fit_) {
+      return refuse(name + " has heightCode " + std::to_string(*bg.heightCode) + " (" +
+                        std::to_string(own) + " rows), taller than the font's " +
+                        std::to_string(cellHeight_) + " rows",
+                    "would give it the font's height code");
+    } else {
+      p.changes.push_back(name + ": heightCode " + std::to_string(*bg.heightCode) + " made " +
+                          std::to_string(fontCode_) + ", the font's");
+    }
+  }
+
+  const int width = fittedWidth(bg, *dwidth, height, p);
+  if (width == 0) {
+    return refuse(name + " is " + std::to_string(*dwidth) +
+                      " pixels wide; the font block holds widths 2 to 13",
+                  "would widen it to hold its ink, or crop or pad it at the right");
+  }
+  g.width = static_cast<uint8_t>(width);
+
+  int dropped = 0;
+  std::optional<std::pair<int, int>> outside;
+  forEachSetPixel(bg, ascent_, [&](int x, int y) {
+    const int column = x + shift_, row = y - cut_;
+    if (column >= 0 && column < width && row >= 0 && row < height) {
+      fontstore::setPixel(g, column, row, true);
+    } else if (fit_) {
+      ++dropped;
+    } else {
+      outside = std::pair{column, row};
+      return false;
+    }
+    return true;
+  });
+  if (outside) {
+    return refuse(name + " has a set pixel at column " + std::to_string(outside->first) + ", row " +
+                      std::to_string(outside->second) + " of its cell, outside its " +
+                      std::to_string(width) + " x " + std::to_string(height) + " pixels",
+                  "would widen it to hold its ink, up to 13, and drop what is still outside");
+  }
+  if (dropped > 0) {
+    p.changes.push_back(name + ": " + std::to_string(dropped) + " set pixel" +
+                        (dropped == 1 ? "" : "s") + " outside its " + std::to_string(width) +
+                        " x " + std::to_string(height) + " cell dropped");
+  }
+  placed.push_back(std::move(p));
+  return Status();
+}
+
+Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.glyph.code < b.glyph.code; });
+  FittedGlyphs out;
+  out.changes = std::move(frameChanges_);
+  int repeated = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (i > 0 && placed[i].glyph.code == placed[i - 1].glyph.code) {
+      const RasterGlyph& bg = font_.glyphs[placed[i].fileOrder];
+      if (!fit_) {
+        return refuse(label(bg, placed[i].glyph.code) + " repeats a code that an earlier glyph has",
+                      "would keep the first");
+      }
+      ++repeated;
+      continue;
+    }
+    if (kept != i) placed[kept] = std::move(placed[i]);
+    ++kept;
+  }
+  placed.resize(kept);
+  const size_t extra = kept > fontstore::kMaxGlyphs ? kept - fontstore::kMaxGlyphs : 0;
+  if (extra > 0 && !fit_) {
+    return refuse("the font has " + std::to_string(kept) + " glyphs; a font holds at most 800",
+                  "would keep the 800 lowest codes");
+  }
+  const std::string firstExtra =
+      extra > 0 ? fontstore::codeText(placed[fontstore::kMaxGlyphs].glyph.code) : "";
+  placed.resize(kept - extra);
+  if (placed.empty()) return refuse("no glyph to import; a font needs at least one", "");
+  for (Placed& p : placed) {
+    out.glyphs.push_back(p.glyph);
+    for (std::string& line : p.changes) out.changes.push_back(std::move(line));
+  }
+  for (std::string& line : noCode_) out.changes.push_back(std::move(line));
+  std::vector<std::string> parts;
+  if (!noCode_.empty()) parts.push_back(std::to_string(noCode_.size()) + " without a code");
+  if (aboveFfff_ > 0) parts.push_back(std::to_string(aboveFfff_) + " with a code above 0xFFFF");
+  if (repeated > 0) parts.push_back(std::to_string(repeated) + " with a code an earlier glyph has");
+  if (extra > 0) {
+    parts.push_back(std::to_string(extra) + " past the 800 lowest codes (from code " + firstExtra +
+                    " on)");
+  }
+  const size_t leftOut = noCode_.size() + static_cast<size_t>(aboveFfff_ + repeated) + extra;
+  if (leftOut > 0) {
+    std::string line = std::to_string(leftOut) + (leftOut == 1 ? " glyph" : " glyphs") +
+                       " left out of " + std::to_string(font_.glyphs.size()) + ":";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : " ") + parts[i];
+    out.changes.push_back(std::move(line));
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<FittedGlyphs> fitGlyphs(const RasterFont& font, const std::string& fileName,
+                               const FitOptions& options) {
+  return Fitter(font, fileName, options).run();
+}
+
+Result<FittedGlyphs> fitGlyphs(const RasterFont& font, const std::string& fileName, bool fit) {
+  return fitGlyphs(font, fileName, FitOptions{fit, std::nullopt});
+}
+
+Result<std::vector<std::string>> importBdfFont(std::string_view text, const std::string& fileName,
+                                               bool fit, fontstore::Font& font) {
+  auto bdf = fontfile::parseBdf(text, fileName);
+  if (!bdf.ok()) return bdf.status();
+  auto glyphs = fitGlyphs(*bdf, fileName, fit);
+  if (!glyphs.ok()) return glyphs.status();
+  edit::replaceGlyphs(font, glyphs->glyphs);
+  return std::move(glyphs->changes);
+}
+
+}  // namespace convert

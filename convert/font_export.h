@@ -1,0 +1,51 @@
+// Writing fonts of a store as files for `fontblock-tool export`: one BDF file, PSF file,
+// PNG chart or PNG sheet (png_sheet.h) per font, or a chart of a single glyph for each
+// font that has it, into a directory. The files are named here, so that every caller
+// writes the same names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "fontstore/font_store.h"
+#include "io/files.h"
+#include "io/status.h"
+#include "render/png_chart.h"
+
+namespace convert {
+
+enum class ExportFormat { kBdf, kPng, kPsf, kSheet };
+
+struct ExportRequest {
+  ExportFormat format = ExportFormat::kBdf;
+  std::string outDir;              // created when missing
+  std::optional<int> font;         // only this font (0..3); all four otherwise
+  int scale = 4;                   // png: pixels per glyph pixel
+  std::optional<uint16_t> glyph;   // png: only the glyph of this code
+  std::string source;              // the target's name: the BDF files' comment names it
+  render::ChartColours colours{};  // png: the colours of the chart's palette indices
+  std::optional<int> width{};      // psf: every glyph cropped or padded to this width
+};
+
+// The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.psf",
+// "font<N>.png", "font<N>.sheet.png", or with a glyph code (png) "font<N>-<code as 4 hex
+// digits, upper case>.png".
+std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph);
+
+// Creates request.outDir and writes the files of the fonts asked for, in font order,
+// calling `written` with each file's path once it is complete. A font without the glyph
+// asked for is passed over; when no font has it, the result is a refusal and no file is
+// written. A file name that denotes the target (request.source) itself, through a link
+// or not, is refused before any file is written. Each file replaces a previous one of
+// its name only once it is whole (io/replacing_write.h). Stops at the first
+// failure (a font BDF or PSF cannot hold, a file that cannot be written); the files written
+// before it stay. `warned`, when given, is called with each warning, one line: a BDF
+// file written for a font that has a code twice, which an import refuses.
+io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
+                       const ExportRequest& request,
+                       const std::function<void(const std::string& path)>& written,
+                       const std::function<void(const std::string& line)>& warned = {});
+
+}  // namespace convert

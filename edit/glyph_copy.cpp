@@ -1,0 +1,116 @@
+#include "edit/glyph_copy.h"
+
+#include <algorithm>
+
+#include "edit/glyph_edit.h"
+#include "fontstore/glyph_transform.h"
+
+namespace edit {
+
+using fontstore::Font;
+using fontstore::Glyph;
+using io::Status;
+
+namespace {
+
+int countOf(const Font& font) {
+  return std::min<int>(font.glyphCount, static_cast<int>(font.glyphs.size()));
+}
+
+const Glyph* findGlyph(const Font& font, uint16_t code) {
+  for (int i = 0; i < countOf(font); ++i) {
+    if (font.glyphs[static_cast<size_t>(i)].code == code)
+      return &font.glyphs[static_cast<size_t>(i)];
+  }
+  return nullptr;
+}
+
+std::string rangeText(CodeRange range) {
+  if (range.first == range.last) return "glyph " + fontstore::codeText(range.first);
+  return "glyph in " + fontstore::codeText(range.first) + "-" + fontstore::codeText(range.last);
+}
+
+// Replaces the font's glyph of g's code, or inserts g in code order. False when the
+// font is full.
+bool putGlyph(Font& font, const Glyph& g, bool& replaced) {
+  for (int i = 0; i < countOf(font); ++i) {
+    if (font.glyphs[static_cast<size_t>(i)].code == g.code) {
+      font.glyphs[static_cast<size_t>(i)] = g;
+      replaced = true;
+      return true;
+    }
+  }
+  replaced = false;
+  if (font.glyphCount >= fontstore::kMaxGlyphs) return false;
+  const auto at = font.glyphs.begin() + insertionIndex(font, g.code);
+  std::move_backward(at, font.glyphs.begin() + font.glyphCount,
+                     font.glyphs.begin() + font.glyphCount + 1);
+  *at = g;
+  ++font.glyphCount;
+  return true;
+}
+
+}  // namespace
+
+io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange range, bool fit) {
+  const int height = fontstore::fontHeight(font);
+  const uint8_t fontCode = fontstore::heightCodeFor(font, height);
+  std::vector<Glyph> taken;
+  CopyReport report;
+  for (int i = 0; i < countOf(source); ++i) {
+    Glyph g = source.glyphs[static_cast<size_t>(i)];
+    if (g.code < range.first || g.code > range.last) continue;
+    if (std::any_of(taken.begin(), taken.end(), [&](const Glyph& t) { return t.code == g.code; }))
+      continue;
+    const int rows = fontstore::glyphHeight(g);
+    if (font.glyphCount > 0 && rows > height) {
+      const std::string what = "Glyph " + fontstore::codeText(g.code) + " is " +
+                               std::to_string(rows) + " rows high (heightCode " +
+                               std::to_string(g.heightCode) + "), taller than the font's " +
+                               std::to_string(height) + " rows";
+      if (!fit) return Status::refused(what + " (--fit would crop it at the bottom)");
+      report.changes.push_back(fontstore::codeText(g.code) + ": " + std::to_string(rows) +
+                               " rows (heightCode " + std::to_string(g.heightCode) +
+                               ") made the font's " + std::to_string(height) + " (heightCode " +
+                               std::to_string(fontCode) + "), the rows below cut");
+      fontstore::applyTransform(g, {fontstore::GlyphOp::kSetHeight, fontCode});
+    }
+    taken.push_back(g);
+  }
+  if (taken.empty()) return Status::refused("The other font has no " + rangeText(range));
+
+  Font result = font;
+  for (const Glyph& g : taken) {
+    bool replaced = false;
+    if (!putGlyph(result, g, replaced)) {
+      return Status::refused("The font holds 800 glyphs, as many as it can; glyph " +
+                             fontstore::codeText(g.code) + " and those after it were not copied");
+    }
+    ++(replaced ? report.replaced : report.added);
+  }
+  font = std::move(result);
+  return report;
+}
+
+io::Result<std::string> restoreGlyph(Font& font, const Font& earlier, uint16_t code) {
+  const Glyph* then = findGlyph(earlier, code);
+  const Glyph* now = findGlyph(font, code);
+  if (!then && !now) {
+    return Status::refused("Neither the font nor the earlier file's has a glyph " +
+                           fontstore::codeText(code));
+  }
+  if (!then) {
+    Status s = removeGlyph(font, code);
+    if (!s.ok()) return s;
+    return std::string("removed");
+  }
+  if (now && fontstore::sameVisibleGlyph(*now, *then)) return std::string("unchanged");
+  bool replaced = false;
+  if (!putGlyph(font, *then, replaced)) {
+    return Status::refused("The font holds 800 glyphs, as many as it can; glyph " +
+                           fontstore::codeText(code) + " was not put back");
+  }
+  return std::string(replaced ? "restored" : "put back");
+}
+
+}  // namespace edit

@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "fontfile/bdf.h"
+
+namespace fontfile {
+
+using io::Result;
+using io::Status;
+
+namespace {
+
+// Exported fonts are 72 dpi, so a font of H rows is H points and 1000 units of SWIDTH
+// are H pixels.
+constexpr int kResolution = 72;
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The font's name as printable ASCII without trailing spaces, usable inside an XLFD
+// name (which reserves '-', '*', '?', ',' and '"').
+std::string familyName(const fontstore::Font& font, int fontIndex) {
+  std::string name = font.name.str();
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '-' || c == '*' || c == '?' || c == ',' || c == '"') c = '_';
+  }
+  return name.empty() ? "font" + std::to_string(fontIndex) : name;
+}
+
+// Row `row` of `g` as BDF bitmap bytes: the leftmost pixel is bit 7 of the first byte.
+std::string hexRow(const fontstore::Glyph& g, int row) {
+  std::string out;
+  for (int byte = 0; byte < (g.width + 7) / 8; ++byte) {
+    unsigned v = 0;
+    for (int j = 0; j < 8; ++j) {
+      const int column = 8 * byte + j;
+      if (column < g.width && fontstore::pixel(g, column, row)) v |= 0x80u >> j;
+    }
+    out += fontstore::hexByte(static_cast<uint8_t>(v));
+  }
+  return out;
+}
+
+// One glyph's STARTCHAR .. ENDCHAR record in a font `fontHeight` rows high whose
+// _FONTBLOCK_HEIGHT_CODE property is `fontCode`. A height code of its own goes into the
+// name, which other editors keep, and into a comment, which is plainer to read.
+std::string glyphRecord(const fontstore::Glyph& g, int fontHeight, int fontCode) {
+  const int height = fontstore::glyphHeight(g);
+  const bool ownCode = g.heightCode != fontCode;
+  const std::string code = std::to_string(g.heightCode);
+  std::string out = "STARTCHAR uni" + fontstore::codeDigits(g.code) +
+                    (ownCode ? std::string(kHeightCodeSuffix) + code : "") + "\n";
+  out += "ENCODING " + std::to_string(g.code) + "\n";
+  if (ownCode) out += "COMMENT " + std::string(kHeightCodeComment) + " " + code + "\n";
+  out += "SWIDTH " + std::to_string((g.width * 1000 + fontHeight / 2) / fontHeight) + " 0\n";
+  out += "DWIDTH " + std::to_string(g.width) + " 0\n";
+  // An empty box has no rows; a glyph lower than the font keeps its top at the top.
+  const bool empty = g.width == 0 || height == 0;
+  out += empty ? std::string("BBX 0 0 0 0\n")
+               : "BBX " + std::to_string(g.width) + " " + std::to_string(height) + " 0 " +
+                     std::to_string(fontHeight - height) + "\n";
+  out += "BITMAP\n";
+  for (int r = 0; !empty && r < height; ++r) out += hexRow(g, r) + "\n";
+  out += "ENDCHAR\n";
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> repeatedCodeWarning(const fontstore::Font& font, int fontIndex) {
+  const int count = std::min<int>(font.glyphCount, fontstore::kMaxGlyphs);
+  std::vector<bool> seen(0x10000, false);
+  for (int i = 0; i < count; ++i) {
+    const uint16_t code = font.glyphs[static_cast<size_t>(i)].code;
+    if (seen[code]) {
+      return "font " + std::to_string(fontIndex) + " has code " + fontstore::codeText(code) +
+             " more than once; its BDF file is written, but importing it is refused";
+    }
+    seen[code] = true;
+  }
+  return std::nullopt;
+}
+
+Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
+                             const std::string& source) {
+  const auto& heights = fontstore::heightTable();
+  const int count = std::min<int>(font.glyphCount, fontstore::kMaxGlyphs);
+  int fontHeight = 0;
+  int maxWidth = 0;
+  long widthSum = 0;
+  for (int i = 0; i < count; ++i) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    fontHeight = std::max<int>(fontHeight, heights[g.heightCode]);
+    maxWidth = std::max<int>(maxWidth, g.width);
+    widthSum += g.width;
+  }
+  if (fontHeight == 0) {
+    return Status::refused(
+        "Font " + std::to_string(fontIndex) +
+        " has no glyph with rows (heights 6, 8 or 13); a BDF font needs a height");
+  }
+  // The height code most of the full-height glyphs use (the lowest on a tie).
+  std::array<int, 256> uses{};
+  for (int i = 0; i < count; ++i) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    if (heights[g.heightCode] == fontHeight) ++uses[g.heightCode];
+  }
+  const int fontCode = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+
+  const std::string family = familyName(font, fontIndex);
+  const std::string h = std::to_string(fontHeight);
+  const long averageWidth = (widthSum * 10 + count / 2) / std::max(count, 1);
+  std::string out;
+  out += "STARTFONT 2.1\n";
+  out += "COMMENT Font " + std::to_string(fontIndex) + " of " + source +
+         ", exported by fontblock-tool\n";
+  out += "FONT -fontblock-" + family + "-Medium-R-Normal--" + h + "-" +
+         std::to_string(fontHeight * 10) + "-72-72-P-" + std::to_string(averageWidth) +
+         "-ISO10646-1\n";
+  out += "SIZE " + h + " 72 72\n";
+  out += "FONTBOUNDINGBOX " + std::to_string(maxWidth) + " " + h + " 0 0\n";
+  const std::vector<std::pair<std::string, std::string>> properties = {
+      {"FOUNDRY", quoted("fontblock")},
+      {"FAMILY_NAME", quoted(family)},
+      {"WEIGHT_NAME", quoted("Medium")},
+      {"SLANT", quoted("R")},
+      {"SETWIDTH_NAME", quoted("Normal")},
+      {"ADD_STYLE_NAME", quoted("")},
+      {"PIXEL_SIZE", h},
+      {"POINT_SIZE", std::to_string(fontHeight * 10)},  // tenths of a point
+      {"RESOLUTION_X", std::to_string(kResolution)},
+      {"RESOLUTION_Y", std::to_string(kResolution)},
+      {"SPACING", quoted("P")},
+      {"AVERAGE_WIDTH", std::to_string(averageWidth)},
+      {"CHARSET_REGISTRY", quoted("ISO10646")},
+      {"CHARSET_ENCODING", quoted("1")},
+      {"FONT_ASCENT", h},
+      {"FONT_DESCENT", "0"},
+      {std::string(kHeightCodeProperty), std::to_string(fontCode)},
+  };
+  out += "STARTPROPERTIES " + std::to_string(properties.size()) + "\n";
+  for (const auto& [key, value] : properties) {
+    out += key;
+    out += " " + value + "\n";
+  }
+  out += "ENDPROPERTIES\n";
+  out += "CHARS " + std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    out += glyphRecord(font.glyphs[static_cast<size_t>(i)], fontHeight, fontCode);
+  }
+  out += "ENDFONT\n";
+  return out;
+}
+
+}  // namespace fontfile

@@ -1,0 +1,223 @@
+// Reading a glyph sheet back: the layout from its chunk, the glyphs from its cells.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "fontfile/png_sheet.h"
+#include "image/png_read.h"
+
+namespace fontfile {
+
+namespace {
+
+using nlohmann::json;
+
+// Larger than any layout of at most 800 cells can be (under half a million pixels), far
+// below what decoding a hostile picture could take.
+constexpr int64_t kMaxSheetPixels = int64_t{1} << 21;
+
+// `j` as an integer lo..hi, or none.
+std::optional<int> intIn(const json& j, int lo, int hi) {
+  if (!j.is_number_integer()) return std::nullopt;
+  const auto v = j.get<int64_t>();
+  if (v < lo || v > hi) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+// The layout the chunk `text` describes, checked against the grid it must be: every
+// place the one the writer gives that glyph. Returns what is wrong, or the layout.
+io::Result<SheetLayout> parseLayout(const std::string& text, const std::string& where) {
+  const json j = json::parse(text, nullptr, false);
+  auto bad = [&where](const std::string& why) {
+    return io::Status::refused(where + ": the sheet's layout chunk is malformed: " + why);
+  };
+  if (!j.is_object()) return bad("not a JSON object");
+  if (!j.contains("sheet") || j["sheet"] != 1) return bad("\"sheet\" is not 1");
+  if (!j.contains("cell") || !j["cell"].is_array() || j["cell"].size() != 2)
+    return bad("\"cell\" is not [width, height]");
+  const auto cellWidth = intIn(j["cell"][0], fontstore::kMinGlyphWidth, fontstore::kMaxGlyphWidth);
+  const auto cellHeight = intIn(j["cell"][1], 1, fontstore::kGlyphRows);
+  if (!cellWidth || !cellHeight || !fontstore::isGlyphHeight(*cellHeight))
+    return bad("the cell is not 2..13 pixels wide and 6, 8 or 13 tall");
+  const auto columns =
+      j.contains("columns") ? intIn(j["columns"], 1, fontstore::kMaxGlyphs) : std::nullopt;
+  if (!columns) return bad("\"columns\" is not 1..800");
+  if (!j.contains("glyphs") || !j["glyphs"].is_array() || j["glyphs"].empty() ||
+      j["glyphs"].size() > fontstore::kMaxGlyphs)
+    return bad("\"glyphs\" is not a list of 1 to 800 glyphs");
+  std::vector<SheetCell> cells;
+  std::vector<std::pair<int, int>> places;
+  for (const json& g : j["glyphs"]) {
+    const std::string which = "glyph " + std::to_string(cells.size());
+    if (!g.is_array() || g.size() != 5) return bad(which + " is not [code,width,height,x,y]");
+    const auto code = intIn(g[0], 0, 0xFFFF);
+    const auto width = intIn(g[1], fontstore::kMinGlyphWidth, *cellWidth);
+    const auto heightCode = intIn(g[2], 0, 255);
+    const auto x = intIn(g[3], 0, image::kMaxPngSide);
+    const auto y = intIn(g[4], 0, image::kMaxPngSide);
+    if (!code || !width || !heightCode || !x || !y) return bad(which + " has a value out of range");
+    const int height = fontstore::heightTable()[static_cast<size_t>(*heightCode)];
+    if (height == 0 || height > *cellHeight)
+      return bad(which + "'s height code " + std::to_string(*heightCode) + " is not for its cell");
+    cells.push_back({static_cast<uint16_t>(*code), static_cast<uint8_t>(*width),
+                     static_cast<uint8_t>(*heightCode), *x, *y});
+    places.emplace_back(*x, *y);
+  }
+  SheetLayout layout(*cellWidth, *cellHeight, *columns, std::move(cells));
+  for (size_t i = 0; i < places.size(); ++i) {
+    const SheetCell& c = layout.cells()[i];
+    if (places[i] != std::pair(c.x, c.y))
+      return bad("glyph " + fontstore::codeText(c.code) +
+                 "'s cell is not at its place on the grid");
+  }
+  return layout;
+}
+
+// A cell pixel is ink when it is opaque enough and darker than mid grey.
+bool isInk(uint32_t pixel) {
+  const uint32_t alpha = pixel >> 24;
+  const uint32_t luma =
+      (299 * ((pixel >> 16) & 0xFF) + 587 * ((pixel >> 8) & 0xFF) + 114 * (pixel & 0xFF)) / 1000;
+  return alpha >= 128 && luma < 128;
+}
+
+// Built by appending: GCC 12 warns (-Wrestrict) on "(" + std::to_string(x), wrongly.
+std::string pixelText(int x, int y) {
+  std::string text(1, '(');
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ')';
+  return text;
+}
+
+// The ink of a cell found outside its glyph: the rightmost column and lowest row, and
+// the first such pixel of each kind.
+struct Overhang {
+  int maxColumn = -1;
+  int maxRow = -1;
+  std::pair<int, int> firstRight{};
+  std::pair<int, int> firstBelow{};
+};
+
+// What the scan of the picture found.
+struct Scan {
+  std::vector<fontstore::Glyph> glyphs;
+  std::vector<Overhang> overhangs;
+  int changed = 0;  // pixels outside the cells not as written
+  std::pair<int, int> firstChanged{};
+  SheetSpot firstChangedSpot{SheetSpot::Kind::kUnused, -1};
+};
+
+Scan scanPicture(const image::PngPicture& picture, const SheetLayout& layout) {
+  Scan scan;
+  for (const SheetCell& c : layout.cells()) {
+    fontstore::Glyph g{};
+    g.code = c.code;
+    g.width = c.width;
+    g.heightCode = c.heightCode;
+    scan.glyphs.push_back(g);
+  }
+  scan.overhangs.resize(scan.glyphs.size());
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const SheetSpot spot = layout.spotAt(x, y);
+      const uint32_t pixel = picture.at(x, y);
+      if (spot.kind != SheetSpot::Kind::kCell) {
+        if (pixel != SheetLayout::colourOf(spot) && scan.changed++ == 0) {
+          scan.firstChanged = {x, y};
+          scan.firstChangedSpot = spot;
+        }
+        continue;
+      }
+      if (!isInk(pixel)) continue;
+      fontstore::Glyph& g = scan.glyphs[static_cast<size_t>(spot.cell)];
+      fontstore::setPixel(g, spot.column, spot.row, true);
+      Overhang& o = scan.overhangs[static_cast<size_t>(spot.cell)];
+      if (spot.column >= g.width && o.maxColumn < 0) o.firstRight = {x, y};
+      if (spot.row >= fontstore::glyphHeight(g) && o.maxRow < 0) o.firstBelow = {x, y};
+      if (spot.column >= g.width) o.maxColumn = std::max(o.maxColumn, spot.column);
+      if (spot.row >= fontstore::glyphHeight(g)) o.maxRow = std::max(o.maxRow, spot.row);
+    }
+  }
+  return scan;
+}
+
+// Makes each glyph with ink outside it wide or tall enough to hold it, noting each
+// change in `changes`; without `fit`, refuses the first such glyph.
+io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
+                        std::vector<std::string>& changes) {
+  fontstore::Font asRead;
+  asRead.glyphs = scan.glyphs;
+  asRead.glyphCount = static_cast<uint16_t>(scan.glyphs.size());
+  for (size_t i = 0; i < scan.glyphs.size(); ++i) {
+    fontstore::Glyph& g = scan.glyphs[i];
+    const Overhang& o = scan.overhangs[i];
+    const std::string name = "glyph " + fontstore::codeText(g.code);
+    if (o.maxColumn >= 0) {
+      if (!fit) {
+        return io::Status::refused(fileName + ": " + name + " has ink at " +
+                                   pixelText(o.firstRight.first, o.firstRight.second) +
+                                   ", right of its width " + std::to_string(g.width) +
+                                   " (--fit widens it)");
+      }
+      changes.push_back(name + ": widened from " + std::to_string(g.width) + " to " +
+                        std::to_string(o.maxColumn + 1) + " to hold its ink");
+      g.width = static_cast<uint8_t>(o.maxColumn + 1);
+    }
+    if (o.maxRow >= 0) {
+      if (!fit) {
+        return io::Status::refused(fileName + ": " + name + " has ink at " +
+                                   pixelText(o.firstBelow.first, o.firstBelow.second) +
+                                   ", below its " + std::to_string(fontstore::glyphHeight(g)) +
+                                   " rows (--fit makes it taller)");
+      }
+      int height = fontstore::kGlyphRows;
+      for (int h : fontstore::kGlyphHeights)
+        if (h > o.maxRow && h < height) height = h;
+      g.heightCode = fontstore::heightCodeFor(asRead, height);
+      changes.push_back(name + ": made " + std::to_string(height) + " rows tall (height code " +
+                        std::to_string(g.heightCode) + ") to hold its ink");
+    }
+  }
+  return io::Status();
+}
+
+}  // namespace
+
+io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fileName, bool fit) {
+  auto picture = image::readPng(bytes, fileName, kMaxSheetPixels);
+  if (!picture.ok()) return picture.status();
+  const std::string* chunk = picture->text(kSheetKeyword);
+  if (!chunk) {
+    return io::Status::refused(fileName + ": no \"" + std::string(kSheetKeyword) +
+                               "\" chunk: not a sheet written by export --format sheet");
+  }
+  auto layout = parseLayout(*chunk, fileName);
+  if (!layout.ok()) return layout.status();
+  if (picture->width != layout->width() || picture->height != layout->height()) {
+    return io::Status::refused(fileName + ": the picture is " + std::to_string(picture->width) +
+                               " x " + std::to_string(picture->height) +
+                               " pixels, its layout chunk says " + std::to_string(layout->width()) +
+                               " x " + std::to_string(layout->height()));
+  }
+  Scan scan = scanPicture(*picture, *layout);
+  FittedGlyphs result;
+  if (io::Status s = fitOverhangs(scan, fileName, fit, result.changes); !s.ok()) return s;
+  if (scan.changed > 0) {
+    const std::string where = pixelText(scan.firstChanged.first, scan.firstChanged.second) + " " +
+                              layout->placeText(scan.firstChangedSpot);
+    if (!fit) {
+      return io::Status::refused(fileName + ": the pixel at " + where + " was changed (" +
+                                 std::to_string(scan.changed) +
+                                 " outside the cells in all); only cells hold glyphs "
+                                 "(--fit ignores them)");
+    }
+    result.changes.push_back(std::to_string(scan.changed) +
+                             " changed pixels outside the cells ignored, the first at " + where);
+  }
+  result.glyphs = std::move(scan.glyphs);
+  return result;
+}
+
+}  // namespace fontfile

@@ -1,0 +1,295 @@
+#include "fontfile/psf.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+namespace fontfile {
+
+using io::Result;
+using io::Status;
+
+namespace {
+
+constexpr std::string_view kPsf1Magic = "\x36\x04";
+constexpr std::string_view kPsf2Magic = "\x72\xb5\x4a\x86";
+constexpr size_t kPsf2HeaderSize = 32;
+constexpr uint32_t kPsf2HasTable = 1;
+
+// The layout a header gives: where the glyphs start, how many, their size and shape.
+struct Layout {
+  int version = 0;
+  size_t glyphsAt = 0;
+  uint32_t count = 0;
+  uint32_t charSize = 0;
+  uint32_t height = 0, width = 0;
+  bool hasTable = false;
+};
+
+uint32_t word32(std::string_view bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 4; i-- > 0;) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+  return v;
+}
+
+Result<Layout> readHeader(std::string_view bytes, const std::string& fileName) {
+  auto refuse = [&](const std::string& what) { return Status::refused(fileName + ": " + what); };
+  Layout l;
+  if (bytes.substr(0, 2) == kPsf1Magic) {
+    if (bytes.size() < 4)
+      return refuse("a PSF 1 header is 4 bytes; the file has " + std::to_string(bytes.size()));
+    const auto mode = static_cast<uint8_t>(bytes[2]);
+    const auto height = static_cast<uint8_t>(bytes[3]);
+    l = {.version = 1,
+         .glyphsAt = 4,
+         .count = (mode & 1) != 0 ? 512u : 256u,
+         .charSize = height,
+         .height = height,
+         .width = 8,
+         .hasTable = (mode & 6) != 0};
+  } else if (bytes.substr(0, 4) != kPsf2Magic) {
+    return refuse("not a PSF file (no PSF 1 or PSF 2 magic number)");
+  } else {
+    if (bytes.size() < kPsf2HeaderSize) {
+      return refuse("a PSF 2 header is 32 bytes; the file has " + std::to_string(bytes.size()));
+    }
+    const uint32_t headerSize = word32(bytes, 8);
+    if (headerSize < kPsf2HeaderSize || headerSize > bytes.size()) {
+      return refuse("the PSF 2 header size " + std::to_string(headerSize) +
+                    " is not from 32 to the file's " + std::to_string(bytes.size()) + " bytes");
+    }
+    l = {.version = 2,
+         .glyphsAt = headerSize,
+         .count = word32(bytes, 16),
+         .charSize = word32(bytes, 20),
+         .height = word32(bytes, 24),
+         .width = word32(bytes, 28),
+         .hasTable = (word32(bytes, 12) & kPsf2HasTable) != 0};
+    if (l.width == 0 || l.height == 0 || l.width > 0xFFFF || l.height > 0xFFFF) {
+      return refuse("glyphs of " + std::to_string(l.width) + " x " + std::to_string(l.height) +
+                    " pixels; a PSF 2 glyph is 1 to 65535 pixels each way");
+    }
+    const uint64_t expected = uint64_t{l.height} * ((l.width + 7) / 8);
+    if (l.charSize != expected) {
+      return refuse("glyphs of " + std::to_string(l.charSize) + " bytes, but " +
+                    std::to_string(l.width) + " x " + std::to_string(l.height) + " pixels take " +
+                    std::to_string(expected));
+    }
+  }
+  if (l.charSize == 0) return refuse("glyphs of 0 rows");
+  const uint64_t end = l.glyphsAt + uint64_t{l.count} * l.charSize;
+  if (end > bytes.size()) {
+    return refuse(std::to_string(l.count) + " glyphs of " + std::to_string(l.charSize) +
+                  " bytes need " + std::to_string(end) + " bytes; the file has " +
+                  std::to_string(bytes.size()));
+  }
+  return l;
+}
+
+// Decodes one UTF-8 character of `entry` at `at`, moving `at` past it; none when the
+// bytes there are not UTF-8.
+std::optional<uint32_t> nextUtf8(std::string_view entry, size_t& at) {
+  const auto lead = static_cast<uint8_t>(entry[at]);
+  size_t length = 0;
+  uint32_t value = 0;
+  if (lead < 0x80) {
+    length = 1, value = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07u;
+  } else {
+    return std::nullopt;
+  }
+  if (at + length > entry.size()) return std::nullopt;
+  for (size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<uint8_t>(entry[at + i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (b & 0x3Fu);
+  }
+  at += length;
+  return value;
+}
+
+using CodeLists = std::vector<std::vector<uint32_t>>;
+
+void addCode(std::vector<uint32_t>& codes, uint32_t code) {
+  if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+}
+
+// The single code points the table starting at `at` gives each glyph, sequences left out.
+Result<CodeLists> readTable(std::string_view bytes, size_t at, const Layout& l,
+                            const std::string& fileName) {
+  CodeLists codes(l.count);
+  for (uint32_t g = 0; g < l.count; ++g) {
+    auto cut = [&] {
+      return Status::refused(fileName + ": the Unicode table ends inside glyph " +
+                             std::to_string(g) + "'s entry");
+    };
+    if (l.version == 1) {
+      bool sequence = false;
+      for (;; at += 2) {
+        if (at + 2 > bytes.size()) return cut();
+        const auto v = static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
+                                             (static_cast<uint8_t>(bytes[at + 1]) << 8));
+        if (v == 0xFFFF) break;
+        if (v == 0xFFFE) sequence = true;
+        if (!sequence) addCode(codes[g], v);
+      }
+      at += 2;
+      continue;
+    }
+    const size_t end = bytes.find('\xFF', at);
+    if (end == std::string_view::npos) return cut();
+    // The single code points come before the first sequence's 0xFE.
+    std::string_view entry = bytes.substr(at, end - at);
+    entry = entry.substr(0, entry.find('\xFE'));
+    for (size_t i = 0; i < entry.size();) {
+      auto code = nextUtf8(entry, i);
+      if (!code) {
+        return Status::refused(fileName + ": glyph " + std::to_string(g) +
+                               "'s entry in the Unicode table is not UTF-8");
+      }
+      addCode(codes[g], *code);
+    }
+    at = end + 1;
+  }
+  return codes;
+}
+
+RasterGlyph glyphRecord(std::string_view bytes, const Layout& l, uint32_t index) {
+  RasterGlyph g;
+  g.name = "#";
+  g.name += std::to_string(index);
+  g.dwidth = static_cast<int>(l.width);
+  g.bbxWidth = static_cast<int>(l.width);
+  g.bbxHeight = static_cast<int>(l.height);
+  const size_t rowBytes = (l.width + 7) / 8;
+  const size_t at = l.glyphsAt + size_t{index} * l.charSize;
+  for (size_t r = 0; r < l.height; ++r) {
+    const std::string_view row = bytes.substr(at + r * rowBytes, rowBytes);
+    g.rows.emplace_back(row.begin(), row.end());
+  }
+  return g;
+}
+
+// Appends the UTF-8 of `code`; a surrogate's code is written as its three bytes all the
+// same, so that it comes back as it was.
+void appendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+bool isPsf(std::string_view bytes) {
+  return bytes.substr(0, 2) == kPsf1Magic || bytes.substr(0, 4) == kPsf2Magic;
+}
+
+Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
+                        std::optional<PsfCodes> codes) {
+  auto layout = readHeader(bytes, fileName);
+  if (!layout.ok()) return layout.status();
+  const Layout& l = *layout;
+  const PsfCodes mode = codes.value_or(l.hasTable ? PsfCodes::kUnicode : PsfCodes::kIndex);
+  if (mode == PsfCodes::kUnicode && !l.hasTable) {
+    return Status::refused(fileName +
+                           ": no Unicode table to take codes from (--codes index "
+                           "gives glyph N code N)");
+  }
+  CodeLists table;
+  if (mode == PsfCodes::kUnicode) {
+    auto read = readTable(bytes, l.glyphsAt + size_t{l.count} * l.charSize, l, fileName);
+    if (!read.ok()) return read.status();
+    table = std::move(*read);
+  }
+
+  PsfRead out;
+  out.font.fontAscent = static_cast<int>(l.height);
+  out.font.fontDescent = 0;
+  out.font.boxWidth = static_cast<int>(l.width);
+  out.font.boxHeight = static_cast<int>(l.height);
+  std::vector<uint32_t> uncoded;
+  for (uint32_t index = 0; index < l.count; ++index) {
+    const RasterGlyph record = glyphRecord(bytes, l, index);
+    if (mode == PsfCodes::kIndex) {
+      out.font.glyphs.push_back(record);
+      out.font.glyphs.back().encoding = index;
+      continue;
+    }
+    if (table[index].empty()) uncoded.push_back(index);
+    for (uint32_t code : table[index]) {
+      out.font.glyphs.push_back(record);
+      out.font.glyphs.back().encoding = code;
+    }
+  }
+  // Such glyphs are no character of the font (the console cannot show them through the
+  // table); fonts made by bdf2psf fill their 256 or 512 places with them.
+  if (!uncoded.empty()) {
+    out.changes.push_back(std::to_string(uncoded.size()) + " glyph" +
+                          (uncoded.size() == 1 ? "" : "s") + " (glyph " +
+                          std::to_string(uncoded[0]) +
+                          " first) left out: the Unicode table gives them no single code "
+                          "point (--codes index keeps every glyph)");
+  }
+  return out;
+}
+
+Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::optional<int> width) {
+  const auto glyphs = std::span(font.glyphs).first(font.glyphCount);
+  const std::string name = "font " + std::to_string(fontIndex);
+  int height = 0;
+  for (const fontstore::Glyph& g : glyphs)
+    height = std::max<int>(height, fontstore::glyphHeight(g));
+  if (height == 0)
+    return Status::refused(name + " has no glyph with rows; a PSF font needs a height");
+  if (!width) {
+    for (const fontstore::Glyph& g : glyphs) {
+      if (g.width == glyphs[0].width) continue;
+      return Status::refused(name + ": glyph " + fontstore::codeText(g.code) + " is " +
+                             std::to_string(g.width) + " pixels wide, glyph " +
+                             fontstore::codeText(glyphs[0].code) + " " +
+                             std::to_string(glyphs[0].width) +
+                             "; a PSF font has one width (--width W pads or crops every glyph)");
+    }
+    width = glyphs[0].width;
+  }
+  const auto w = static_cast<size_t>(*width);
+  const size_t rowBytes = (w + 7) / 8;
+  std::string out(kPsf2Magic);
+  auto put32 = [&out](size_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  for (size_t v : {size_t{0}, kPsf2HeaderSize, size_t{kPsf2HasTable}, glyphs.size(),
+                   rowBytes * static_cast<size_t>(height), static_cast<size_t>(height), w})
+    put32(v);
+  for (const fontstore::Glyph& g : glyphs) {
+    const int shown = std::min<int>(g.width, *width);
+    for (int y = 0; y < height; ++y) {
+      std::string row(rowBytes, '\0');
+      for (int x = 0; y < fontstore::glyphHeight(g) && x < shown; ++x) {
+        if (fontstore::pixel(g, x, y))
+          row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+      }
+      out += row;
+    }
+  }
+  for (const fontstore::Glyph& g : glyphs) {
+    appendUtf8(out, g.code);
+    out.push_back('\xFF');
+  }
+  return out;
+}
+
+}  // namespace fontfile

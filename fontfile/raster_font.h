@@ -1,0 +1,75 @@
+// The neutral glyph records that every font-file reader returns and the fitting
+// (convert/fit.h) turns into the store's glyphs: a font as a bitmap font file describes
+// it, with each glyph's bitmap, its box and advance width, and the font's ascent and
+// properties. The terms are BDF's, the richest of the formats read; PSF, PCF and FON/FNT
+// readers fill in what their files give.
+//
+// A height code (the store's code for a glyph's height) survives a round trip through
+// other editors in two places: in the font's property _FONTBLOCK_HEIGHT_CODE (the code of
+// the font's full-height glyphs) and, for a glyph whose code differs, in its name,
+// "uni0041.hc197" (the suffix ".hc" and the code in decimal).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fontstore/font_store.h"
+
+namespace fontfile {
+
+inline constexpr std::string_view kHeightCodeProperty = "_FONTBLOCK_HEIGHT_CODE";
+// The name files written before the property took the XLFD's private form; still read.
+inline constexpr std::string_view kOldHeightCodeProperty = "FONTBLOCK_HEIGHT_CODE";
+inline constexpr std::string_view kHeightCodeSuffix = ".hc";
+
+// The height code a glyph name carries in its ".hcN" suffix (N from 0 to 255), if any.
+std::optional<int> heightCodeOfName(std::string_view name);
+
+// The whole of `text` as a decimal integer (with an optional '-'), if it is one.
+std::optional<int64_t> integerText(std::string_view text);
+
+// One glyph as a font file gives it.
+struct RasterGlyph {
+  std::string name;                 // the glyph's name in the file ("#N" where it has none)
+  int line = 0;                     // line (BDF) or index in the file, for messages
+  std::optional<int64_t> encoding;  // the code; none when the file gives none
+  std::optional<int> dwidth;        // the advance width
+  // The bitmap's box: its width and height, and the offsets of its bottom-left corner
+  // from the glyph's origin on the baseline.
+  int bbxWidth = 0, bbxHeight = 0, bbxX = 0, bbxY = 0;
+  // The glyph's own height code, from the file's comment or the name's ".hcN" suffix.
+  std::optional<int> heightCode;
+  // The rows as the file gives them, top row first, bit 7 of byte 0 leftmost: at most
+  // bbxHeight rows of at most (bbxWidth + 7) / 8 bytes. Rows and bytes the file leaves
+  // out are blank.
+  std::vector<std::vector<uint8_t>> rows;
+
+  // Whether the bitmap's pixel at `column`, `row` (from its top left) is set.
+  bool pixel(int column, int row) const;
+};
+
+struct RasterFont {
+  // Property values as written: the integer's digits, or a string without its quotes.
+  std::map<std::string, std::string> properties;
+  std::optional<int> fontAscent, fontDescent;
+  int boxWidth = 0, boxHeight = 0, boxX = 0, boxY = 0;  // the font's bounding box
+  std::optional<int> dwidth;                            // a font-wide advance width, if any
+  std::vector<RasterGlyph> glyphs;                      // in file order
+
+  // An integer property, if present and a number.
+  std::optional<int64_t> intProperty(const std::string& key) const;
+};
+
+// Glyphs made ready for the store: what the fitting makes of a RasterFont, and what a
+// glyph sheet reads as directly (its cells carry the store's widths and height codes).
+struct FittedGlyphs {
+  std::vector<fontstore::Glyph> glyphs;  // rowOffset 0
+  // What was changed to make them fit or left out, one line each.
+  std::vector<std::string> changes;
+};
+
+}  // namespace fontfile

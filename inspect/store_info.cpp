@@ -1,0 +1,169 @@
+#include "inspect/store_info.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include "io/printable.h"
+
+namespace inspect {
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | b >> 6);
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+int64_t roomToGrow(const codec::BlockPositions& p) {
+  return int64_t{p.tailStart} - 16 - p.chainEnd;
+}
+
+namespace {
+
+std::string hex32(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", v);
+  return buf;
+}
+
+struct SizesUsed {
+  std::set<int> widths, heights;
+};
+
+SizesUsed sizesUsed(const fontstore::Font& font) {
+  SizesUsed used;
+  for (int i = 0; i < font.glyphCount; ++i) {
+    used.widths.insert(font.glyphs[static_cast<size_t>(i)].width);
+    used.heights.insert(fontstore::glyphHeight(font.glyphs[static_cast<size_t>(i)]));
+  }
+  return used;
+}
+
+std::string joinSet(const std::set<int>& values) {
+  std::string s;
+  for (int v : values) s += (s.empty() ? "" : ", ") + std::to_string(v);
+  return s.empty() ? "-" : s;
+}
+
+}  // namespace
+
+namespace {
+
+// A line for each font: its name, glyph count (and, from a block, run count), widths and
+// heights.
+std::string fontLines(const fontstore::FontTable& fonts, const codec::BlockInfo* block) {
+  std::string s;
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
+    const fontstore::Font& font = fonts[f];
+    const SizesUsed used = sizesUsed(font);
+    s += "Font " + std::to_string(f) + " \"" + latin1ToUtf8(io::printable(font.name.str())) +
+         "\": " + std::to_string(font.glyphCount) + " glyphs" +
+         (block ? " in " + std::to_string(block->runCounts[f]) + " runs" : "") + "; widths " +
+         joinSet(used.widths) + "; heights " + joinSet(used.heights) + "\n";
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string infoText(const std::string& name, const storefile::LoadedStore& t,
+                     const codec::BlockInfo& block) {
+  const auto& p = t.positions;
+  std::string s;
+  s += "Target file:   " + name + "\n";
+  s += "Block start:   " + std::to_string(p.blockStart) + "\n";
+  s += "Chain end:     " + std::to_string(p.chainEnd) + "\n";
+  s += "Tail start:    " + std::to_string(p.tailStart) + "\n";
+  s += "Block length:  " + std::to_string(block.length) + " bytes\n";
+  s += "Checksum:      stored " + hex32(block.storedChecksum) + ", computed " +
+       hex32(block.computedChecksum) +
+       (block.storedChecksum == block.computedChecksum ? " (match)\n" : " (MISMATCH)\n");
+  s += "Room to grow:  " + std::to_string(roomToGrow(p)) + " bytes of 0xFF filler\n";
+  return s + fontLines(t.fonts, &block);
+}
+
+std::string dumpInfoText(const std::string& name, const fontstore::FontTable& fonts) {
+  return "Dump file:     " + name + "\n" + fontLines(fonts, nullptr);
+}
+
+nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
+                                 const fontstore::RunTableTrailer& trailer,
+                                 const codec::BlockPositions* positions, bool withRowOffsets) {
+  nlohmann::ordered_json j;
+  if (positions) {
+    j["blockStart"] = positions->blockStart;
+    j["chainEnd"] = positions->chainEnd;
+    j["tailStart"] = positions->tailStart;
+  }
+  j["fonts"] = nlohmann::ordered_json::array();
+  for (const fontstore::Font& font : fonts) {
+    nlohmann::ordered_json jf;
+    jf["name"] = latin1ToUtf8(font.name.str());
+    jf["glyphs"] = nlohmann::ordered_json::array();
+    const int count =
+        font.glyphCount <= fontstore::kMaxGlyphs ? font.glyphCount : fontstore::kMaxGlyphs;
+    for (int i = 0; i < count; ++i) {
+      const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+      nlohmann::ordered_json jg;
+      jg["code"] = g.code;
+      if (withRowOffsets) jg["rowOffset"] = g.rowOffset;
+      jg["width"] = g.width;
+      jg["heightCode"] = g.heightCode;
+      jg["rows"] = std::vector<uint16_t>(g.rows, g.rows + fontstore::kGlyphRows);
+      jf["glyphs"].push_back(std::move(jg));
+    }
+    j["fonts"].push_back(std::move(jf));
+  }
+  std::string hex;
+  for (uint8_t b : trailer) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02x", b);
+    hex += buf;
+  }
+  j["trailer"] = hex;
+  return j;
+}
+
+nlohmann::ordered_json infoJson(const std::string& name, const storefile::LoadedStore& t,
+                                const io::Result<codec::BlockInfo>& block) {
+  nlohmann::ordered_json store = storeJson(t.fonts, t.trailer, &t.positions, false);
+  nlohmann::ordered_json j;
+  j["target"] = name;
+  for (const char* key : {"blockStart", "chainEnd", "tailStart"}) j[key] = store[key];
+  if (block.ok()) {
+    const codec::BlockInfo& b = block.value();
+    j["blockLength"] = b.length;
+    j["checksum"] = {{"stored", b.storedChecksum},
+                     {"computed", b.computedChecksum},
+                     {"match", b.storedChecksum == b.computedChecksum}};
+  } else {
+    j["blockError"] = io::reportWithWords(block.status());
+  }
+  j["roomToGrow"] = roomToGrow(t.positions);
+  j["fonts"] = nlohmann::ordered_json::array();
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
+    const SizesUsed used = sizesUsed(t.fonts[f]);
+    nlohmann::ordered_json& stored = store["fonts"][f];
+    nlohmann::ordered_json jf;
+    jf["name"] = stored["name"];
+    jf["glyphCount"] = t.fonts[f].glyphCount;
+    if (block.ok()) jf["runs"] = block.value().runCounts[f];
+    jf["widths"] = used.widths;
+    jf["heights"] = used.heights;
+    jf["glyphs"] = std::move(stored["glyphs"]);
+    j["fonts"].push_back(std::move(jf));
+  }
+  j["trailer"] = store["trailer"];
+  return j;
+}
+
+}  // namespace inspect

@@ -1,0 +1,182 @@
+#include "render/text_render.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "charset/builtin_charset.h"
+#include "fontstore/glyph_transform.h"
+#include "fontstore/text_layout.h"
+#include "image/png_file.h"
+
+namespace render {
+
+namespace {
+
+constexpr uint16_t kSpace = 0x20;
+constexpr uint8_t kInk = 1;
+constexpr uint8_t kLabel = 2;
+constexpr int kCharWidth = 8;
+constexpr int kFontGap = 4;  // rows between one font's text and the next font's label
+
+std::string labelOf(const fontstore::Font& font, int index) {
+  return "Font " + std::to_string(index) + ": " + font.name.str();
+}
+
+int lineWidth(const fontstore::Font& font, const CodeLine& line) {
+  int width = 0;
+  for (uint16_t code : line) width += fontstore::codeAdvance(font, code);
+  return width;
+}
+
+struct FontBlock {
+  int font;
+  std::vector<CodeLine> lines;  // wrapped
+  int lineHeight;
+  int height;  // label and lines
+};
+
+class Canvas {
+ public:
+  explicit Canvas(TextPicture& p) : p_(p) {}
+  void set(int x, int y, uint8_t colour) {
+    if (x < 0 || y < 0 || x >= p_.width || y >= p_.height) return;
+    p_.pixels[static_cast<size_t>(y) * static_cast<size_t>(p_.width) + static_cast<size_t>(x)] =
+        colour;
+  }
+
+ private:
+  TextPicture& p_;
+};
+
+void drawLabel(Canvas& canvas, const std::string& text, int top) {
+  const auto& shapes = charset::builtinCharset();
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<uint8_t>(text[k]);
+    for (int r = 0; r < charset::kCharsetRows; ++r) {
+      const uint8_t bits = shapes[static_cast<size_t>(c * charset::kCharsetRows + r)];
+      for (int col = 0; col < kCharWidth; ++col) {
+        if (bits & (0x80 >> col))
+          canvas.set(static_cast<int>(k) * kCharWidth + col, top + r, kLabel);
+      }
+    }
+  }
+}
+
+// The glyphs of `line`, each with its top on row `top`: the preview's drawGlyphText,
+// cut at the picture's edges instead of running on through the frame's addressing.
+void drawLine(Canvas& canvas, const fontstore::Font& font, const CodeLine& line, int top) {
+  for (const fontstore::PlacedGlyph& p : fontstore::layoutText(font, line)) {
+    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(p.glyph)];
+    for (int r = 0; r < std::min<int>(fontstore::glyphHeight(g), fontstore::kGlyphRows); ++r) {
+      for (int c = 0; c < g.width; ++c) {
+        if (fontstore::pixel(g, c, r)) canvas.set(p.x + c, top + r, kInk);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<CodeLine> wrapLine(const fontstore::Font& font, const CodeLine& line, int width) {
+  if (width <= 0) return {line};
+  std::vector<CodeLine> out;
+  auto cut = [&](size_t from, size_t to) {
+    out.emplace_back(line.begin() + static_cast<long>(from), line.begin() + static_cast<long>(to));
+  };
+  constexpr size_t kNone = SIZE_MAX;
+  size_t start = 0;
+  size_t lastSpace = kNone;  // the current line's last space after its first code
+  int x = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const int advance = fontstore::codeAdvance(font, line[i]);
+    if (x + advance > width && i > start && line[i] == kSpace) {
+      cut(start, i);  // the space that would not fit ends the line
+      start = i + 1;
+      lastSpace = kNone;
+      x = 0;
+      continue;
+    }
+    // At most twice: after the last space, then, if the word alone still does not fit
+    // (spaces the font lacks take no room), before this glyph.
+    while (x + advance > width && i > start) {
+      const size_t end = lastSpace != kNone ? lastSpace : i;
+      cut(start, end);
+      start = lastSpace != kNone ? lastSpace + 1 : i;
+      lastSpace = kNone;
+      x = 0;
+      for (size_t k = start; k < i; ++k) x += fontstore::codeAdvance(font, line[k]);
+    }
+    if (line[i] == kSpace && i > start) lastSpace = i;
+    x += advance;
+  }
+  if (start < line.size() || out.empty()) cut(start, line.size());
+  return out;
+}
+
+TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& request) {
+  std::vector<FontBlock> blocks;
+  int width = 0;
+  int labelWidth = 0;
+  int height = 0;
+  for (int f : request.fonts) {
+    const fontstore::Font& font = fonts[static_cast<size_t>(f)];
+    FontBlock block{f, {}, fontstore::fontHeight(font), 0};
+    for (const CodeLine& line : request.lines) {
+      for (CodeLine& part : wrapLine(font, line, request.width)) {
+        width = std::max(width, lineWidth(font, part));
+        block.lines.push_back(std::move(part));
+      }
+    }
+    if (request.labels) {
+      labelWidth = std::max(labelWidth, static_cast<int>(labelOf(font, f).size()) * kCharWidth);
+      block.height += charset::kCharsetRows;
+    }
+    block.height += block.lineHeight * static_cast<int>(block.lines.size());
+    height += block.height + (blocks.empty() ? 0 : kFontGap);
+    blocks.push_back(std::move(block));
+  }
+  TextPicture picture;
+  picture.width = std::max({1, request.width, labelWidth, request.width > 0 ? 0 : width});
+  picture.height = std::max(1, height);
+  picture.pixels.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
+                        0);
+  Canvas canvas(picture);
+  int top = 0;
+  for (const FontBlock& block : blocks) {
+    const fontstore::Font& font = fonts[static_cast<size_t>(block.font)];
+    if (request.labels) drawLabel(canvas, labelOf(font, block.font), top);
+    int lineTop = top + (request.labels ? charset::kCharsetRows : 0);
+    for (const CodeLine& line : block.lines) {
+      drawLine(canvas, font, line, lineTop);
+      lineTop += block.lineHeight;
+    }
+    top += block.height + kFontGap;
+  }
+  return picture;
+}
+
+std::vector<uint16_t> missingCodes(const fontstore::Font& font, std::span<const CodeLine> lines) {
+  std::vector<uint16_t> missing;
+  for (const CodeLine& line : lines) {
+    for (uint16_t code : line) {
+      if (!fontstore::hasCode(font, code) &&
+          std::find(missing.begin(), missing.end(), code) == missing.end())
+        missing.push_back(code);
+    }
+  }
+  return missing;
+}
+
+io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
+                        const std::array<uint32_t, 3>& colours) {
+  return image::writePng(
+      file, picture.width * scale, picture.height * scale, [&](int y, std::span<uint32_t> row) {
+        const size_t from = static_cast<size_t>(y / scale) * static_cast<size_t>(picture.width);
+        for (size_t x = 0; x < row.size(); ++x) {
+          row[x] = colours[picture.pixels[from + x / static_cast<size_t>(scale)]];
+        }
+      });
+}
+
+}  // namespace render

@@ -1,0 +1,57 @@
+// Text drawn with a font as the editor's text preview draws it, for `fontblock-tool
+// render`: the glyphs placed by fontstore/text_layout.h (same advance, every glyph's top
+// on the line's top, codes the font lacks taking no room), on as many lines as the text
+// has, wrapped at a width when asked, and written as a PNG in the colours the caller
+// gives (the tool gives the program's own, so a picture looks like the preview).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fontstore/font_store.h"
+#include "io/files.h"
+#include "io/status.h"
+
+namespace render {
+
+// A line of character codes.
+using CodeLine = std::vector<uint16_t>;
+
+// `line` broken into lines no wider than `width` columns of `font` (none when width is
+// 0): at the last space (code 0x20) that leaves a line fitting, the space itself
+// dropped, or else before the glyph that would not fit. A line always keeps its first
+// code, so a glyph wider than `width` stands on a line of its own.
+std::vector<CodeLine> wrapLine(const fontstore::Font& font, const CodeLine& line, int width);
+
+// A picture in palette indices, row after row: 0 paper, 1 set glyph pixels, 2 labels.
+struct TextPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+struct RenderRequest {
+  std::vector<CodeLine> lines;  // the text, before wrapping
+  std::vector<int> fonts;       // the fonts to draw it with, each under the previous
+  bool labels = false;          // each font's text under "Font N: <name>"
+  int width = 0;                // wrap at this many columns; 0: the picture fits the text
+};
+
+// The text in each font of request.fonts: a label (8 x 16 characters of the built-in
+// set) when asked, then the wrapped lines, each as high as the font (its tallest glyph),
+// with the first line's top at the top; fonts 4 rows apart. The picture is request.width
+// wide (pixels past it cut off) or, without one, as wide as the widest line; at least as
+// wide as the widest label, and at least 1 x 1.
+TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& request);
+
+// The codes of `lines` that `font` has no glyph for, each once, in the order they come.
+std::vector<uint16_t> missingCodes(const fontstore::Font& font, std::span<const CodeLine> lines);
+
+// Writes `picture`, each pixel `scale` x `scale` (>= 1), as an RGB PNG to `file`, one row
+// at a time; `colours` are the 0xFFRRGGBB pixels of indices 0, 1 and 2.
+io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
+                        const std::array<uint32_t, 3>& colours);
+
+}  // namespace render

@@ -1,0 +1,147 @@
+#include "render/text_render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/png_file.h"
+#include "io/files.h"
+
+namespace render {
+namespace {
+
+using fontstore::Font;
+using fontstore::Glyph;
+
+// Font 0: 'A' 3 wide, a full column at x 0; 'B' 2 wide, only its top right pixel; a
+// space 2 wide; 'C' twice, 1 and 2 wide, each its bottom left pixel. 6 rows, but 'B'
+// is 8 rows (heightCode 6): the font is 8 rows high. Font 1 has 'A' only, 13 rows.
+fontstore::FontTable table() {
+  fontstore::FontTable t;
+  fontstore::allocateGlyphArrays(t);
+  auto add = [&](int font, uint16_t code, uint8_t width, uint8_t heightCode) -> Glyph& {
+    Font& f = t[static_cast<size_t>(font)];
+    Glyph& g = f.glyphs[f.glyphCount++];
+    g.code = code;
+    g.width = width;
+    g.heightCode = heightCode;
+    return g;
+  };
+  Glyph& a = add(0, 'A', 3, 197);
+  for (int y = 0; y < 6; ++y) a.rows[y] = 1;
+  add(0, 'B', 2, 6).rows[0] = 2;
+  add(0, ' ', 2, 197);
+  add(0, 'C', 1, 197).rows[5] = 1;
+  add(0, 'C', 2, 197).rows[5] = 1;
+  t[0].name.assign("Zero");
+  add(1, 'A', 4, 169).rows[12] = 8;
+  t[1].name.assign("One");
+  return t;
+}
+
+CodeLine codes(const std::string& text) { return CodeLine(text.begin(), text.end()); }
+
+// The picture as rows of '.' (paper), '#' (ink) and 'L' (label).
+std::vector<std::string> rows(const TextPicture& p) {
+  std::vector<std::string> out;
+  for (int y = 0; y < p.height; ++y) {
+    std::string row;
+    for (int x = 0; x < p.width; ++x) row += ".#L"[p.pixels[static_cast<size_t>(y * p.width + x)]];
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST(TextRender, LaysGlyphsOutAsThePreviewDoes) {
+  const fontstore::FontTable t = table();
+  RenderRequest request;
+  request.lines = {codes("AXBC"), codes("B")};  // X: missing, takes no room
+  request.fonts = {0};
+  const std::vector<std::string> expected = {
+      "#...#...",  // A, B's top right pixel, C (1 wide) and C (2 wide)
+      "#.......",  //
+      "#.......",  //
+      "#.......",  //
+      "#.......",  //
+      "#....##.",  // the two C glyphs' bottom left pixels, one after the other
+      "........",  // B is 8 rows: the font's height
+      "........",  //
+      ".#......",  // the second line: B at the left
+      "........", "........", "........", "........", "........", "........", "........",
+  };
+  EXPECT_EQ(rows(renderText(t, request)), expected);
+  EXPECT_EQ(missingCodes(t[0], request.lines), std::vector<uint16_t>{'X'});
+}
+
+TEST(TextRender, WrapsAtTheLastSpaceThatFits) {
+  const fontstore::Font font = table()[0];
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"no width, one line", "AA AA", 0, {"AA AA"}},
+      {"fits", "AA", 6, {"AA"}},
+      {"at the space, dropped", "AA AA", 8, {"AA", "AA"}},
+      {"the space that overflows ends the line", "AA AA", 6, {"AA", "AA"}},
+      {"no space: before the glyph that does not fit", "AAAA", 7, {"AA", "AA"}},
+      {"a glyph wider than the width keeps a line", "AA", 2, {"A", "A"}},
+      {"the last space of several", "A A AA", 9, {"A A", "AA"}},
+      {"a missing code takes no room", "AXXA", 6, {"AXXA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> got;
+    for (const CodeLine& line : wrapLine(font, codes(c.text), c.width))
+      got.emplace_back(line.begin(), line.end());
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(TextRender, AllFontsUnderEachOtherWithTheirNames) {
+  const fontstore::FontTable t = table();
+  RenderRequest request;
+  request.lines = {codes("A")};
+  request.fonts = {0, 1};
+  request.labels = true;
+  const TextPicture p = renderText(t, request);
+  EXPECT_EQ(p.width, 12 * 8) << "the label \"Font 0: Zero\" is the widest";
+  EXPECT_EQ(p.height, 16 + 8 + 4 + 16 + 13);
+  const std::vector<std::string> r = rows(p);
+  EXPECT_NE(r[5].find('L'), std::string::npos) << "font 0's label";
+  EXPECT_EQ(r[16].substr(0, 3), "#..");
+  EXPECT_EQ(r[28 + 16 + 12].substr(0, 4), "...#") << "font 1's 13th row";
+  EXPECT_EQ(r[26], std::string(static_cast<size_t>(p.width), '.')) << "the gap between fonts";
+}
+
+TEST(TextRender, WritesThePictureScaled) {
+  const fontstore::FontTable t = table();
+  RenderRequest request;
+  request.lines = {codes("AB")};
+  request.fonts = {0};
+  const TextPicture picture = renderText(t, request);
+  const std::string path = ::testing::TempDir() + "text_render_test.png";
+  io::PosixFileSystem files;
+  auto file = files.create(path);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(writeTextPng(**file, picture, 3, {0xFF000000u, 0xFFFFFFFFu, 0xFF00FF00u}).ok());
+  file->reset();
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  ASSERT_EQ(image::readPng(path, w, h, px), "");
+  ASSERT_EQ(w, 15);
+  ASSERT_EQ(h, 24);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool ink = picture.pixels[static_cast<size_t>(y / 3 * 5 + x / 3)] == 1;
+      EXPECT_EQ(px[static_cast<size_t>(y * w + x)], ink ? 0xFFFFFFFFu : 0xFF000000u)
+          << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace render

@@ -1,0 +1,86 @@
+#include "storefile/open_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <vector>
+
+#include "codec/load.h"
+#include "dumpfile/dump_file.h"
+
+namespace storefile {
+
+io::Result<std::unique_ptr<io::File>> openExisting(io::FileSystem& files, const std::string& name) {
+  auto opened = files.openExisting(name);
+  if (opened.ok()) return opened;
+  const int code = opened.status().code();
+  if (code == ENOENT) return io::Status::refused("File doesn't exist:" + name);
+  return io::Status::refused("Cannot open " + name + ": " + io::errorWords(code));
+}
+
+namespace {
+
+io::Result<LoadedStore> openTarget(io::FileSystem& files, const std::string& name) {
+  auto opened = openExisting(files, name);
+  if (!opened.ok()) return opened.status();
+  LoadedStore t;
+  std::vector<uint8_t> chunk(64000);
+  auto located = codec::locateFontBlock(std::move(*opened), name, chunk, t.trailer);
+  if (!located.ok()) return located.status();
+  t.positions = *located;
+  fontstore::allocateGlyphArrays(t.fonts);
+  io::Status s = codec::loadFonts(files, name, t.positions.blockStart, t.fonts, t.trailer);
+  if (!s.ok()) return s;
+  return t;
+}
+
+// Whether the bytes of `name` hold the font block's signature anywhere, as the target's
+// search finds it.
+io::Result<bool> holdsSignature(io::FileSystem& files, const std::string& name) {
+  std::vector<uint8_t> chunk(codec::kChunkSize);
+  auto search = [&](io::File& file) -> io::Result<bool> {
+    FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "");
+    int state = 0;
+    for (int64_t p = 0; p < size;) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(size - p, codec::kChunkSize));
+      FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(chunk).first(n)), "");
+      if (codec::scanSignatureChunk(state, chunk.data(), n) >= 0) return true;
+      p += static_cast<int64_t>(n);
+    }
+    return false;
+  };
+  return io::withExistingFile(files, name, "", "", search);
+}
+
+// The dump reading, once the target reading failed on `name` with `targetFailure`.
+io::Result<LoadedStore> openAsDump(io::FileSystem& files, const std::string& name,
+                                   const io::Status& targetFailure) {
+  // Only a file without the signature is taken for a dump: a target whose block is
+  // broken is reported as such, not read as whatever a dump reading makes of it.
+  auto signature = holdsSignature(files, name);
+  if (signature.ok() && *signature) {
+    return io::Status::refused(name + " is a target file whose font block cannot be read: " +
+                               io::reportWithWords(targetFailure));
+  }
+  LoadedStore t;
+  fontstore::allocateGlyphArrays(t.fonts);
+  io::Status dump = dumpfile::readDumpFile(files, name, t.fonts, t.trailer);
+  if (dump.ok()) {
+    t.isDump = true;
+    return t;
+  }
+  return io::Status::refused(name + " is neither a target file (" +
+                             io::reportWithWords(targetFailure) + ") nor a dump file (" +
+                             io::reportWithWords(dump) + ")");
+}
+
+}  // namespace
+
+io::Result<LoadedStore> openStore(io::FileSystem& files, const std::string& name, Accept accept) {
+  auto target = openTarget(files, name);
+  if (target.ok() || accept == Accept::kTarget) return target;
+  if (!files.openExisting(name).ok()) return target.status();
+  return openAsDump(files, name, target.status());
+}
+
+}  // namespace storefile
