@@ -102,172 +102,219 @@ std::string propertyValue(std::string_view rest) {
   return out;
 }
 
-}  // namespace
+// One line of the file, split into words.
+struct Line {
+  std::vector<std::string_view> w;  // its words; w[0] the keyword
+  std::string_view key;
+  std::string_view rest;  // what follows the keyword
 
-// One state machine over the file's lines; its states share the glyph being read and
-// the line number of every refusal, so they stay together in one function.
-Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName) {
-  RasterFont font;
-  enum class State { kStart, kHeader, kProperties, kGlyph, kBitmap, kEnd } state = State::kStart;
-  RasterGlyph glyph;
-  bool haveBbx = false;
-  std::optional<int64_t> chars;  // CHARS's count, when the file gives one
-  int charsLine = 0;
-  int lineNumber = 0;
-  auto refuse = [&](const std::string& what) {
-    return Status::refused(fileName + " line " + std::to_string(lineNumber) + ": " + what);
-  };
+  std::optional<int64_t> intAt(size_t k) const {
+    return k < w.size() ? integerText(w[k]) : std::nullopt;
+  }
+};
+
+// A state machine over the file's lines; its states share the glyph being read and the
+// line number of every refusal.
+class BdfParser {
+ public:
+  explicit BdfParser(const std::string& fileName) : fileName_(fileName) {}
+
+  Result<RasterFont> parse(std::string_view text);
+
+ private:
+  enum class State { kStart, kHeader, kProperties, kGlyph, kBitmap, kEnd };
+
+  Status refuse(const std::string& what) const {
+    return Status::refused(fileName_ + " line " + std::to_string(lineNumber_) + ": " + what);
+  }
+  std::string glyphName() const { return "glyph \"" + io::printable(glyph_.name) + "\""; }
+
+  Status line(const Line& l);
+  Status header(const Line& l);
+  Status property(const Line& l);
+  Status glyphLine(const Line& l);
+  Status bitmapLine(const Line& l);
+  Status finish();
+
+  const std::string& fileName_;
+  RasterFont font_;
+  State state_ = State::kStart;
+  RasterGlyph glyph_;
+  bool haveBbx_ = false;
+  std::optional<int64_t> chars_;  // CHARS's count, when the file gives one
+  int charsLine_ = 0;
+  int lineNumber_ = 0;
+};
+
+Result<RasterFont> BdfParser::parse(std::string_view text) {
   size_t pos = 0;
-  while (pos < text.size() && state != State::kEnd) {
+  while (pos < text.size() && state_ != State::kEnd) {
     size_t eol = text.find('\n', pos);
     if (eol == std::string_view::npos) eol = text.size();
     std::string_view line = text.substr(pos, eol - pos);
     pos = eol + 1;
-    ++lineNumber;
+    ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::vector<std::string_view> w = words(line);
-    if (w.empty()) continue;
-    const std::string_view key = w[0];
-    const std::string_view rest =
-        line.substr(static_cast<size_t>(key.data() - line.data()) + key.size());
-    auto intAt = [&](size_t k) { return k < w.size() ? integerText(w[k]) : std::nullopt; };
+    Line l{words(line), {}, {}};
+    if (l.w.empty()) continue;
+    l.key = l.w[0];
+    l.rest = line.substr(static_cast<size_t>(l.key.data() - line.data()) + l.key.size());
+    if (Status s = this->line(l); !s.ok()) return s;
+  }
+  if (Status s = finish(); !s.ok()) return s;
+  return std::move(font_);
+}
 
-    switch (state) {
-      case State::kStart:
-        if (key == "COMMENT") break;
-        if (key != "STARTFONT") return refuse("not a BDF file (it does not begin with STARTFONT)");
-        state = State::kHeader;
-        break;
-      case State::kHeader:
-        if (key == "STARTPROPERTIES") {
-          state = State::kProperties;
-        } else if (key == "FONTBOUNDINGBOX") {
-          auto a = metricAt(w, 1), b = metricAt(w, 2), c = metricAt(w, 3), d = metricAt(w, 4);
-          if (!a || !b || !c || !d)
-            return refuse("FONTBOUNDINGBOX needs four numbers " + kMetricRange);
-          font.boxWidth = *a, font.boxHeight = *b, font.boxX = *c, font.boxY = *d;
-        } else if (key == "DWIDTH") {
-          // A font-wide DWIDTH that is no number is passed over, as peers do.
-          if (intAt(1)) {
-            auto x = metricAt(w, 1);
-            if (!x) return refuse("DWIDTH needs a number " + kMetricRange);
-            font.dwidth = *x;
-          }
-        } else if (key == "STARTCHAR") {
-          glyph = RasterGlyph();
-          glyph.name = w.size() > 1 ? std::string(rest.substr(rest.find_first_not_of(" \t"))) : "";
-          glyph.line = lineNumber;
-          glyph.heightCode = heightCodeOfName(glyph.name);
-          haveBbx = false;
-          state = State::kGlyph;
-        } else if (key == "CHARS") {
-          chars = intAt(1);
-          charsLine = lineNumber;
-          if (!chars || *chars < 0) return refuse("CHARS needs a number of glyphs");
-        } else if (key == "ENDFONT") {
-          state = State::kEnd;
-        }
-        break;
-      case State::kProperties:
-        if (key == "ENDPROPERTIES") {
-          state = State::kHeader;
-          break;
-        }
-        if (key == "STARTCHAR" || key == "ENDFONT")
-          return refuse("the properties have no ENDPROPERTIES before this " + std::string(key));
-        font.properties[std::string(key)] = propertyValue(rest);
-        if (key == "FONT_ASCENT" || key == "FONT_DESCENT") {
-          auto v = metricAt(w, 1);
-          if (!v) return refuse(std::string(key) + " needs a number " + kMetricRange);
-          (key == "FONT_ASCENT" ? font.fontAscent : font.fontDescent) = *v;
-        }
-        break;
-      case State::kGlyph:
-        if (key == "ENCODING") {
-          auto code = intAt(1);
-          if (!code) return refuse("ENCODING needs a number");
-          glyph.encoding = *code;
-          if (*code == -1) glyph.encoding = intAt(2);
-        } else if (key == "DWIDTH") {
-          auto x = metricAt(w, 1);
-          if (!x) return refuse("DWIDTH needs a number " + kMetricRange);
-          glyph.dwidth = *x;
-        } else if (key == "BBX") {
-          auto a = metricAt(w, 1, 0), b = metricAt(w, 2, 0), c = metricAt(w, 3), d = metricAt(w, 4);
-          if (!a || !b || !c || !d) {
-            return refuse("BBX needs a width and a height from 0 to 32767 and two offsets " +
-                          kMetricRange);
-          }
-          glyph.bbxWidth = *a, glyph.bbxHeight = *b, glyph.bbxX = *c, glyph.bbxY = *d;
-          haveBbx = true;
-        } else if (key == "COMMENT") {
-          // "COMMENT fontblock heightCode N": words 1 and 2 name it, word 3 is N.
-          if (w.size() >= 3 && std::string(w[1]) + " " + std::string(w[2]) == kHeightCodeComment) {
-            auto code = intAt(3);
-            if (!code || *code < 0 || *code > 255)
-              return refuse("a heightCode comment needs a number from 0 to 255");
-            glyph.heightCode = static_cast<int>(*code);
-          }
-        } else if (key == "BITMAP") {
-          if (!haveBbx)
-            return refuse("glyph \"" + io::printable(glyph.name) +
-                          "\" has a BITMAP before its BBX");
-          state = State::kBitmap;
-        } else if (key == "ENDCHAR") {
-          return refuse("glyph \"" + io::printable(glyph.name) + "\" has no BITMAP");
-        } else if (key == "STARTCHAR" || key == "ENDFONT") {
-          return refuse("glyph \"" + io::printable(glyph.name) + "\" has no ENDCHAR before this " +
-                        std::string(key));
-        }
-        break;
-      case State::kBitmap:
-        if (key == "ENDCHAR") {
-          if (static_cast<int>(glyph.rows.size()) < glyph.bbxHeight) {
-            return refuse("glyph \"" + io::printable(glyph.name) + "\" has " +
-                          std::to_string(glyph.rows.size()) + " bitmap rows, fewer than its BBX " +
-                          "height " + std::to_string(glyph.bbxHeight));
-          }
-          font.glyphs.push_back(std::exchange(glyph, RasterGlyph()));
-          state = State::kHeader;
-          break;
-        }
-        if (isKeyword(key)) {
-          return refuse("glyph \"" + io::printable(glyph.name) + "\" has no ENDCHAR before this " +
-                        std::string(key));
-        }
-        if (static_cast<int>(glyph.rows.size()) == glyph.bbxHeight) {
-          return refuse("glyph \"" + io::printable(glyph.name) +
-                        "\" has more bitmap rows than its " + "BBX height " +
-                        std::to_string(glyph.bbxHeight));
-        }
-        {
-          // Rows are kept only as far as the box reaches, so what is held stays within
-          // the box and the file's own size.
-          auto bytes = hexBytes(key, static_cast<size_t>((glyph.bbxWidth + 7) / 8));
-          if (!bytes) {
-            return refuse("glyph \"" + io::printable(glyph.name) +
-                          "\" has a bitmap row that is not hex: " + io::printable(key));
-          }
-          glyph.rows.push_back(std::move(*bytes));
-        }
-        break;
-      case State::kEnd:
-        break;
+Status BdfParser::line(const Line& l) {
+  switch (state_) {
+    case State::kStart:
+      if (l.key == "COMMENT") return Status();
+      if (l.key != "STARTFONT") return refuse("not a BDF file (it does not begin with STARTFONT)");
+      state_ = State::kHeader;
+      return Status();
+    case State::kHeader:
+      return header(l);
+    case State::kProperties:
+      return property(l);
+    case State::kGlyph:
+      return glyphLine(l);
+    case State::kBitmap:
+      return bitmapLine(l);
+    case State::kEnd:
+      break;
+  }
+  return Status();
+}
+
+Status BdfParser::header(const Line& l) {
+  if (l.key == "STARTPROPERTIES") {
+    state_ = State::kProperties;
+  } else if (l.key == "FONTBOUNDINGBOX") {
+    auto a = metricAt(l.w, 1), b = metricAt(l.w, 2), c = metricAt(l.w, 3), d = metricAt(l.w, 4);
+    if (!a || !b || !c || !d) return refuse("FONTBOUNDINGBOX needs four numbers " + kMetricRange);
+    font_.boxWidth = *a, font_.boxHeight = *b, font_.boxX = *c, font_.boxY = *d;
+  } else if (l.key == "DWIDTH") {
+    // A font-wide DWIDTH that is no number is passed over, as peers do.
+    if (l.intAt(1)) {
+      auto x = metricAt(l.w, 1);
+      if (!x) return refuse("DWIDTH needs a number " + kMetricRange);
+      font_.dwidth = *x;
     }
+  } else if (l.key == "STARTCHAR") {
+    glyph_ = RasterGlyph();
+    glyph_.name = l.w.size() > 1 ? std::string(l.rest.substr(l.rest.find_first_not_of(" \t"))) : "";
+    glyph_.line = lineNumber_;
+    glyph_.heightCode = heightCodeOfName(glyph_.name);
+    haveBbx_ = false;
+    state_ = State::kGlyph;
+  } else if (l.key == "CHARS") {
+    chars_ = l.intAt(1);
+    charsLine_ = lineNumber_;
+    if (!chars_ || *chars_ < 0) return refuse("CHARS needs a number of glyphs");
+  } else if (l.key == "ENDFONT") {
+    state_ = State::kEnd;
   }
-  if (state == State::kStart) return refuse("not a BDF file (no STARTFONT)");
-  if (state == State::kHeader || state == State::kProperties)
+  return Status();
+}
+
+Status BdfParser::property(const Line& l) {
+  if (l.key == "ENDPROPERTIES") {
+    state_ = State::kHeader;
+    return Status();
+  }
+  if (l.key == "STARTCHAR" || l.key == "ENDFONT")
+    return refuse("the properties have no ENDPROPERTIES before this " + std::string(l.key));
+  font_.properties[std::string(l.key)] = propertyValue(l.rest);
+  if (l.key == "FONT_ASCENT" || l.key == "FONT_DESCENT") {
+    auto v = metricAt(l.w, 1);
+    if (!v) return refuse(std::string(l.key) + " needs a number " + kMetricRange);
+    (l.key == "FONT_ASCENT" ? font_.fontAscent : font_.fontDescent) = *v;
+  }
+  return Status();
+}
+
+Status BdfParser::glyphLine(const Line& l) {
+  if (l.key == "ENCODING") {
+    auto code = l.intAt(1);
+    if (!code) return refuse("ENCODING needs a number");
+    glyph_.encoding = *code;
+    if (*code == -1) glyph_.encoding = l.intAt(2);
+  } else if (l.key == "DWIDTH") {
+    auto x = metricAt(l.w, 1);
+    if (!x) return refuse("DWIDTH needs a number " + kMetricRange);
+    glyph_.dwidth = *x;
+  } else if (l.key == "BBX") {
+    auto a = metricAt(l.w, 1, 0), b = metricAt(l.w, 2, 0), c = metricAt(l.w, 3),
+         d = metricAt(l.w, 4);
+    if (!a || !b || !c || !d) {
+      return refuse("BBX needs a width and a height from 0 to 32767 and two offsets " +
+                    kMetricRange);
+    }
+    glyph_.bbxWidth = *a, glyph_.bbxHeight = *b, glyph_.bbxX = *c, glyph_.bbxY = *d;
+    haveBbx_ = true;
+  } else if (l.key == "COMMENT") {
+    // "COMMENT fontblock heightCode N": words 1 and 2 name it, word 3 is N.
+    if (l.w.size() >= 3 && std::string(l.w[1]) + " " + std::string(l.w[2]) == kHeightCodeComment) {
+      auto code = l.intAt(3);
+      if (!code || *code < 0 || *code > 255)
+        return refuse("a heightCode comment needs a number from 0 to 255");
+      glyph_.heightCode = static_cast<int>(*code);
+    }
+  } else if (l.key == "BITMAP") {
+    if (!haveBbx_) return refuse(glyphName() + " has a BITMAP before its BBX");
+    state_ = State::kBitmap;
+  } else if (l.key == "ENDCHAR") {
+    return refuse(glyphName() + " has no BITMAP");
+  } else if (l.key == "STARTCHAR" || l.key == "ENDFONT") {
+    return refuse(glyphName() + " has no ENDCHAR before this " + std::string(l.key));
+  }
+  return Status();
+}
+
+Status BdfParser::bitmapLine(const Line& l) {
+  if (l.key == "ENDCHAR") {
+    if (static_cast<int>(glyph_.rows.size()) < glyph_.bbxHeight) {
+      return refuse(glyphName() + " has " + std::to_string(glyph_.rows.size()) +
+                    " bitmap rows, fewer than its BBX " + "height " +
+                    std::to_string(glyph_.bbxHeight));
+    }
+    font_.glyphs.push_back(std::exchange(glyph_, RasterGlyph()));
+    state_ = State::kHeader;
+    return Status();
+  }
+  if (isKeyword(l.key))
+    return refuse(glyphName() + " has no ENDCHAR before this " + std::string(l.key));
+  if (static_cast<int>(glyph_.rows.size()) == glyph_.bbxHeight) {
+    return refuse(glyphName() + " has more bitmap rows than its " + "BBX height " +
+                  std::to_string(glyph_.bbxHeight));
+  }
+  // Rows are kept only as far as the box reaches, so what is held stays within the box
+  // and the file's own size.
+  auto bytes = hexBytes(l.key, static_cast<size_t>((glyph_.bbxWidth + 7) / 8));
+  if (!bytes)
+    return refuse(glyphName() + " has a bitmap row that is not hex: " + io::printable(l.key));
+  glyph_.rows.push_back(std::move(*bytes));
+  return Status();
+}
+
+Status BdfParser::finish() {
+  if (state_ == State::kStart) return refuse("not a BDF file (no STARTFONT)");
+  if (state_ == State::kHeader || state_ == State::kProperties)
     return refuse("the file ends without ENDFONT");
-  if (state == State::kGlyph || state == State::kBitmap) {
-    return Status::refused(fileName + ": the file ends inside glyph \"" +
-                           io::printable(glyph.name) + "\" (no ENDCHAR)");
+  if (state_ == State::kGlyph || state_ == State::kBitmap)
+    return Status::refused(fileName_ + ": the file ends inside " + glyphName() + " (no ENDCHAR)");
+  if (chars_ && *chars_ != static_cast<int64_t>(font_.glyphs.size())) {
+    lineNumber_ = charsLine_;
+    return refuse("CHARS says " + std::to_string(*chars_) + " glyphs; the file holds " +
+                  std::to_string(font_.glyphs.size()));
   }
-  if (chars && *chars != static_cast<int64_t>(font.glyphs.size())) {
-    lineNumber = charsLine;
-    return refuse("CHARS says " + std::to_string(*chars) + " glyphs; the file holds " +
-                  std::to_string(font.glyphs.size()));
-  }
-  return font;
+  return Status();
+}
+
+}  // namespace
+
+Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName) {
+  return BdfParser(fileName).parse(text);
 }
 
 }  // namespace fontfile
