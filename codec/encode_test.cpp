@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codec/block_format.h"
+#include "testkit/test_fonts.h"
 
 namespace codec {
 namespace {
@@ -16,11 +17,7 @@ using fontstore::Glyph;
 // A store of four one-glyph fonts for encodeFontBlock.
 FontTable tinyStore() {
   FontTable fonts;
-  fontstore::allocateGlyphArrays(fonts);
-  for (size_t f = 0; f < 4; ++f) {
-    fonts[f].glyphCount = 1;
-    fonts[f].glyphs[0] = Glyph{0x41, 0, 4, 6, {0xF, 0x9, 0xF}};
-  }
+  fonts.fill(testkit::fontOf({testkit::glyph(0x41, 4, 6, {0xF, 0x9, 0xF})}));
   return fonts;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/font_transform.h"
+#include "testkit/test_fonts.h"
 
 namespace edit {
 namespace {
@@ -21,17 +22,12 @@ struct GlyphShape {
 };
 
 Font font(const std::vector<GlyphShape>& shapes) {
-  Font f;
-  f.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
+  std::vector<Glyph> glyphs;
   for (const GlyphShape& s : shapes) {
-    Glyph& g = f.glyphs[f.glyphCount++];
-    g.code = s.code;
-    g.width = s.width;
-    g.heightCode = s.heightCode;
-    g.rows[0] = s.row0;
-    g.rows[12] = 0x1;  // the 13th row, cut when the glyph is made shorter
+    glyphs.push_back(testkit::glyph(s.code, s.width, s.heightCode, {s.row0}));
+    glyphs.back().rows[12] = 0x1;  // the 13th row, cut when the glyph is made shorter
   }
-  return f;
+  return testkit::fontOf(glyphs);
 }
 
 // "code:row0" for each glyph, in store order.

@@ -4,31 +4,23 @@
 
 #include <vector>
 
+#include "testkit/test_fonts.h"
+
 namespace edit {
 namespace {
 
 using fontstore::Font;
 using fontstore::Glyph;
 
+using testkit::codesOf;
+
 // A font of blank glyphs with these codes (width 4, heightCode `heightCode`); glyph i
 // has row 0 = i + 1, so that moves can be followed.
 Font font(const std::vector<uint16_t>& codes, uint8_t heightCode = 169) {
-  Font f;
-  f.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
-  for (size_t i = 0; i < codes.size(); ++i) {
-    f.glyphs[i].code = codes[i];
-    f.glyphs[i].width = 4;
-    f.glyphs[i].heightCode = heightCode;
-    f.glyphs[i].rows[0] = static_cast<uint16_t>(i + 1);
-  }
-  f.glyphCount = static_cast<uint16_t>(codes.size());
-  return f;
-}
-
-std::vector<uint16_t> codes(const Font& f) {
-  std::vector<uint16_t> out;
-  for (int i = 0; i < f.glyphCount; ++i) out.push_back(f.glyphs[static_cast<size_t>(i)].code);
-  return out;
+  std::vector<Glyph> glyphs;
+  for (size_t i = 0; i < codes.size(); ++i)
+    glyphs.push_back(testkit::glyph(codes[i], 4, heightCode, {static_cast<uint16_t>(i + 1)}));
+  return testkit::fontOf(glyphs);
 }
 
 TEST(GlyphEdit, AddGoesAfterTheLastLowerCode) {
@@ -47,7 +39,7 @@ TEST(GlyphEdit, AddGoesAfterTheLastLowerCode) {
   for (const Case& c : cases) {
     Font f = font(c.before);
     ASSERT_TRUE(addGlyph(f, c.code, 5, 8).ok()) << c.name;
-    EXPECT_EQ(codes(f), c.after) << c.name;
+    EXPECT_EQ(codesOf(f), c.after) << c.name;
     const Glyph& added = f.glyphs[static_cast<size_t>(insertionIndex(f, c.code))];
     EXPECT_EQ(added.code, c.code) << c.name;
     EXPECT_EQ(added.width, 5);
@@ -87,27 +79,27 @@ TEST(GlyphEdit, RefusesWhatTheStoreCannotHold) {
   };
   for (const Case& c : cases) {
     Font f = font(c.codes);
-    const std::vector<uint16_t> before = codes(f);
+    const std::vector<uint16_t> before = codesOf(f);
     io::Status s = c.op == 0   ? addGlyph(f, c.code, c.width, c.height)
                    : c.op == 1 ? removeGlyph(f, c.code)
                                : recodeGlyph(f, c.code, c.other);
     ASSERT_TRUE(s.isRefused()) << c.name;
     EXPECT_NE(s.text().find(c.message), std::string::npos) << c.name << ": " << s.text();
-    EXPECT_EQ(codes(f), before) << c.name;
+    EXPECT_EQ(codesOf(f), before) << c.name;
   }
 }
 
 TEST(GlyphEdit, RemoveKeepsTheOthersInOrder) {
   Font f = font({10, 20, 30});
   ASSERT_TRUE(removeGlyph(f, 20).ok());
-  EXPECT_EQ(codes(f), (std::vector<uint16_t>{10, 30}));
+  EXPECT_EQ(codesOf(f), (std::vector<uint16_t>{10, 30}));
   EXPECT_EQ(f.glyphs[1].rows[0], 3);
 }
 
 TEST(GlyphEdit, RecodeMovesTheGlyphWithItsPixels) {
   Font f = font({10, 20, 30});
   ASSERT_TRUE(recodeGlyph(f, 10, 25).ok());
-  EXPECT_EQ(codes(f), (std::vector<uint16_t>{20, 25, 30}));
+  EXPECT_EQ(codesOf(f), (std::vector<uint16_t>{20, 25, 30}));
   EXPECT_EQ(f.glyphs[1].rows[0], 1);
   EXPECT_EQ(f.glyphs[1].width, 4);
 }

@@ -9,6 +9,7 @@
 
 #include "convert/fit.h"
 #include "fontfile/bdf.h"
+#include "testkit/test_fonts.h"
 
 namespace fontfile {
 namespace {
@@ -25,18 +26,9 @@ const std::string kPlain = "ENCODING 65\nDWIDTH 5 0\nBBX 5 1 0 12\nBITMAP\n80\n"
 
 // The font the import replaces: three glyphs, which a refusal must leave as they are.
 fontstore::Font previousFont() {
-  fontstore::Font font;
-  font.name.assign("Before");
-  font.glyphs.assign(fontstore::kMaxGlyphs, fontstore::Glyph{});
-  for (int i = 0; i < 3; ++i) {
-    fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
-    g.code = static_cast<uint16_t>(0x30 + i);
-    g.width = 4;
-    g.heightCode = 6;
-    g.rows[0] = 5;
-  }
-  font.glyphCount = 3;
-  return font;
+  using testkit::glyph;
+  return testkit::fontOf({glyph(0x30, 4, 6, {5}), glyph(0x31, 4, 6, {5}), glyph(0x32, 4, 6, {5})},
+                         "Before");
 }
 
 bool sameFont(const fontstore::Font& a, const fontstore::Font& b) {

@@ -6,30 +6,17 @@
 #include <vector>
 
 #include "convert/fit.h"
+#include "testkit/test_fonts.h"
 
 namespace fontfile {
 namespace {
 
 using fontstore::Font;
 using fontstore::Glyph;
+using testkit::glyph;
 
-Glyph glyph(uint16_t code, uint8_t width, uint8_t heightCode, std::vector<uint16_t> rows) {
-  Glyph g{};
-  g.code = code;
-  g.width = width;
-  g.heightCode = heightCode;
-  for (size_t r = 0; r < rows.size(); ++r) g.rows[r] = rows[r];
-  return g;
-}
-
-Font font(const std::vector<Glyph>& glyphs) {
-  Font f;
-  f.name.assign("Test Font");
-  f.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
-  std::copy(glyphs.begin(), glyphs.end(), f.glyphs.begin());
-  f.glyphCount = static_cast<uint16_t>(glyphs.size());
-  return f;
-}
+// The tests' font: `glyphs`, named as the header's FAMILY_NAME shows.
+Font font(const std::vector<Glyph>& glyphs) { return testkit::fontOf(glyphs, "Test Font"); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

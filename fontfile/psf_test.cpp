@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "convert/font_import.h"
+#include "testkit/test_fonts.h"
 
 namespace fontfile {
 namespace {
+
+using testkit::fontOf;
+using testkit::glyph;
 
 std::string le32(uint32_t v) {
   std::string s;
@@ -274,25 +278,6 @@ TEST_F(PsfImport, RefusesCodesForAnotherFormat) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.status().report(),
             "f.bdf: --codes goes with PSF files; this one is read as bdf");
-}
-
-fontstore::Glyph glyph(uint16_t code, uint8_t width, uint8_t heightCode,
-                       std::initializer_list<uint16_t> rows) {
-  fontstore::Glyph g{};
-  g.code = code;
-  g.width = width;
-  g.heightCode = heightCode;
-  int y = 0;
-  for (uint16_t r : rows) g.rows[y++] = r;
-  return g;
-}
-
-fontstore::Font fontOf(const std::vector<fontstore::Glyph>& glyphs) {
-  fontstore::Font f;
-  f.glyphs = glyphs;
-  f.glyphs.resize(fontstore::kMaxGlyphs);
-  f.glyphCount = static_cast<uint16_t>(glyphs.size());
-  return f;
 }
 
 TEST(PsfWrite, ExportThenImportGivesTheGlyphsBack) {

@@ -4,32 +4,22 @@
 
 #include <vector>
 
+#include "testkit/test_fonts.h"
+
 namespace fontstore {
 namespace {
 
-constexpr uint8_t kHeight8 = 6;  // heightCodes
-constexpr uint8_t kHeight13 = 169;
-constexpr uint8_t kHeight6 = 197;
-constexpr uint8_t kNoHeight = 0;
+using testkit::exactFont;
+using testkit::glyph;
+using testkit::kHeight13;
+using testkit::kHeight6;
+using testkit::kHeight8;
+using testkit::kNoHeight;
 
-Glyph glyph(uint8_t width, uint8_t heightCode) {
-  Glyph g{};
-  g.width = width;
-  g.heightCode = heightCode;
-  return g;
-}
-
-// A font holding exactly `glyphs`.
-Font font(std::vector<Glyph> glyphs) {
-  Font f;
-  f.glyphCount = static_cast<uint16_t>(glyphs.size());
-  f.glyphs = std::move(glyphs);
-  return f;
-}
-
-// n glyphs of width 8 and 8 rows.
+// n blank glyphs of code 0, width 8 and 8 rows: the chart places glyphs by their width
+// and height alone.
 std::vector<Glyph> glyphs(int n, uint8_t heightCode = kHeight8) {
-  return std::vector<Glyph>(static_cast<size_t>(n), glyph(8, heightCode));
+  return std::vector<Glyph>(static_cast<size_t>(n), glyph(0, 8, heightCode));
 }
 
 TEST(ChartLayout, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
@@ -37,8 +27,8 @@ TEST(ChartLayout, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
   // one column wide and six rows high, would stand at 319 and starts line 2 at row 6.
   std::vector<Glyph> g = glyphs(40);
   g[38].width = 15;
-  g[39] = glyph(1, kHeight6);
-  const ChartLayout layout = layoutChart(font(g));
+  g[39] = glyph(0, 1, kHeight6);
+  const ChartLayout layout = layoutChart(exactFont(g));
   EXPECT_EQ(layout.places[38].x, 304);
   EXPECT_EQ(layout.places[38].y, 0);
   EXPECT_EQ(layout.places[39].x, 0);
@@ -57,9 +47,9 @@ TEST(ChartLayout, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
 TEST(ChartLayout, LineBottomIsItsLowestGlyph) {
   // Three lines of 13-wide glyphs (24 to a line); a tall glyph in the middle of line 1
   // reaches further down than the one that begins it.
-  std::vector<Glyph> g(50, glyph(13, kHeight6));
+  std::vector<Glyph> g(50, glyph(0, 13, kHeight6));
   g[30].heightCode = kHeight13;
-  const ChartLayout layout = layoutChart(font(g));
+  const ChartLayout layout = layoutChart(exactFont(g));
   ASSERT_EQ(layout.lines.size(), 3u);
   EXPECT_EQ(layout.places[23].line, 0);
   EXPECT_EQ(layout.places[24].line, 1);
@@ -71,8 +61,8 @@ TEST(ChartLayout, LineBottomIsItsLowestGlyph) {
 
 TEST(ChartLayout, GlyphWithoutRowsStartingALineMovesItDownByNothing) {
   std::vector<Glyph> g = glyphs(40);
-  g[39] = glyph(8, kNoHeight);
-  const ChartLayout layout = layoutChart(font(g));
+  g[39] = glyph(0, 8, kNoHeight);
+  const ChartLayout layout = layoutChart(exactFont(g));
   ASSERT_EQ(layout.lines.size(), 2u);
   EXPECT_EQ(layout.places[39].x, 0);
   EXPECT_EQ(layout.places[39].y, 0);
@@ -80,14 +70,14 @@ TEST(ChartLayout, GlyphWithoutRowsStartingALineMovesItDownByNothing) {
 }
 
 TEST(ChartLayout, EmptyFontHasNoPlacesAndNoLines) {
-  const ChartLayout layout = layoutChart(font({}));
+  const ChartLayout layout = layoutChart(exactFont({}));
   EXPECT_TRUE(layout.places.empty());
   EXPECT_TRUE(layout.lines.empty());
 }
 
 TEST(ScrollToShow, MovesOnlyAsFarAsTheSelectedLineNeeds) {
   // 800 glyphs of 8 x 13: 39 to a line, line k from row 13 k to 13 k + 13.
-  const ChartLayout layout = layoutChart(font(glyphs(800, kHeight13)));
+  const ChartLayout layout = layoutChart(exactFont(glyphs(800, kHeight13)));
   ASSERT_EQ(layout.lines.size(), 21u);
   struct Case {
     const char* name;

@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "testkit/test_fonts.h"
+
 namespace fontstore {
 namespace {
 
-Glyph glyph(uint8_t width, uint8_t heightCode, uint16_t everyRow) {
-  Glyph g{};
-  g.code = 0x41;
-  g.width = width;
-  g.heightCode = heightCode;
-  std::fill(std::begin(g.rows), std::end(g.rows), everyRow);
-  return g;
-}
+using testkit::filledGlyph;
 
 TEST(HeightTable, FourCodesHaveRowsAndEveryOtherCodeNone) {
   const HeightTable& t = heightTable();
@@ -76,7 +71,7 @@ TEST(GlyphPixels, BitXOfRowYAndNothingFromColumn16On) {
 
   // A row holds 16 bits: columns from 16 on read clear, whatever the row holds, and
   // writing them changes nothing.
-  Glyph full = glyph(20, 169, 0xFFFF);
+  Glyph full = filledGlyph(0x41, 20, 169, 0xFFFF);
   for (int x : {16, 17, 19, 31, 40}) {
     EXPECT_FALSE(pixel(full, x, 0)) << x;
     setPixel(full, x, 0, false);
@@ -94,26 +89,26 @@ TEST(SameVisiblePixels, OnlyColumnsBelowTheWidthAndRowsBelowTheHeightCount) {
     bool same;
   };
   const Case cases[] = {
-      {"a visible pixel", glyph(5, 6, 0x0A), 4, 7, false},
-      {"the first pixel", glyph(5, 6, 0x0A), 0, 0, false},
-      {"a column a narrowed width hides", glyph(5, 6, 0x0A), 5, 0, true},
-      {"column 15 of a narrow glyph", glyph(5, 6, 0x0A), 15, 3, true},
-      {"a row below the height", glyph(5, 6, 0x0A), 0, 8, true},
-      {"column 15 of a glyph 16 wide", glyph(16, 169, 0), 15, 12, false},
-      {"column 15 of a glyph wider than 16", glyph(20, 169, 0), 15, 0, false},
-      {"any row of a glyph without height", glyph(5, 0, 0), 0, 0, true},
+      {"a visible pixel", filledGlyph(0x41, 5, 6, 0x0A), 4, 7, false},
+      {"the first pixel", filledGlyph(0x41, 5, 6, 0x0A), 0, 0, false},
+      {"a column a narrowed width hides", filledGlyph(0x41, 5, 6, 0x0A), 5, 0, true},
+      {"column 15 of a narrow glyph", filledGlyph(0x41, 5, 6, 0x0A), 15, 3, true},
+      {"a row below the height", filledGlyph(0x41, 5, 6, 0x0A), 0, 8, true},
+      {"column 15 of a glyph 16 wide", filledGlyph(0x41, 16, 169, 0), 15, 12, false},
+      {"column 15 of a glyph wider than 16", filledGlyph(0x41, 20, 169, 0), 15, 0, false},
+      {"any row of a glyph without height", filledGlyph(0x41, 5, 0, 0), 0, 0, true},
   };
   for (const Case& c : cases) {
     Glyph b = c.a;
     b.rows[c.y] = static_cast<uint16_t>(b.rows[c.y] ^ (1u << c.x));
     EXPECT_EQ(sameVisiblePixels(c.a, b), c.same) << c.name;
   }
-  const Glyph a = glyph(5, 6, 0x0A);
+  const Glyph a = filledGlyph(0x41, 5, 6, 0x0A);
   EXPECT_TRUE(sameVisiblePixels(a, a));
 }
 
 TEST(SameVisibleGlyph, CodeWidthHeightCodeAndVisiblePixels) {
-  const Glyph a = glyph(5, 6, 0x0A);
+  const Glyph a = filledGlyph(0x41, 5, 6, 0x0A);
   Glyph hidden = a;
   hidden.rows[0] |= 0x8000;  // beyond the width
   hidden.rowOffset = 77;     // where the last rebuild put it: not what a user sees

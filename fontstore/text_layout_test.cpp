@@ -5,25 +5,19 @@
 #include <vector>
 
 #include "fontstore/glyph_transform.h"
+#include "testkit/test_fonts.h"
 
 namespace fontstore {
 namespace {
 
-Font fontOf(const std::vector<std::pair<uint16_t, uint8_t>>& glyphs) {
-  Font f;
-  f.glyphs.assign(kMaxGlyphs, Glyph{});
-  for (const auto& [code, width] : glyphs) {
-    Glyph& g = f.glyphs[f.glyphCount++];
-    g.code = code;
-    g.width = width;
-    g.heightCode = 197;
-  }
-  return f;
-}
+using testkit::fontOf;
+using testkit::glyph;
+using testkit::kHeight6;
 
 TEST(TextLayout, PlacesEveryGlyphOfEachCodeOneAfterTheOther) {
   // 0x42 twice in the font; 0x43 missing.
-  const Font font = fontOf({{0x41, 3}, {0x42, 5}, {0x20, 2}, {0x42, 4}});
+  const Font font = fontOf({glyph(0x41, 3, kHeight6), glyph(0x42, 5, kHeight6),
+                            glyph(0x20, 2, kHeight6), glyph(0x42, 4, kHeight6)});
   const std::vector<uint16_t> codes = {0x42, 0x43, 0x41, 0x20, 0x41};
   const std::vector<PlacedGlyph> placed = layoutText(font, codes);
   struct Expected {
@@ -43,7 +37,7 @@ TEST(TextLayout, PlacesEveryGlyphOfEachCodeOneAfterTheOther) {
 }
 
 TEST(TextLayout, FontHeightIsTheTallestGlyph) {
-  Font font = fontOf({{0x41, 3}, {0x42, 5}});
+  Font font = fontOf({glyph(0x41, 3, kHeight6), glyph(0x42, 5, kHeight6)});
   EXPECT_EQ(fontHeight(font), 6);
   font.glyphs[1].heightCode = 170;
   EXPECT_EQ(fontHeight(font), 13);

@@ -5,6 +5,7 @@
 #include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/test_fonts.h"
 
 namespace inspect {
 namespace {
@@ -12,18 +13,12 @@ namespace {
 using fontstore::Glyph;
 
 storefile::LoadedStore store() {
+  using testkit::glyph;
   storefile::LoadedStore s;
-  fontstore::allocateGlyphArrays(s.fonts);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    s.fonts[f].name.assign("Font " + std::to_string(f));
-    for (uint16_t i = 0; i < 3; ++i) {
-      Glyph& g = s.fonts[f].glyphs[i];
-      g.code = static_cast<uint16_t>(0x41 + i);
-      g.width = 3;
-      g.heightCode = 197;
-      g.rows[0] = 0b101;
-    }
-    s.fonts[f].glyphCount = 3;
+    s.fonts[f] = testkit::fontOf(
+        {glyph(0x41, 3, 197, {0b101}), glyph(0x42, 3, 197, {0b101}), glyph(0x43, 3, 197, {0b101})},
+        "Font " + std::to_string(f));
   }
   return s;
 }

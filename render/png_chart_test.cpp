@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "display/colours.h"
 #include "fontstore/chart_layout.h"
 #include "image/png_file.h"
 #include "io/test_directory.h"
+#include "testkit/test_fonts.h"
 
 namespace render {
 namespace {
@@ -20,18 +22,12 @@ using fontstore::Glyph;
 // `count` glyphs of width `width` and 13 rows, codes from 0x20, each with its top-left
 // pixel and its bottom-right pixel set.
 Font font(int count, uint8_t width) {
-  Font f;
-  f.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
+  std::vector<Glyph> glyphs;
   for (int i = 0; i < count; ++i) {
-    Glyph& g = f.glyphs[static_cast<size_t>(i)];
-    g.code = static_cast<uint16_t>(0x20 + i);
-    g.width = width;
-    g.heightCode = 169;
-    g.rows[0] = 1;
-    g.rows[12] = static_cast<uint16_t>(1u << (width - 1));
+    glyphs.push_back(testkit::glyph(static_cast<uint16_t>(0x20 + i), width, 169, {1}));
+    glyphs.back().rows[12] = static_cast<uint16_t>(1u << (width - 1));
   }
-  f.glyphCount = static_cast<uint16_t>(count);
-  return f;
+  return testkit::fontOf(glyphs);
 }
 
 // The whole picture of a chart, drawn row by row as the PNG writer asks for it.

@@ -7,36 +7,23 @@
 
 #include "image/png_file.h"
 #include "io/files.h"
+#include "testkit/test_fonts.h"
 
 namespace render {
 namespace {
-
-using fontstore::Font;
-using fontstore::Glyph;
 
 // Font 0: 'A' 3 wide, a full column at x 0; 'B' 2 wide, only its top right pixel; a
 // space 2 wide; 'C' twice, 1 and 2 wide, each its bottom left pixel. 6 rows, but 'B'
 // is 8 rows (heightCode 6): the font is 8 rows high. Font 1 has 'A' only, 13 rows.
 fontstore::FontTable table() {
+  using testkit::glyph;
   fontstore::FontTable t;
   fontstore::allocateGlyphArrays(t);
-  auto add = [&](int font, uint16_t code, uint8_t width, uint8_t heightCode) -> Glyph& {
-    Font& f = t[static_cast<size_t>(font)];
-    Glyph& g = f.glyphs[f.glyphCount++];
-    g.code = code;
-    g.width = width;
-    g.heightCode = heightCode;
-    return g;
-  };
-  Glyph& a = add(0, 'A', 3, 197);
-  for (int y = 0; y < 6; ++y) a.rows[y] = 1;
-  add(0, 'B', 2, 6).rows[0] = 2;
-  add(0, ' ', 2, 197);
-  add(0, 'C', 1, 197).rows[5] = 1;
-  add(0, 'C', 2, 197).rows[5] = 1;
-  t[0].name.assign("Zero");
-  add(1, 'A', 4, 169).rows[12] = 8;
-  t[1].name.assign("One");
+  t[0] = testkit::fontOf(
+      {glyph('A', 3, 197, {1, 1, 1, 1, 1, 1}), glyph('B', 2, 6, {2}), glyph(' ', 2, 197),
+       glyph('C', 1, 197, {0, 0, 0, 0, 0, 1}), glyph('C', 2, 197, {0, 0, 0, 0, 0, 1})},
+      "Zero");
+  t[1] = testkit::fontOf({glyph('A', 4, 169, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8})}, "One");
   return t;
 }
 

@@ -7,6 +7,7 @@
 
 #include "screens/screens.h"
 #include "screens/test_screen.h"
+#include "testkit/test_fonts.h"
 
 namespace screens {
 namespace {
@@ -14,19 +15,19 @@ namespace {
 using fontstore::Glyph;
 using pc::kLeftButton;
 using pc::kRightButton;
-using testing::kHeight13;
-using testing::kHeight8;
-using testing::kNoHeight;
-using testing::makeGlyph;
 using testing::TestScreen;
+using testkit::filledGlyph;
+using testkit::kHeight13;
+using testkit::kHeight8;
+using testkit::kNoHeight;
 
 // Glyph 0 four columns wide, glyphs 1..40 eight wide, every pixel set, except glyph
 // 20, whose right half is clear.
 std::vector<Glyph> stripFont() {
-  std::vector<Glyph> glyphs{makeGlyph(0x100, 4, kHeight8, 0x0F)};
+  std::vector<Glyph> glyphs{filledGlyph(0x100, 4, kHeight8, 0x0F)};
   for (int i = 1; i <= 40; ++i) {
     glyphs.push_back(
-        makeGlyph(static_cast<uint16_t>(0x100 + i), 8, kHeight8, i == 20 ? 0x0F : 0xFF));
+        filledGlyph(static_cast<uint16_t>(0x100 + i), 8, kHeight8, i == 20 ? 0x0F : 0xFF));
   }
   return glyphs;
 }
@@ -75,7 +76,7 @@ TEST(GlyphEditor, StripKeepsCurrentGlyphAtColumn156AndNeighboursInside) {
 
 TEST(GlyphEditor, EnlargedThirteenRowGlyphHasOutlineCellsAndLabels) {
   TestScreen s;
-  Glyph g = makeGlyph(0x0141, 5, kHeight13, 0);
+  Glyph g = filledGlyph(0x0141, 5, kHeight13, 0);
   for (int r = 0; r < 13; ++r) g.rows[r] = static_cast<uint16_t>((r * 7 + 3) & 0x1F);
   s.setFont(0, "Gamma", {g});
   drawGlyphEditor(s.ctx, 0, 0);
@@ -109,7 +110,8 @@ TEST(GlyphEditor, EnlargedThirteenRowGlyphHasOutlineCellsAndLabels) {
 
 TEST(GlyphEditor, HeightZeroShowsOutlineAloneAndWideGlyphShowsColumnsFrom16Clear) {
   TestScreen s;
-  s.setFont(0, "F", {makeGlyph(0x20, 6, kNoHeight, 0xFFFF), makeGlyph(0x21, 40, kHeight8, 0xFFFF)});
+  s.setFont(0, "F",
+            {filledGlyph(0x20, 6, kNoHeight, 0xFFFF), filledGlyph(0x21, 40, kHeight8, 0xFFFF)});
   drawGlyphEditor(s.ctx, 0, 0);
   EXPECT_EQ(s.pixel(19, 79), 2);
   EXPECT_EQ(s.pixel(68, 80), 2);  // (20 + 8W, 80 + 8H) with H = 0
@@ -162,7 +164,7 @@ TEST(GlyphEditor, PaintsOnlyInsideTheCellsAndRedrawsOnlyOnAChange) {
     SCOPED_TRACE(c.name);
     TestScreen s;
     // Glyph 1 follows glyph 0's rows in memory: a row past the last would be its code.
-    s.setFont(0, "F", {makeGlyph(0x41, 5, kHeight13, 0b00010), makeGlyph(0, 5, kHeight13, 0)});
+    s.setFont(0, "F", {filledGlyph(0x41, 5, kHeight13, 0b00010), filledGlyph(0, 5, kHeight13, 0)});
     s.machine.addStep([&] { s.machine.mouse.setState(c.driverX, c.y, c.buttons); });
     s.pointer(0, 0, 0);
     s.keys({27});
@@ -180,7 +182,7 @@ TEST(GlyphEditor, PaintsOnlyInsideTheCellsAndRedrawsOnlyOnAChange) {
 
 TEST(GlyphEditor, PassThatReadsEscapeStillPaints) {
   TestScreen s;
-  s.setFont(0, "F", {makeGlyph(0x41, 5, kHeight8, 0)});
+  s.setFont(0, "F", {filledGlyph(0x41, 5, kHeight8, 0)});
   s.machine.addStep([&] {
     s.machine.keyboard.pushByte(27);
     s.machine.mouse.setState(2 * 36, 88, kLeftButton);
@@ -192,7 +194,7 @@ TEST(GlyphEditor, PassThatReadsEscapeStillPaints) {
 
 TEST(GlyphEditor, NarrowingThenWideningBringsBackHiddenPixels) {
   TestScreen s;
-  s.setFont(0, "F", {makeGlyph(0x41, 5, kHeight8, 0b11111)});
+  s.setFont(0, "F", {filledGlyph(0x41, 5, kHeight8, 0b11111)});
   s.keys({0, 0x4B, 0, 0x4B, 0, 0x4B});
   s.machine.addStep([&] {
     EXPECT_EQ(s.fonts[0].glyphs[0].width, 2);
@@ -224,7 +226,7 @@ TEST(GlyphEditor, WidthKeysStopAt1And15AndStillRedraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestScreen s;
-    s.setFont(0, "F", {makeGlyph(0x41, c.width, kHeight8, 0xFFFF)});
+    s.setFont(0, "F", {filledGlyph(0x41, c.width, kHeight8, 0xFFFF)});
     s.keys({0, c.scanCode, 27});
     ASSERT_EQ(s.machine.run([&] { glyphEditor(s.ctx); }), 0);
     EXPECT_EQ(s.fonts[0].glyphs[0].width, c.wantWidth);
@@ -241,7 +243,7 @@ void fourFonts(TestScreen& s) {
     std::vector<Glyph> glyphs;
     glyphs.reserve(10);
     for (int i = 0; i < (f == 1 ? 3 : 10); ++i) {
-      glyphs.push_back(makeGlyph(static_cast<uint16_t>(0x100 * f + i), 5, kHeight8, 0b10101));
+      glyphs.push_back(filledGlyph(static_cast<uint16_t>(0x100 * f + i), 5, kHeight8, 0b10101));
     }
     s.setFont(f, names[f], glyphs);
   }
@@ -337,7 +339,7 @@ TEST(GlyphEditor, CursorVisibleExactlyWhileRunningAndLastKeyClearedOnReturn) {
 TEST(GlyphEditor, FontWithoutGlyphsShowsTitleAndIgnoresGlyphKeysAndPainting) {
   TestScreen s;
   s.setFont(0, "Empty", {});  // no record at all: reading one would fault
-  s.setFont(1, "Beta", {makeGlyph(0x100, 5, kHeight8, 0), makeGlyph(0x101, 5, kHeight8, 0)});
+  s.setFont(1, "Beta", {filledGlyph(0x100, 5, kHeight8, 0), filledGlyph(0x101, 5, kHeight8, 0)});
   s.keys({0, 0x4F, 'Q', 'M', 'K', 'G', 'I'});
   s.pointer(20, 80, kLeftButton);
   s.pointer(0, 0, 0);

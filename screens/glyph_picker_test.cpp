@@ -7,23 +7,24 @@
 
 #include "screens/screens.h"
 #include "screens/test_screen.h"
+#include "testkit/test_fonts.h"
 
 namespace screens {
 namespace {
 
 using fontstore::Glyph;
-using testing::kHeight13;
-using testing::kHeight6;
-using testing::kHeight8;
-using testing::makeGlyph;
 using testing::TestScreen;
+using testkit::filledGlyph;
+using testkit::kHeight13;
+using testkit::kHeight6;
+using testkit::kHeight8;
 
 // n glyphs eight columns wide with their left half set; glyph i has code 0x1000 + i.
 std::vector<Glyph> chartFont(int n, uint8_t heightCode = kHeight8) {
   std::vector<Glyph> glyphs;
   glyphs.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    glyphs.push_back(makeGlyph(static_cast<uint16_t>(0x1000 + i), 8, heightCode, 0x0F));
+    glyphs.push_back(filledGlyph(static_cast<uint16_t>(0x1000 + i), 8, heightCode, 0x0F));
   return glyphs;
 }
 
@@ -109,7 +110,7 @@ TEST(GlyphPicker, LinesBreakAfterColumn318AndAdvanceByTheirFirstGlyph) {
   std::vector<Glyph> glyphs = chartFont(40);
   glyphs[38].width = 15;
   glyphs[38].rows[0] = 0x7FFF;
-  glyphs[39] = makeGlyph(0x1039, 1, kHeight6, 0);
+  glyphs[39] = filledGlyph(0x1039, 1, kHeight6, 0);
   TestScreen s;
   s.setFont(0, "F", glyphs);
   const fontstore::ChartLayout layout = fontstore::layoutChart(s.fonts[0]);

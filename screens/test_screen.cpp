@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "testkit/test_fonts.h"
 #include "testkit/test_shapes.h"
 
 namespace screens::testing {
@@ -37,11 +38,7 @@ bool TestScreen::guardsIntact() const {
 }
 
 void TestScreen::setFont(int f, std::string_view name, std::vector<fontstore::Glyph> glyphs) {
-  fontstore::Font& font = fonts[static_cast<size_t>(f)];
-  font.name.assign(name);
-  font.glyphCount = static_cast<uint16_t>(glyphs.size());
-  font.glyphs = std::move(glyphs);
-  font.glyphs.shrink_to_fit();
+  fonts[static_cast<size_t>(f)] = testkit::exactFont(std::move(glyphs), name);
 }
 
 bool TestScreen::showsText(int x, int y, std::string_view text) const {

@@ -1,6 +1,7 @@
 // For the screens' tests: a whole PC in memory with a frame buffer fenced by guard
-// bytes, a system font made of the test shapes, a font table, and helpers to build
-// glyphs and to read back what a screen drew.
+// bytes, a system font made of the test shapes, a font table, and helpers to read back
+// what a screen drew. It needs the screens' context, so it lives beside their tests
+// rather than in testkit/; the glyphs come from testkit/test_fonts.h.
 #pragma once
 
 #include <array>
@@ -16,22 +17,6 @@
 #include "testkit/memory_machine.h"
 
 namespace screens::testing {
-
-// heightCodes of the height table: 6 -> 8 rows, 169 -> 13, 197 -> 6, 0 -> none.
-inline constexpr uint8_t kHeight8 = 6;
-inline constexpr uint8_t kHeight13 = 169;
-inline constexpr uint8_t kHeight6 = 197;
-inline constexpr uint8_t kNoHeight = 0;
-
-inline fontstore::Glyph makeGlyph(uint16_t code, uint8_t width, uint8_t heightCode,
-                                  uint16_t everyRow) {
-  fontstore::Glyph g{};
-  g.code = code;
-  g.width = width;
-  g.heightCode = heightCode;
-  for (uint16_t& r : g.rows) r = everyRow;
-  return g;
-}
 
 // A screen's world. The frame has 1 KB of guard bytes on either side, so that a write
 // outside it shows as a changed guard.

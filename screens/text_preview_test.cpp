@@ -6,20 +6,21 @@
 
 #include "screens/screens.h"
 #include "screens/test_screen.h"
+#include "testkit/test_fonts.h"
 
 namespace screens {
 namespace {
 
 using fontstore::Glyph;
-using testing::kHeight13;
-using testing::kHeight6;
-using testing::makeGlyph;
 using testing::TestScreen;
+using testkit::filledGlyph;
+using testkit::kHeight13;
+using testkit::kHeight6;
 
 // One column per code: rows 0..7 hold bits 0..7 of the code, row 8 is always set, rows
 // 9..12 hold bits 8..11.
 Glyph codeGlyph(uint16_t code) {
-  Glyph g = makeGlyph(code, 1, kHeight13, 0);
+  Glyph g = filledGlyph(code, 1, kHeight13, 0);
   for (int r = 0; r < 13; ++r) {
     const int bit = r < 8 ? r : r == 8 ? -1 : r - 1;
     g.rows[r] = static_cast<uint16_t>(bit < 0 ? 1 : (code >> bit) & 1);
@@ -40,10 +41,10 @@ void previewFonts(TestScreen& s) {
   codes.push_back(codeGlyph(0xFFFF));
   s.setFont(0, "Codes", codes);
   s.setFont(1, "Wide",
-            {makeGlyph('A', 3, kHeight6, 0xFF), makeGlyph('B', 4, kHeight6, 0xFF),
-             makeGlyph('C', 5, kHeight6, 0xFF)});
+            {filledGlyph('A', 3, kHeight6, 0xFF), filledGlyph('B', 4, kHeight6, 0xFF),
+             filledGlyph('C', 5, kHeight6, 0xFF)});
   s.setFont(2, "Empty", {});  // no record at all: reading one would fault
-  s.setFont(3, "Twins", std::vector<Glyph>(3, makeGlyph('A', 2, kHeight6, 0xFF)));
+  s.setFont(3, "Twins", std::vector<Glyph>(3, filledGlyph('A', 2, kHeight6, 0xFF)));
 }
 
 // The codes the presented picture shows in font 0, read column by column from (2, 30).
@@ -191,7 +192,7 @@ TEST(TextPreview, FontKeysRedrawTheTextAndTheBoxFollowsGlyph0) {
 
 TEST(TextPreview, GlyphTextWrapsPastColumn319AndIsCutAtTheEndOfTheFrame) {
   TestScreen s;
-  s.setFont(0, "W", {makeGlyph('W', 13, kHeight13, 0x1FFF)});
+  s.setFont(0, "W", {filledGlyph('W', 13, kHeight13, 0x1FFF)});
   PreviewText text{};
   text[0] = 'W';
   display::clearFrame(s.frame());
@@ -203,7 +204,7 @@ TEST(TextPreview, GlyphTextWrapsPastColumn319AndIsCutAtTheEndOfTheFrame) {
   EXPECT_EQ(s.pixel(0, 44), 0);
 
   // 800 glyphs with the same code make 24 codes run far past the end of the frame.
-  s.setFont(0, "W", std::vector<Glyph>(800, makeGlyph('W', 13, kHeight13, 0x1FFF)));
+  s.setFont(0, "W", std::vector<Glyph>(800, filledGlyph('W', 13, kHeight13, 0x1FFF)));
   text.fill('W');
   display::clearFrame(s.frame());
   drawGlyphText(s.ctx, text, 2, 30, 24, 0, 1);

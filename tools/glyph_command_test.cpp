@@ -9,6 +9,7 @@
 #include "codec/test_block_writer.h"
 #include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/test_fonts.h"
 #include "tools/command_runner.h"
 
 namespace tools {
@@ -16,6 +17,8 @@ namespace {
 
 using codec::testing::TargetFixture;
 using testing::runCommand;
+using testkit::codesOf;
+using testkit::glyphWithCode;
 
 // The typical fixture's fonts in store order:
 //   0 "Alpha": 0x41..0x5A (width 7, 13 rows, code 169), 0x61..0x63 (5, 8 rows, 6),
@@ -29,20 +32,6 @@ std::vector<uint16_t> codes(std::initializer_list<std::pair<uint16_t, uint16_t>>
     for (int c = first; c <= last; ++c) out.push_back(static_cast<uint16_t>(c));
   }
   return out;
-}
-
-std::vector<uint16_t> codesOf(const fontstore::Font& font) {
-  std::vector<uint16_t> out;
-  for (int i = 0; i < font.glyphCount; ++i) out.push_back(font.glyphs[static_cast<size_t>(i)].code);
-  return out;
-}
-
-const fontstore::Glyph* find(const fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
 }
 
 TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
@@ -132,19 +121,20 @@ TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
       for (int i = 0; i < a.glyphCount; ++i) {
         const fontstore::Glyph& g = a.glyphs[static_cast<size_t>(i)];
         if (f == c.font && g.code == c.expected.code && c.expected.width) continue;
-        const fontstore::Glyph* old = find(b, g.code);
+        const fontstore::Glyph* old = glyphWithCode(b, g.code);
         ASSERT_NE(old, nullptr) << g.code;
         EXPECT_TRUE(fontstore::sameVisibleGlyph(g, *old)) << g.code;
       }
     }
     if (!c.expected.width) continue;
-    const fontstore::Glyph* g = find(after->fonts[static_cast<size_t>(c.font)], c.expected.code);
+    const fontstore::Glyph* g =
+        glyphWithCode(after->fonts[static_cast<size_t>(c.font)], c.expected.code);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->width, c.expected.width);
     EXPECT_EQ(g->heightCode, c.expected.heightCode);
     fontstore::Glyph shown{};
     if (c.expected.pixelsFrom)
-      shown = *find(before[static_cast<size_t>(c.font)], *c.expected.pixelsFrom);
+      shown = *glyphWithCode(before[static_cast<size_t>(c.font)], *c.expected.pixelsFrom);
     shown.code = g->code;
     shown.width = g->width;
     shown.heightCode = g->heightCode;
