@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "codec/test_block_writer.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 
 namespace codec {
 namespace {
 
 using fontstore::FontTable;
 using fontstore::Glyph;
-using testing::TargetFixture;
+using testkit::TargetFixture;
 
 struct Loaded {
   io::Status status;

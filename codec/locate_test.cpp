@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "codec/test_block_writer.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 
 namespace codec {
 namespace {
 
-using testing::putBe24;
-using testing::TargetFixture;
+using testkit::putBe24;
+using testkit::TargetFixture;
 
 struct Located {
   io::Result<BlockPositions> result;

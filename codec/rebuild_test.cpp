@@ -9,16 +9,16 @@
 #include "codec/block_format.h"
 #include "codec/load.h"
 #include "codec/rebuild_check.h"
-#include "codec/test_block_writer.h"
 #include "io/derived_name.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 
 namespace codec {
 namespace {
 
 using fontstore::FontTable;
 using fontstore::Glyph;
-using testing::TargetFixture;
+using testkit::TargetFixture;
 
 // A target file in memory with its store loaded, as the editor has it after start-up.
 struct Session {
@@ -96,8 +96,8 @@ TEST(Rebuild, ChecksumCoversPatchedFieldsAndFooter) {
   const size_t n = (size_t{f[b + 1050]} << 8 | f[b + 1051]) + 1044;
   ASSERT_EQ(n % 4, 0u);
   uint32_t sum = 0;
-  for (size_t i = b + 1048; i < b + n; i += 4) sum += testing::getBe32(f, i);
-  EXPECT_EQ(testing::getBe32(f, b + 1044), sum);
+  for (size_t i = b + 1048; i < b + n; i += 4) sum += testkit::getBe32(f, i);
+  EXPECT_EQ(testkit::getBe32(f, b + 1044), sum);
   EXPECT_EQ(slice(f, b + n - 16, 16), std::vector<uint8_t>(t.footer.begin(), t.footer.end()));
   EXPECT_EQ(f[b + 1080 + 18] << 8 | f[b + 1080 + 19], 2);  // font 0: three runs
 }
@@ -195,7 +195,7 @@ TEST(Rebuild, Refusals) {
   }
   cases.push_back({"length field below the fixed part", "T.DAT", base,
                    [](FontTable&, std::vector<uint8_t>& file, size_t b) {
-                     testing::putBe16(file, b + 1050, 100);
+                     testkit::putBe16(file, b + 1050, 100);
                    }});
 
   for (const Case& c : cases) {
@@ -304,8 +304,8 @@ TEST(Rebuild, RefusesOutputThatFailsItsCheck) {
   std::vector<uint8_t> target = t.build();
   const size_t b = t.blockStart(), inside = b + t.blockLength() - 200;
   const size_t last = t.chainEnd() - 16;
-  testing::putBe24(target, b + 592 + 21, static_cast<uint32_t>(inside - (b + 592)));
-  testing::putBe24(target, inside + 21, static_cast<uint32_t>(last - inside));
+  testkit::putBe24(target, b + 592 + 21, static_cast<uint32_t>(inside - (b + 592)));
+  testkit::putBe24(target, inside + 21, static_cast<uint32_t>(last - inside));
   Session s(target);
   ASSERT_EQ(s.pos.chainEnd, static_cast<int32_t>(t.chainEnd()));
   for (auto& font : s.fonts) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/test_block_writer.h"
 #include "io/status.h"
+#include "testkit/target_fixture.h"
 
 namespace convert {
 namespace {
@@ -77,7 +77,7 @@ TEST(ExportFonts, WritesAndNamesOneFileForEachFontAskedFor) {
       {"glyph code padded to four digits", ExportFormat::kPng, {}, 0x0000, {"font1-0000.png"}},
       {"glyph of one font", ExportFormat::kPng, 0, 0x41, {"font0-0041.png"}},
   };
-  const fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  const fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
@@ -101,7 +101,7 @@ TEST(ExportFonts, WritesAndNamesOneFileForEachFontAskedFor) {
 }
 
 TEST(ExportFonts, WarnsOfAFontWithACodeTwiceAndWritesItsFile) {
-  fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   fonts[2].glyphs[3].code = fonts[2].glyphs[1].code;  // 0x42 twice
   ScratchDir dir;
   io::PosixFileSystem files;
@@ -127,7 +127,7 @@ TEST(ExportFonts, RefusesAGlyphNoFontAskedForHas) {
       {1, 0x41, "No font of those asked for has a glyph 0x0041; nothing written"},
       {3, 0x22, "No font of those asked for has a glyph 0x0022; nothing written"},
   };
-  const fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  const fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expectedMessage);
     ScratchDir dir;
@@ -144,7 +144,7 @@ TEST(ExportFonts, RefusesAGlyphNoFontAskedForHas) {
 }
 
 TEST(ExportFonts, StopsAtTheFirstFileItCannotWrite) {
-  fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   // Font 2's glyphs have no rows: BDF cannot hold the font.
   for (auto& g : fonts[2].glyphs) g.heightCode = 0;
   ScratchDir dir;
@@ -211,7 +211,7 @@ TEST(ExportFonts, RefusesAFileThatIsTheTargetBeforeWritingAny) {
       {"a glyph chart that links to the target", ExportFormat::kPng, 0x41, "T.DAT",
        "font2-0041.png", false, "out/font2-0041.png"},
   };
-  const fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  const fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
@@ -289,7 +289,7 @@ TEST(ExportFonts, OnAFullDiskThePreviousFilesStayWhole) {
       {"png, no room", ExportFormat::kPng, 0, 0},
       {"png, room for its header", ExportFormat::kPng, 100, 0},
   };
-  const fontstore::FontTable fonts = codec::testing::TargetFixture::typical().expectedFonts();
+  const fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;

@@ -9,13 +9,13 @@
 
 #include "codec/load.h"
 #include "codec/locate.h"
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "fontfile/bdf.h"
 #include "io/files.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> targets;
   auto sample = sample::makeSampleTarget(sample::makeSampleFonts());
   if (sample.ok()) targets.emplace_back("sample", *sample);
-  using codec::testing::TargetFixture;
+  using testkit::TargetFixture;
   TargetFixture typical = TargetFixture::typical();
   targets.emplace_back("typical", typical.build());
   TargetFixture merged = typical;  // two runs the rebuild merges, a header behind the block

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 #include "testkit/test_fonts.h"
 
 namespace inspect {
@@ -85,7 +85,7 @@ TEST(StoreDiff, NamesEachKindOfDifference) {
 
 TEST(StoreDiff, LoadsTargetAndDumpFilesAndNamesBothFailures) {
   testkit::MemoryFileSystem fs;
-  const auto fixture = codec::testing::TargetFixture::typical();
+  const auto fixture = testkit::TargetFixture::typical();
   fs.put("T.DAT", fixture.build());
   auto target = storefile::openStore(fs, "T.DAT");
   ASSERT_TRUE(target.ok()) << target.status().report();

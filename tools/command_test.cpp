@@ -9,10 +9,10 @@
 #include <optional>
 #include <regex>
 
-#include "codec/test_block_writer.h"
 #include "hosts/script/script.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 #include "tools/command_runner.h"
 #include "tools/diff_command.h"
 #include "tools/dump_command.h"
@@ -24,7 +24,7 @@
 namespace tools {
 namespace {
 
-using codec::testing::TargetFixture;
+using testkit::TargetFixture;
 
 // A subcommand `grow` whose command asks for more memory than there is.
 void addGrowCommand(CLI::App& app, CommandContext& context) {

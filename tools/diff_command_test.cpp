@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/test_block_writer.h"
 #include "fontstore/font_store.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 #include "tools/command_runner.h"
 #include "tools/dump_command.h"
 #include "tools/glyph_command.h"
@@ -16,8 +16,8 @@
 namespace tools {
 namespace {
 
-using codec::testing::TargetFixture;
 using testing::runCommand;
+using testkit::TargetFixture;
 
 // T.DAT (the typical fixture), its dump T.ppm, E.DAT (T.DAT with glyph 0x61 of font 0
 // removed), LOCKED.DAT (a copy that cannot be opened), SHORT.DAT (T.DAT cut inside its

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "codec/test_block_writer.h"
 #include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 #include "testkit/test_fonts.h"
 #include "tools/command_runner.h"
 
 namespace tools {
 namespace {
 
-using codec::testing::TargetFixture;
 using testing::runCommand;
 using testkit::codesOf;
 using testkit::glyphWithCode;
+using testkit::TargetFixture;
 
 // The typical fixture's fonts in store order:
 //   0 "Alpha": 0x41..0x5A (width 7, 13 rows, code 169), 0x61..0x63 (5, 8 rows, 6),

@@ -8,17 +8,17 @@
 #include <sstream>
 
 #include "codec/block_format.h"
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 #include "tools/command_runner.h"
 
 namespace tools {
 namespace {
 
-using codec::testing::TargetFixture;
 using testing::runCommand;
+using testkit::TargetFixture;
 
 // The line of `text` that starts with `label`; empty if none.
 std::string line(const std::string& text, const std::string& label) {
@@ -88,7 +88,7 @@ TEST(InfoCommand, ComparesTheStoredChecksumWithTheBlocksBytes) {
   const TargetFixture fx = TargetFixture::typical();
   const std::vector<uint8_t> original = fx.build();
   const size_t checksumAt = fx.blockStart() + codec::kChecksumOffset;
-  const uint32_t stored = codec::testing::getBe32(original, checksumAt);
+  const uint32_t stored = testkit::getBe32(original, checksumAt);
   // A footer byte, summed by the checksum (a sum of big-endian words) and ignored by the
   // loader. Flipping bit 4 of it moves the sum by 0x10 at the byte's place in its word.
   const size_t footerByte = fx.blockStart() + fx.blockLength() - 7;
@@ -181,7 +181,7 @@ TEST(InfoCommand, RefusesABlockLengthItCannotRead) {
     SCOPED_TRACE(c.name);
     const TargetFixture fx = TargetFixture::typical();
     std::vector<uint8_t> file = fx.build();
-    codec::testing::putBe16(file, fx.blockStart() + codec::kLengthFieldOffset, c.lengthField);
+    testkit::putBe16(file, fx.blockStart() + codec::kLengthFieldOffset, c.lengthField);
     testkit::MemoryFileSystem fs;
     fs.put("T.DAT", file);
     const auto run = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
@@ -272,7 +272,7 @@ TEST(InfoCommand, JsonSaysWhatTheTextSays) {
 TEST(InfoCommand, JsonOfABlockWhoseLengthCannotBeReadSaysWhy) {
   const TargetFixture fx = TargetFixture::typical();
   std::vector<uint8_t> file = fx.build();
-  codec::testing::putBe16(file, fx.blockStart() + codec::kLengthFieldOffset, 0xF000);
+  testkit::putBe16(file, fx.blockStart() + codec::kLengthFieldOffset, 0xF000);
   testkit::MemoryFileSystem fs;
   fs.put("T.DAT", file);
   const auto text = runCommand(addInfoCommand, fs, {"info", "T.DAT"});

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "edit/glyph_edit.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 
 namespace tools {
 
@@ -15,7 +15,7 @@ namespace {
 
 struct Fixture {
   testkit::MemoryFileSystem fs;
-  std::vector<uint8_t> bytes = codec::testing::TargetFixture::typical().build();
+  std::vector<uint8_t> bytes = testkit::TargetFixture::typical().build();
 
   // Loads `name` (put there first) and adds a glyph to font 1, so the block changes.
   storefile::LoadedStore loadEdited(const std::string& name) {

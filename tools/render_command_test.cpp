@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "storefile/open_store.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 #include "tools/command_runner.h"
 
 namespace tools {
 namespace {
 
-using codec::testing::TargetFixture;
 using testing::runCommand;
+using testkit::TargetFixture;
 
 // The PNG signature: what every picture written starts with.
 const std::vector<uint8_t> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

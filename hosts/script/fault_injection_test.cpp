@@ -13,16 +13,16 @@
 #include <cerrno>
 
 #include "charset/builtin_charset.h"
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
 #include "testkit/picture_text.h"
+#include "testkit/target_fixture.h"
 
 namespace hosts {
 namespace {
 
-using codec::testing::TargetFixture;
+using testkit::TargetFixture;
 
 const std::vector<uint8_t> kOldRebuilt = {0xAB, 0xAB};
 const std::vector<uint8_t> kOldDump = {0xCD};

@@ -13,19 +13,19 @@
 #include "codec/load.h"
 #include "codec/locate.h"
 #include "codec/rebuild.h"
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
 #include "testkit/picture_text.h"
+#include "testkit/target_fixture.h"
 
 namespace hosts {
 namespace {
 
-using codec::testing::putBe16;
-using codec::testing::putBe24;
-using codec::testing::TargetFixture;
 using fontstore::FontTable;
+using testkit::putBe16;
+using testkit::putBe24;
+using testkit::TargetFixture;
 
 // Where a case stops: at start-up (locate and load), in the rebuild (F2) or in loading
 // the dump (Shift+F3); kNowhere when every step succeeds.

@@ -11,17 +11,17 @@
 #include "charset/builtin_charset.h"
 #include "codec/load.h"
 #include "codec/rebuild.h"
-#include "codec/test_block_writer.h"
 #include "dumpfile/dump_file.h"
 #include "hosts/picture/display_image.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
 #include "testkit/picture_text.h"
+#include "testkit/target_fixture.h"
 
 namespace hosts {
 namespace {
 
-using codec::testing::TargetFixture;
+using testkit::TargetFixture;
 
 struct Outcome {
   int status;

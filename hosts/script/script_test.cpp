@@ -6,9 +6,9 @@
 #include <streambuf>
 #include <string>
 
-#include "codec/test_block_writer.h"
 #include "hosts/script/script_host.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/target_fixture.h"
 
 namespace hosts {
 namespace {
@@ -146,7 +146,7 @@ TEST(ScriptHost, TakesEachEventWhenTheProgramIsReadyForIt) {
   // what is left, and the first key left over ends the run. The thousand events behind
   // it are never asked for.
   testkit::MemoryFileSystem fs;
-  fs.put("T.DAT", codec::testing::TargetFixture::typical().build());
+  fs.put("T.DAT", testkit::TargetFixture::typical().build());
   struct Case {
     const char* name;
     std::vector<std::string> lines;  // then "key A" up to line 1000

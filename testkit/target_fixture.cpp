@@ -1,8 +1,8 @@
-#include "codec/test_block_writer.h"
+#include "testkit/target_fixture.h"
 
 #include <map>
 
-namespace codec::testing {
+namespace testkit {
 
 namespace {
 
@@ -231,4 +231,4 @@ fontstore::FontTable TargetFixture::expectedFonts() const {
   return table;
 }
 
-}  // namespace codec::testing
+}  // namespace testkit

@@ -12,7 +12,7 @@
 
 #include "fontstore/font_store.h"
 
-namespace codec::testing {
+namespace testkit {
 
 struct FixtureRun {
   uint16_t firstCode;
@@ -62,4 +62,4 @@ void putBe16(std::vector<uint8_t>& file, size_t at, uint16_t v);
 void putBe24(std::vector<uint8_t>& file, size_t at, uint32_t v);
 uint32_t getBe32(const std::vector<uint8_t>& file, size_t at);
 
-}  // namespace codec::testing
+}  // namespace testkit
