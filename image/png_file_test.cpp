@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "io/test_directory.h"
 #include "testkit/memory_file_system.h"
+#include "testkit/test_directory.h"
 
 namespace image {
 namespace {
@@ -99,7 +99,7 @@ TEST(PngFile, RefusesAnEmptyPicture) {
   EXPECT_TRUE(fs.bytes("p.png").empty());
 }
 
-using PngPath = io::TestDirectory;
+using PngPath = testkit::TestDirectory;
 
 std::vector<uint8_t> contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "io/test_directory.h"
+#include "testkit/test_directory.h"
 
 namespace io {
 namespace {
 
-using PosixFiles = TestDirectory;
+using PosixFiles = testkit::TestDirectory;
 
 TEST_F(PosixFiles, MissingFileIsCodeTwo) {
   auto r = fs_.openExisting(path("missing"));

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <vector>
 
-#include "io/test_directory.h"
+#include "testkit/test_directory.h"
 
 namespace io {
 namespace {
 
-using ReplacingFiles = TestDirectory;
+using ReplacingFiles = testkit::TestDirectory;
 
 // Whether the file system under `dir` makes unnamed files (O_TMPFILE).
 bool unnamedFilesIn(const std::filesystem::path& dir) {
@@ -45,7 +45,7 @@ std::vector<uint8_t> fileBytes(const std::string& name) {
 // named. Each writes, is read back by its name, and replaces the old file only when
 // committed, in one step, keeping its permission bits; an abandoned one leaves nothing.
 TEST_F(ReplacingFiles, TemporaryFileReplacesOnlyWhenCommitted) {
-  NamedTemporaryFileSystem named;
+  testkit::NamedTemporaryFileSystem named;
   struct Case {
     const char* name;
     FileSystem* files;
@@ -116,7 +116,7 @@ TEST_F(ReplacingFiles, TemporaryFileReplacesOnlyWhenCommitted) {
 // A final name as long as a name may be: the temporary's own name stays within the
 // limit, and the file is written and replaces an old one of that name.
 TEST_F(ReplacingFiles, LongFinalNamesKeepShortTemporaries) {
-  NamedTemporaryFileSystem named;
+  testkit::NamedTemporaryFileSystem named;
   FileSystem* const kinds[] = {&fs_, &named};
   for (const std::string& base : {std::string(244, 'b') + ".new", std::string(255, 'c'),
                                   std::string(250, 'd') + "\xC3\xA9\xC3\xA9"}) {
@@ -149,7 +149,7 @@ TEST_F(ReplacingFiles, LongFinalNamesKeepShortTemporaries) {
 // A final name that is a directory cannot be replaced: the commit fails with the
 // system's code, nothing is left behind, and once the name is free the next try works.
 TEST_F(ReplacingFiles, CommitOverDirectoryFailsAndLeavesNothing) {
-  NamedTemporaryFileSystem named;
+  testkit::NamedTemporaryFileSystem named;
   FileSystem* const kinds[] = {&fs_, &named};
   for (FileSystem* files : kinds) {
     std::filesystem::create_directory(path("out"));

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "io/replacing_file.h"
-#include "io/test_directory.h"
+#include "testkit/test_directory.h"
 
 namespace io {
 namespace {
 
-using Signals = TestDirectory;
+using Signals = testkit::TestDirectory;
 
 // Runs `body` in a child process and returns how it ended (waitpid's status).
 template <class Body>
@@ -32,7 +32,7 @@ int inChild(Body body) {
 // A signal while a named temporary file exists removes it and ends the process with 255;
 // an unnamed one never shows in the directory.
 TEST_F(Signals, InterruptSignalRemovesTemporaryFile) {
-  NamedTemporaryFileSystem named;
+  testkit::NamedTemporaryFileSystem named;
   FileSystem* const kinds[] = {&fs_, &named};
   for (FileSystem* files : kinds) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {

@@ -10,7 +10,7 @@
 #include "display/colours.h"
 #include "fontstore/chart_layout.h"
 #include "image/png_file.h"
-#include "io/test_directory.h"
+#include "testkit/test_directory.h"
 #include "testkit/test_fonts.h"
 
 namespace render {
@@ -164,7 +164,7 @@ TEST(PngChartColours, InkAndTextOnPaperReachFourAndAHalfToOne) {
   EXPECT_LT(contrast(display::kInkDac, display::kBackgroundDac), 4.5);
 }
 
-using PngChartFile = io::TestDirectory;
+using PngChartFile = testkit::TestDirectory;
 
 TEST_F(PngChartFile, WritesThePaletteColours) {
   const Font f = font(1, 4);

@@ -1,6 +1,7 @@
-// For the disk tests of io/: a fresh directory per test under the system's temporary
-// directory, removed afterwards, and the real file system to work in it with; and the
-// real file system with named temporaries only.
+// For tests on the real disk (io's files and signals, the PNG writers): a fresh
+// directory per test under the system's temporary directory, removed afterwards, and the
+// real file system to work in it with; and the real file system with named temporaries
+// only. Header-only, for test programs that link GoogleTest.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 #include "io/files.h"
 
-namespace io {
+namespace testkit {
 
 class TestDirectory : public ::testing::Test {
  protected:
@@ -34,15 +35,15 @@ class TestDirectory : public ::testing::Test {
     return names;
   }
   std::filesystem::path dir_;
-  PosixFileSystem fs_;
+  io::PosixFileSystem fs_;
 };
 
 // The disk with named temporaries only, as where the file system has no unnamed files.
-class NamedTemporaryFileSystem : public PosixFileSystem {
+class NamedTemporaryFileSystem : public io::PosixFileSystem {
  public:
-  Result<Temporary> createTemporary(const std::string& finalName) override {
+  io::Result<Temporary> createTemporary(const std::string& finalName) override {
     return createNamedTemporary(finalName);
   }
 };
 
-}  // namespace io
+}  // namespace testkit
