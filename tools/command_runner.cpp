@@ -1,5 +1,7 @@
 #include "tools/command_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <CLI/CLI.hpp>
 #include <sstream>
 
@@ -23,6 +25,24 @@ CommandRun runCommands(const std::vector<AddCommand>& adds, io::FileSystem& file
 
 CommandRun runCommand(AddCommand add, io::FileSystem& files, const std::vector<std::string>& args) {
   return runCommands({add}, files, args);
+}
+
+void expectUsageCases(
+    AddCommand add, const std::vector<std::string>& front, const std::vector<UsageCase>& cases,
+    const std::function<testkit::MemoryFileSystem()>& files,
+    const std::function<void(const testkit::MemoryFileSystem&, const CommandRun&)>& alsoExpect) {
+  for (const UsageCase& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    testkit::MemoryFileSystem fs = files();
+    std::vector<std::string> args = front;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandRun run = runCommand(add, fs, args);
+    EXPECT_EQ(run.status, c.expectedStatus);
+    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
+    alsoExpect(fs, run);
+  }
 }
 
 }  // namespace tools::testing

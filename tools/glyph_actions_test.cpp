@@ -18,7 +18,10 @@ namespace tools {
 namespace {
 
 using fontstore::GlyphOp;
+using testing::CommandRun;
+using testing::expectUsageCases;
 using testing::runCommand;
+using testing::UsageCase;
 using testkit::glyphWithCode;
 using testkit::TargetFixture;
 
@@ -106,12 +109,7 @@ TEST(GlyphTransformCommand, AppliesTheOpsInOrderAndWrites) {
 }
 
 TEST(GlyphTransformCommand, RefusesWithoutWriting) {
-  struct Case {
-    std::vector<std::string> args;  // after "glyph T.DAT"
-    int expectedStatus;
-    std::string expectedErr;
-  };
-  const Case cases[] = {
+  const std::vector<UsageCase> cases = {
       {{"--font", "0", "transform", "0x41", "rotate"},
        2,
        "fontblock-tool: unknown transform 'rotate'; the transforms are shift-left"},
@@ -138,16 +136,10 @@ TEST(GlyphTransformCommand, RefusesWithoutWriting) {
        "fontblock-tool: Font 0: set-height 7: the font is 13 rows high"},
       {{"--font", "0", "transform", "0x41"}, 2, "fontblock-tool: glyph transform: OP is required"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.back());
-    testkit::MemoryFileSystem fs = files();
-    std::vector<std::string> args = {"glyph", "T.DAT"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto run = runCommand(addGlyphCommand, fs, args);
-    EXPECT_EQ(run.status, c.expectedStatus);
-    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
-    EXPECT_EQ(fs.names(), (std::vector<std::string>{"T.DAT", "T.ppm"}));
-  }
+  expectUsageCases(addGlyphCommand, {"glyph", "T.DAT"}, cases, files,
+                   [](const testkit::MemoryFileSystem& fs, const CommandRun&) {
+                     EXPECT_EQ(fs.names(), (std::vector<std::string>{"T.DAT", "T.ppm"}));
+                   });
 }
 
 TEST(GlyphCopyCommand, CopiesFromATargetOrADump) {
@@ -210,12 +202,7 @@ TEST(GlyphCopyCommand, CopiesFromATargetOrADump) {
 }
 
 TEST(GlyphCopyCommand, RefusalsAndUsage) {
-  struct Case {
-    std::vector<std::string> args;  // after "glyph T.DAT"
-    int expectedStatus;
-    std::string expectedErr;
-  };
-  const Case cases[] = {
+  const std::vector<UsageCase> cases = {
       {{"--font", "3", "copy", "all", "--from", "T.DAT", "--from-font", "1"},
        1,
        "fontblock-tool: Font 3 from font 1 of T.DAT: Glyph 0xFFFE is 13 rows high (heightCode "
@@ -234,20 +221,12 @@ TEST(GlyphCopyCommand, RefusalsAndUsage) {
        1,
        "fontblock-tool: Font 0: Neither the font nor the earlier file's has a glyph 0x0099\n"},
   };
-  for (const Case& c : cases) {
-    std::string line;
-    for (const std::string& a : c.args) line += " " + a;
-    SCOPED_TRACE(line);
-    testkit::MemoryFileSystem fs = files();
-    const std::vector<uint8_t> dump = fs.bytes("T.ppm");
-    std::vector<std::string> args = {"glyph", "T.DAT"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto run = runCommand(addGlyphCommand, fs, args);
-    EXPECT_EQ(run.status, c.expectedStatus);
-    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
-    EXPECT_EQ(fs.names(), (std::vector<std::string>{"T.DAT", "T.ppm"}));
-    EXPECT_EQ(fs.bytes("T.ppm"), dump);
-  }
+  const std::vector<uint8_t> dump = files().bytes("T.ppm");
+  expectUsageCases(addGlyphCommand, {"glyph", "T.DAT"}, cases, files,
+                   [&](const testkit::MemoryFileSystem& fs, const CommandRun&) {
+                     EXPECT_EQ(fs.names(), (std::vector<std::string>{"T.DAT", "T.ppm"}));
+                     EXPECT_EQ(fs.bytes("T.ppm"), dump);
+                   });
 }
 
 TEST(GlyphRestoreCommand, UndoesATransformFromTheEarlierFile) {

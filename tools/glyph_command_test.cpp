@@ -15,7 +15,10 @@
 namespace tools {
 namespace {
 
+using testing::CommandRun;
+using testing::expectUsageCases;
 using testing::runCommand;
+using testing::UsageCase;
 using testkit::codesOf;
 using testkit::glyphWithCode;
 using testkit::TargetFixture;
@@ -146,12 +149,7 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
   TargetFixture full = TargetFixture::typical();
   full.fonts[0] = {"Full", {{0x1000, fontstore::kMaxGlyphs, 2}}};
   const std::string badCode = "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
-  struct Case {
-    std::vector<std::string> args;  // after "glyph"
-    int expectedStatus;
-    std::string expectedErr;  // the whole message, or for a command-line error its start
-  };
-  const Case cases[] = {
+  const std::vector<UsageCase> cases = {
       {{"T.DAT", "--font", "0", "add", "0x41", "--width", "5", "--height", "13"},
        1,
        "fontblock-tool: Font 0: The font already has a glyph 0x0041\n"},
@@ -208,22 +206,18 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
        "fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, "
        "copy, restore; see "},
   };
-  for (const Case& c : cases) {
-    std::string line;
-    for (const std::string& a : c.args) line += " " + a;
-    SCOPED_TRACE(line);
+  const auto files = [&] {
     testkit::MemoryFileSystem fs;
     fs.put("T.DAT", TargetFixture::typical().build());
     fs.put("FULL.DAT", full.build());
-    std::vector<std::string> args = {"glyph"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto run = runCommand(addGlyphCommand, fs, args);
-    EXPECT_EQ(run.status, c.expectedStatus);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
-    EXPECT_EQ(fs.names(), (std::vector<std::string>{"FULL.DAT", "T.DAT"}));
-    EXPECT_EQ(fs.bytes("T.DAT"), TargetFixture::typical().build());
-  }
+    return fs;
+  };
+  expectUsageCases(addGlyphCommand, {"glyph"}, cases, files,
+                   [](const testkit::MemoryFileSystem& fs, const CommandRun& run) {
+                     EXPECT_EQ(run.out, "");
+                     EXPECT_EQ(fs.names(), (std::vector<std::string>{"FULL.DAT", "T.DAT"}));
+                     EXPECT_EQ(fs.bytes("T.DAT"), TargetFixture::typical().build());
+                   });
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 namespace tools {
 namespace {
 
+using testing::CommandRun;
+using testing::expectUsageCases;
 using testing::runCommand;
+using testing::UsageCase;
 using testkit::TargetFixture;
 
 // The PNG signature: what every picture written starts with.
@@ -86,12 +89,7 @@ TEST(RenderCommand, RendersADumpFileAsItsTarget) {
 }
 
 TEST(RenderCommand, UsageErrorsAndRefusals) {
-  struct Case {
-    std::vector<std::string> args;  // after "render T.DAT"
-    int expectedStatus;
-    std::string expectedErr;
-  };
-  const Case cases[] = {
+  const std::vector<UsageCase> cases = {
       {{"O.png", "--text", "A"}, 2, "fontblock-tool: render takes --font N or --all-fonts\n"},
       {{"O.png", "--font", "0", "--all-fonts", "--text", "A"},
        2,
@@ -115,19 +113,15 @@ TEST(RenderCommand, UsageErrorsAndRefusals) {
        2,
        "fontblock-tool: render: --scale: Value 0 not in range"},
   };
-  for (const Case& c : cases) {
-    std::string line;
-    for (const std::string& a : c.args) line += " " + a;
-    SCOPED_TRACE(line);
+  const auto files = [] {
     testkit::MemoryFileSystem fs;
     fs.put("T.DAT", TargetFixture::typical().build());
-    std::vector<std::string> args = {"render", "T.DAT"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto run = runCommand(addRenderCommand, fs, args);
-    EXPECT_EQ(run.status, c.expectedStatus);
-    EXPECT_EQ(run.err.rfind(c.expectedErr, 0), 0u) << run.err;
-    EXPECT_EQ(fs.names(), std::vector<std::string>{"T.DAT"});
-  }
+    return fs;
+  };
+  expectUsageCases(addRenderCommand, {"render", "T.DAT"}, cases, files,
+                   [](const testkit::MemoryFileSystem& fs, const CommandRun&) {
+                     EXPECT_EQ(fs.names(), std::vector<std::string>{"T.DAT"});
+                   });
 }
 
 }  // namespace
