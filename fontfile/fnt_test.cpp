@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/font_import.h"
+#include "fontfile/test_raster_picture.h"
 
 namespace fontfile {
 namespace {
@@ -139,16 +140,6 @@ TestFace twoGlyphs() {
   return f;
 }
 
-std::vector<std::string> picture(const RasterGlyph& g) {
-  std::vector<std::string> out;
-  for (int r = 0; r < g.bbxHeight; ++r) {
-    std::string row;
-    for (int c = 0; c < g.bbxWidth; ++c) row += g.pixel(c, r) ? '#' : '.';
-    out.push_back(row);
-  }
-  return out;
-}
-
 TEST(FntRead, ReadsVersionsTwoAndThree) {
   for (uint16_t version : {uint16_t{0x200}, uint16_t{0x300}}) {
     TestFace f = twoGlyphs();
@@ -164,7 +155,7 @@ TEST(FntRead, ReadsVersionsTwoAndThree) {
       EXPECT_EQ(g.encoding, 'A' + static_cast<int>(i));
       EXPECT_EQ(g.dwidth, f.glyphs[i].first);
       EXPECT_EQ(g.bbxY, -1);
-      EXPECT_EQ(picture(g), f.glyphs[i].second) << version;
+      EXPECT_EQ(rasterPicture(g), f.glyphs[i].second) << version;
     }
   }
 }
@@ -234,7 +225,8 @@ TEST(FonRead, ChoosesAFaceByNumberOrSize) {
   auto pe = parseFon(writePe({writeFnt(small), writeFnt(tall)}), "t.fon", {1, std::nullopt});
   ASSERT_TRUE(pe.ok()) << pe.status().report();
   EXPECT_EQ(pe->properties.at("FACE_NAME"), "Tall");
-  EXPECT_EQ(picture(pe->glyphs[1]), std::vector<std::string>({"#.#", ".#.", "##.", "...", "..."}));
+  EXPECT_EQ(rasterPicture(pe->glyphs[1]),
+            std::vector<std::string>({"#.#", ".#.", "##.", "...", "..."}));
 
   auto one = parseFon(writeFon({writeFnt(tall)}), "t.fon", {});
   ASSERT_TRUE(one.ok()) << one.status().report();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/font_import.h"
+#include "fontfile/test_raster_picture.h"
 
 namespace fontfile {
 namespace {
@@ -192,17 +193,6 @@ PcfLayout twoGlyphs() {
   return s;
 }
 
-// The glyph's rows back as '#' and '.', for comparing with the layout.
-std::vector<std::string> picture(const RasterGlyph& g) {
-  std::vector<std::string> out;
-  for (int r = 0; r < g.bbxHeight; ++r) {
-    std::string row;
-    for (int c = 0; c < g.bbxWidth; ++c) row += g.pixel(c, r) ? '#' : '.';
-    out.push_back(row);
-  }
-  return out;
-}
-
 TEST(PcfRead, EveryLayoutGivesTheSameGlyphs) {
   for (int pad = 0; pad < 4; ++pad) {
     for (int unit = 0; unit < 4; ++unit) {
@@ -214,8 +204,8 @@ TEST(PcfRead, EveryLayoutGivesTheSameGlyphs) {
         auto font = parsePcf(writePcf(s), "t.pcf");
         ASSERT_TRUE(font.ok()) << where << ": " << font.status().report();
         ASSERT_EQ(font->glyphs.size(), 2u) << where;
-        EXPECT_EQ(picture(font->glyphs[0]), s.glyphs[1].rows) << where;
-        EXPECT_EQ(picture(font->glyphs[1]), s.glyphs[0].rows) << where;
+        EXPECT_EQ(rasterPicture(font->glyphs[0]), s.glyphs[1].rows) << where;
+        EXPECT_EQ(rasterPicture(font->glyphs[1]), s.glyphs[0].rows) << where;
       }
     }
   }
