@@ -86,9 +86,9 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
   for (const Output& out : outputs) {
     const fontstore::Font& font = fonts[static_cast<size_t>(out.font)];
     io::Status s;
-    if (const fontfile::FormatEntry* file = fileFormat(request.format)) {
+    if (const fontfile::FormatEntry* format = fileFormat(request.format)) {
       auto body =
-          file->write(font, fontfile::WriteOptions{out.font, request.source, request.width});
+          format->write(font, fontfile::WriteOptions{out.font, request.source, request.width});
       if (!body.ok()) return body.status();
       // A BDF or PSF file holds a code twice when the font does, which an import refuses.
       if (request.format != ExportFormat::kSheet) {
