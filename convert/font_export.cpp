@@ -13,14 +13,6 @@ namespace convert {
 
 namespace {
 
-const fontstore::Glyph* findGlyph(const fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
-}
-
 const fontfile::FormatEntry* fileFormat(ExportFormat format) {
   switch (format) {
     case ExportFormat::kBdf:
@@ -65,7 +57,7 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
     if (request.font && *request.font != f) continue;
     const fontstore::Glyph* glyph = nullptr;
     if (request.format == ExportFormat::kPng && request.glyph) {
-      glyph = findGlyph(fonts[static_cast<size_t>(f)], *request.glyph);
+      glyph = fontstore::findGlyph(fonts[static_cast<size_t>(f)], *request.glyph);
       if (!glyph) continue;
     }
     outputs.push_back(

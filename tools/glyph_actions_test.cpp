@@ -39,14 +39,6 @@ testkit::MemoryFileSystem files() {
   return fs;
 }
 
-fontstore::Glyph* find(fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
-}
-
 // Every glyph of `a` and `b` alike, font by font and in order.
 void expectSameStores(const fontstore::FontTable& a, const fontstore::FontTable& b) {
   for (int f = 0; f < fontstore::kFontCount; ++f) {
@@ -102,7 +94,8 @@ TEST(GlyphTransformCommand, AppliesTheOpsInOrderAndWrites) {
     fontstore::FontTable expected = TargetFixture::typical().expectedFonts();
     for (uint16_t code : c.codes) {
       for (const auto& t : c.ops)
-        fontstore::applyTransform(*find(expected[static_cast<size_t>(c.font)], code), t);
+        fontstore::applyTransform(
+            *fontstore::findGlyph(expected[static_cast<size_t>(c.font)], code), t);
     }
     auto after =
         storefile::openStore(fs, written.substr(0, written.size() - 1), storefile::Accept::kTarget);
@@ -205,9 +198,10 @@ TEST(GlyphCopyCommand, CopiesFromATargetOrADump) {
     ASSERT_TRUE(after.ok()) << after.status().report();
     fontstore::Font& font = after->fonts[static_cast<size_t>(c.font)];
     for (uint16_t code : c.codes) {
-      const fontstore::Glyph* got = find(font, code);
+      const fontstore::Glyph* got = fontstore::findGlyph(font, code);
       ASSERT_NE(got, nullptr) << code;
-      fontstore::Glyph want = *find(source->fonts[static_cast<size_t>(c.fromFont)], code);
+      fontstore::Glyph want =
+          *fontstore::findGlyph(source->fonts[static_cast<size_t>(c.fromFont)], code);
       if (fontstore::glyphHeight(want) > 6 && c.font == 3)
         fontstore::applyTransform(want, {GlyphOp::kSetHeight, 197});
       EXPECT_TRUE(fontstore::sameVisibleGlyph(*got, want)) << code;
@@ -276,10 +270,12 @@ TEST(GlyphRestoreCommand, UndoesATransformFromTheEarlierFile) {
   ASSERT_EQ(run.status, 0) << run.err;
   auto fromDump = storefile::openStore(fs, "T.new", storefile::Accept::kTarget);
   ASSERT_TRUE(fromDump.ok());
-  fontstore::Glyph cleared = *find(original->fonts[0], 0x42);
-  EXPECT_FALSE(fontstore::sameVisibleGlyph(cleared, *find(fromDump->fonts[0], 0x42)));
+  fontstore::Glyph cleared = *fontstore::findGlyph(original->fonts[0], 0x42);
+  EXPECT_FALSE(
+      fontstore::sameVisibleGlyph(cleared, *fontstore::findGlyph(fromDump->fonts[0], 0x42)));
   fontstore::applyTransform(cleared, {GlyphOp::kClear});
-  EXPECT_TRUE(fontstore::sameVisibleGlyph(cleared, *find(fromDump->fonts[0], 0x42)));
+  EXPECT_TRUE(
+      fontstore::sameVisibleGlyph(cleared, *fontstore::findGlyph(fromDump->fonts[0], 0x42)));
 }
 
 // With --json an action prints one line, a JSON object with what it would otherwise

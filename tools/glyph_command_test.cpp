@@ -37,14 +37,6 @@ std::vector<uint16_t> codesOf(const fontstore::Font& font) {
   return out;
 }
 
-const fontstore::Glyph* find(const fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
-}
-
 TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
   struct Case {
     const char* name;
@@ -132,19 +124,20 @@ TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
       for (int i = 0; i < a.glyphCount; ++i) {
         const fontstore::Glyph& g = a.glyphs[static_cast<size_t>(i)];
         if (f == c.font && g.code == c.expected.code && c.expected.width) continue;
-        const fontstore::Glyph* old = find(b, g.code);
+        const fontstore::Glyph* old = fontstore::findGlyph(b, g.code);
         ASSERT_NE(old, nullptr) << g.code;
         EXPECT_TRUE(fontstore::sameVisibleGlyph(g, *old)) << g.code;
       }
     }
     if (!c.expected.width) continue;
-    const fontstore::Glyph* g = find(after->fonts[static_cast<size_t>(c.font)], c.expected.code);
+    const fontstore::Glyph* g =
+        fontstore::findGlyph(after->fonts[static_cast<size_t>(c.font)], c.expected.code);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->width, c.expected.width);
     EXPECT_EQ(g->heightCode, c.expected.heightCode);
     fontstore::Glyph shown{};
     if (c.expected.pixelsFrom)
-      shown = *find(before[static_cast<size_t>(c.font)], *c.expected.pixelsFrom);
+      shown = *fontstore::findGlyph(before[static_cast<size_t>(c.font)], *c.expected.pixelsFrom);
     shown.code = g->code;
     shown.width = g->width;
     shown.heightCode = g->heightCode;
