@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -114,6 +115,24 @@ std::string shortCodeDigits(uint16_t code) {
 std::string hexByte(uint8_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
+std::optional<uint16_t> parseCode(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  // from_chars takes no sign for an unsigned value, no space and no second prefix.
+  uint32_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+  if (ec != std::errc() || end != text.data() + text.size() || v > 0xFFFF) return std::nullopt;
+  return static_cast<uint16_t>(v);
+}
+
+std::string codeUsage(std::string_view where, std::string_view given, std::string_view more) {
+  return std::string(where) + " takes a code from 0 to 65535 (65 or 0x41)" + std::string(more) +
+         ", not " + std::string(given);
 }
 
 void allocateGlyphArrays(FontTable& table) {

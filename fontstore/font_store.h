@@ -144,6 +144,14 @@ std::string shortCodeDigits(uint16_t code);
 // bytes of a BDF bitmap row).
 std::string hexByte(uint8_t value);
 
+// A code as a user types it: decimal ("65") or hexadecimal after 0x or 0X ("0x41"), from
+// 0 to 0xFFFF. None for anything else: no digits, a sign, a space, a greater value.
+std::optional<uint16_t> parseCode(std::string_view text);
+// What a user who typed `given` where `where` takes a code is told: "--glyph takes a code
+// from 0 to 65535 (65 or 0x41), not A". `more` follows the code's form, for what else
+// `where` takes (" or all").
+std::string codeUsage(std::string_view where, std::string_view given, std::string_view more = "");
+
 // Gives every font a glyph array of 800 records. The records are zero-filled, so that
 // the dump file never carries leftover heap contents.
 void allocateGlyphArrays(FontTable& table);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -239,6 +240,42 @@ TEST(FindGlyph, TheFirstInUseOfItsCode) {
   Font small = fontOf({0x41, 0x42}, 2, 900);
   EXPECT_EQ(findGlyph(small, 0x42), &small.glyphs[1]);
   EXPECT_EQ(findGlyph(small, 0), nullptr);
+}
+
+TEST(ParseCode, DecimalOrHexadecimalFrom0ToFFFF) {
+  struct Case {
+    const char* text;
+    std::optional<uint16_t> code;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"65", 65},
+      {"065", 65},  // a leading zero is decimal still
+      {"65535", 0xFFFF},
+      {"0x41", 0x41},
+      {"0X41", 0x41},
+      {"0xabcd", 0xABCD},
+      {"0x0", 0},
+      {"0xFFFF", 0xFFFF},
+      {"65536", std::nullopt},
+      {"0x10000", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"0x", std::nullopt},
+      {"A", std::nullopt},
+      {"zz", std::nullopt},
+      {"41h", std::nullopt},
+      {"-1", std::nullopt},
+      {"-0", std::nullopt},
+      {"+65", std::nullopt},
+      {"0x-1", std::nullopt},
+      {"0x+1", std::nullopt},
+      {" 65", std::nullopt},
+      {"65 ", std::nullopt},
+      {"0x0x41", std::nullopt},
+      {"6.5", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseCode(c.text), c.code) << '"' << c.text << '"';
 }
 
 TEST(FontIndex, StepsWrapModuloFour) {

@@ -37,14 +37,18 @@ size_t characterCount(const std::string& text) {
   return n;
 }
 
-std::optional<std::vector<render::CodeLine>> codeLines(const std::string& list) {
+// The lines of --codes; none when an item is not a code, which `bad` then holds.
+std::optional<std::vector<render::CodeLine>> codeLines(const std::string& list, std::string& bad) {
   std::vector<render::CodeLine> lines(1);
   std::string item;
   auto take = [&]() {
     if (item.empty()) return true;
-    auto code = parseCode(item);
+    auto code = fontstore::parseCode(item);
+    if (!code) {
+      bad = item;
+      return false;
+    }
     item.clear();
-    if (!code) return false;
     lines.back().push_back(*code);
     return true;
   };
@@ -80,11 +84,11 @@ int usage(CommandContext& context, const std::string& message) {
 int readLines(CommandContext& context, const RenderOptions& options, render::RenderRequest& request,
               size_t& dropped) {
   if (options.codesGiven) {
-    auto lines = codeLines(options.codes);
+    std::string bad;
+    auto lines = codeLines(options.codes, bad);
     if (!lines) {
       return usage(context,
-                   "--codes takes codes from 0 to 65535 (65 or 0x41) separated by commas, lines "
-                   "by /");
+                   fontstore::codeUsage("--codes", bad, " between commas, lines split by /"));
     }
     request.lines = std::move(*lines);
     return 0;
