@@ -6,6 +6,7 @@
 
 #include "fontfile/bdf.h"
 #include "fontfile/font_format.h"
+#include "io/output_guard.h"
 #include "io/replacing_write.h"
 #include "render/png_chart.h"
 
@@ -69,10 +70,8 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
         fontstore::codeText(request.glyph.value_or(0)) + "; nothing written");
   }
   for (const Output& out : outputs) {
-    if (files.sameFile(out.name, request.source)) {
-      return io::Status::refused("The export file's name " + out.name +
-                                 " denotes the target file itself; nothing written");
-    }
+    io::Status s = io::refuseSameFile(files, out.name, request.source, "The export file's name");
+    if (!s.ok()) return s;
   }
 
   for (const Output& out : outputs) {

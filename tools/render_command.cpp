@@ -8,6 +8,7 @@
 #include "display/colours.h"
 #include "hosts/input/key_map.h"
 #include "image/png_file.h"
+#include "io/output_guard.h"
 #include "io/replacing_write.h"
 #include "render/text_render.h"
 #include "storefile/open_store.h"
@@ -140,11 +141,9 @@ int runRender(CommandContext& context, const RenderOptions& options) {
 
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
-  if (context.files.sameFile(options.out, options.target)) {
-    return reportFailure(context, io::Status::refused("The picture's name " + options.out +
-                                                      " denotes the target file itself; nothing "
-                                                      "written"));
-  }
+  io::Status notTarget =
+      io::refuseSameFile(context.files, options.out, options.target, "The picture's name");
+  if (!notTarget.ok()) return reportFailure(context, notTarget);
   if (dropped > 0) {
     context.err << "fontblock-tool: warning: " << dropped << " character"
                 << (dropped == 1 ? " has" : "s have")
