@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "codec/block_format.h"
 
@@ -34,12 +35,12 @@ Status checkStore(const FontTable& fonts) {
     if (font.glyphCount == 0)
       return Status::refused("Font " + std::to_string(f) +
                              " has no glyphs; a rebuild needs at least one");
-    for (int i = 0; i < font.glyphCount; ++i) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(i)];
-      if (g.width < kMinWidth || g.width > kMaxWidth) {
-        return Status::refused("Glyph " + fontstore::codeText(g.code) + " of font " +
-                               std::to_string(f) + " has width " + std::to_string(g.width) +
-                               "; a rebuild needs widths 2 to 13");
+    for (const Glyph& g : fontstore::glyphsInUse(font)) {
+      if (!fontstore::isGlyphWidth(g.width)) {
+        return Status::refused(fontstore::widthRefusal("Glyph " + fontstore::codeText(g.code) +
+                                                           " of font " + std::to_string(f) +
+                                                           " has width " + std::to_string(g.width),
+                                                       "a rebuild needs"));
       }
     }
   }
@@ -50,8 +51,7 @@ Status checkStore(const FontTable& fonts) {
 size_t sectionRowsOf(const FontTable& fonts, int w) {
   size_t rows = 0;
   for (const fontstore::Font& font : fonts) {
-    for (int i = 0; i < font.glyphCount; ++i) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    for (const Glyph& g : fontstore::glyphsInUse(font)) {
       if (g.width == w) rows += fontstore::heightTable()[g.heightCode];
     }
   }
@@ -63,11 +63,11 @@ size_t sectionRowsOf(const FontTable& fonts, int w) {
 uint32_t packSection(const FontTable& fonts, int w, uint8_t* section, RowOffsets& rowOffsets) {
   uint32_t p = 0;
   for (int f : kSectionFontOrder) {
-    const fontstore::Font& font = fonts[static_cast<size_t>(f)];
-    for (int i = 0; i < font.glyphCount; ++i) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    const std::span<const Glyph> glyphs = fontstore::glyphsInUse(fonts[static_cast<size_t>(f)]);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const Glyph& g = glyphs[i];
       if (g.width != w) continue;
-      rowOffsets[static_cast<size_t>(f)][static_cast<size_t>(i)] = static_cast<uint16_t>(p);
+      rowOffsets[static_cast<size_t>(f)][i] = static_cast<uint16_t>(p);
       const int h = fontstore::heightTable()[g.heightCode];
       for (int m = 0; m < h; ++m) {
         const uint32_t y = p + static_cast<uint32_t>(m);
@@ -110,12 +110,13 @@ std::vector<RunRecord> cutRuns(const fontstore::Font& font,
                                const std::vector<uint16_t>& rowOffsets) {
   const auto& heights = fontstore::heightTable();
   std::vector<RunRecord> runs;
-  int i = 0;
-  while (i < font.glyphCount) {
-    const Glyph& first = font.glyphs[static_cast<size_t>(i)];
-    int j = i + 1;
-    while (j < font.glyphCount && j - i < kMaxRunCodes) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(j)];
+  const std::span<const Glyph> glyphs = fontstore::glyphsInUse(font);
+  size_t i = 0;
+  while (i < glyphs.size()) {
+    const Glyph& first = glyphs[i];
+    size_t j = i + 1;
+    while (j < glyphs.size() && j - i < size_t{kMaxRunCodes}) {
+      const Glyph& g = glyphs[j];
       if (g.width != first.width || g.heightCode != first.heightCode ||
           g.code != static_cast<uint16_t>(first.code + (j - i))) {
         break;
@@ -124,8 +125,8 @@ std::vector<RunRecord> cutRuns(const fontstore::Font& font,
     }
     RunRecord run;
     run.firstCode = first.code;
-    run.lastCode = font.glyphs[static_cast<size_t>(j - 1)].code;
-    run.startRow = rowOffsets[static_cast<size_t>(i)];
+    run.lastCode = glyphs[j - 1].code;
+    run.startRow = rowOffsets[i];
     run.widthCode = static_cast<uint8_t>(first.width - kMinWidth);
     run.notSixRows = heights[first.heightCode] != 6;
     run.heightCode = first.heightCode;
@@ -167,7 +168,7 @@ Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, 
   FB_RETURN_IF_ERROR(checkStore(fonts), "");
   RowOffsets rowOffsets;
   for (size_t f = 0; f < fontstore::kFontCount; ++f)
-    rowOffsets[static_cast<size_t>(f)].assign(fonts[f].glyphCount, 0);
+    rowOffsets[static_cast<size_t>(f)].assign(fontstore::glyphsInUse(fonts[f]).size(), 0);
   FB_ASSIGN_OR_RETURN(const Sections sections, packSections(fonts, rowOffsets), "");
 
   RunLists runs;

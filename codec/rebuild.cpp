@@ -6,6 +6,7 @@
 #include "codec/block_format.h"
 #include "codec/block_info.h"
 #include "codec/rebuild_check.h"
+#include "io/output_guard.h"
 #include "io/replacing_file.h"
 
 namespace codec {
@@ -162,10 +163,8 @@ Status writeRebuiltFile(io::FileSystem& files, const std::string& targetName,
                         const std::string& outName, const BlockPositions& positions,
                         FontTable& fonts, const fontstore::RunTableTrailer& trailer,
                         std::span<uint8_t> copyBuffer) {
-  if (files.sameFile(outName, targetName)) {
-    return Status::refused("The rebuilt file's name " + outName +
-                           " denotes the target file itself; nothing written");
-  }
+  Status s = io::refuseSameFile(files, outName, targetName, "The rebuilt file's name");
+  if (!s.ok()) return s;
   // Work on a copy so that a refusal or a failure leaves the row offsets as they were.
   FontTable staged = fonts;
   auto rebuild = [&](io::File& target) -> Result<io::ReplacingFile> {

@@ -162,9 +162,9 @@ Status Fitter::frame() {
   cellHeight_ = given;
   if (!fontstore::isGlyphHeight(given)) {
     if (!fit_) {
-      return refuse("the font is " + std::to_string(given) + " rows tall (FONT_ASCENT " +
-                        std::to_string(ascent_) + " + FONT_DESCENT " + std::to_string(descent) +
-                        "); the font block holds heights 6, 8 and 13",
+      return refuse(fontstore::heightRefusal("the font is " + std::to_string(given) +
+                                             " rows tall (FONT_ASCENT " + std::to_string(ascent_) +
+                                             " + FONT_DESCENT " + std::to_string(descent) + ")"),
                     "would crop it where its ink lies or pad it at the bottom");
     }
     cellHeight_ = nearestHeight(given);
@@ -279,8 +279,7 @@ Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
 
   const int width = fittedWidth(bg, *dwidth, height, p);
   if (width == 0) {
-    return refuse(name + " is " + std::to_string(*dwidth) +
-                      " pixels wide; the font block holds widths 2 to 13",
+    return refuse(fontstore::widthRefusal(name + " is " + std::to_string(*dwidth) + " pixels wide"),
                   "would widen it to hold its ink, or crop or pad it at the right");
   }
   g.width = static_cast<uint8_t>(width);

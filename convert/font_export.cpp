@@ -6,20 +6,13 @@
 
 #include "fontfile/bdf.h"
 #include "fontfile/font_format.h"
+#include "io/output_guard.h"
 #include "io/replacing_write.h"
 #include "render/png_chart.h"
 
 namespace convert {
 
 namespace {
-
-const fontstore::Glyph* findGlyph(const fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
-}
 
 const fontfile::FormatEntry* fileFormat(ExportFormat format) {
   switch (format) {
@@ -65,7 +58,7 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
     if (request.font && *request.font != f) continue;
     const fontstore::Glyph* glyph = nullptr;
     if (request.format == ExportFormat::kPng && request.glyph) {
-      glyph = findGlyph(fonts[static_cast<size_t>(f)], *request.glyph);
+      glyph = fontstore::findGlyph(fonts[static_cast<size_t>(f)], *request.glyph);
       if (!glyph) continue;
     }
     outputs.push_back(
@@ -77,10 +70,8 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
         fontstore::codeText(request.glyph.value_or(0)) + "; nothing written");
   }
   for (const Output& out : outputs) {
-    if (files.sameFile(out.name, request.source)) {
-      return io::Status::refused("The export file's name " + out.name +
-                                 " denotes the target file itself; nothing written");
-    }
+    io::Status s = io::refuseSameFile(files, out.name, request.source, "The export file's name");
+    if (!s.ok()) return s;
   }
 
   for (const Output& out : outputs) {

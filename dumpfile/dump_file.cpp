@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/output_guard.h"
 #include "io/replacing_file.h"
 
 namespace dumpfile {
@@ -130,10 +131,8 @@ Status readDumpFile(io::FileSystem& files, const std::string& dumpName, fontstor
 
 Status saveDump(io::FileSystem& files, const std::string& targetName, const std::string& dumpName,
                 const fontstore::FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
-  if (files.sameFile(dumpName, targetName)) {
-    return Status::refused("The dump file's name " + dumpName +
-                           " denotes the target file itself; nothing written");
-  }
+  Status s = io::refuseSameFile(files, dumpName, targetName, "The dump file's name");
+  if (!s.ok()) return s;
   return writeDumpFile(files, dumpName, fonts, trailer);
 }
 

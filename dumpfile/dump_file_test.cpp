@@ -147,6 +147,7 @@ TEST(DumpFile, SaveRefusesToReplaceTheTarget) {
   io::Status r = saveDump(fs, "x.ppm", "x.ppm", filledStore(), someTrailer());
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(r.isRefused());
+  EXPECT_EQ(r.text(), "The dump file's name x.ppm denotes the target file itself; nothing written");
   EXPECT_EQ(fs.bytes("x.ppm"), target);
 }
 

@@ -1,6 +1,6 @@
 #include "edit/font_transform.h"
 
-#include <algorithm>
+#include <span>
 
 namespace edit {
 
@@ -36,23 +36,17 @@ Status checkOps(const std::vector<fontstore::GlyphTransform>& ops, int fontHeigh
 
 io::Result<TransformReport> transformGlyphs(fontstore::Font& font, std::optional<uint16_t> code,
                                             const std::vector<fontstore::GlyphTransform>& ops) {
-  const int count = std::min<int>(font.glyphCount, static_cast<int>(font.glyphs.size()));
-  int first = 0;
-  int end = count;
+  std::span<fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
   if (code) {
-    auto it = std::find_if(font.glyphs.begin(), font.glyphs.begin() + count,
-                           [&](const fontstore::Glyph& g) { return g.code == *code; });
-    if (it == font.glyphs.begin() + count)
-      return Status::refused("The font has no glyph " + fontstore::codeText(*code));
-    first = static_cast<int>(it - font.glyphs.begin());
-    end = first + 1;
+    fontstore::Glyph* one = fontstore::findGlyph(font, *code);
+    if (!one) return Status::refused("The font has no glyph " + fontstore::codeText(*code));
+    glyphs = std::span(one, 1);
   }
   Status s = checkOps(ops, fontstore::fontHeight(font));
   if (!s.ok()) return s;
 
   TransformReport report;
-  for (int i = first; i < end; ++i) {
-    fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+  for (fontstore::Glyph& g : glyphs) {
     const fontstore::Glyph before = g;
     for (const fontstore::GlyphTransform& t : ops) {
       const int lost = fontstore::applyTransform(g, t);

@@ -13,18 +13,6 @@ using io::Status;
 
 namespace {
 
-int countOf(const Font& font) {
-  return std::min<int>(font.glyphCount, static_cast<int>(font.glyphs.size()));
-}
-
-const Glyph* findGlyph(const Font& font, uint16_t code) {
-  for (int i = 0; i < countOf(font); ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
-}
-
 std::string rangeText(CodeRange range) {
   if (range.first == range.last) return "glyph " + fontstore::codeText(range.first);
   return "glyph in " + fontstore::codeText(range.first) + "-" + fontstore::codeText(range.last);
@@ -33,12 +21,10 @@ std::string rangeText(CodeRange range) {
 // Replaces the font's glyph of g's code, or inserts g in code order. False when the
 // font is full.
 bool putGlyph(Font& font, const Glyph& g, bool& replaced) {
-  for (int i = 0; i < countOf(font); ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == g.code) {
-      font.glyphs[static_cast<size_t>(i)] = g;
-      replaced = true;
-      return true;
-    }
+  if (Glyph* same = fontstore::findGlyph(font, g.code)) {
+    *same = g;
+    replaced = true;
+    return true;
   }
   replaced = false;
   if (font.glyphCount >= fontstore::kMaxGlyphs) return false;
@@ -57,8 +43,7 @@ io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange rang
   const uint8_t fontCode = fontstore::heightCodeFor(font, height);
   std::vector<Glyph> taken;
   CopyReport report;
-  for (int i = 0; i < countOf(source); ++i) {
-    Glyph g = source.glyphs[static_cast<size_t>(i)];
+  for (Glyph g : fontstore::glyphsInUse(source)) {
     if (g.code < range.first || g.code > range.last) continue;
     if (std::any_of(taken.begin(), taken.end(), [&](const Glyph& t) { return t.code == g.code; }))
       continue;
@@ -83,8 +68,8 @@ io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange rang
   for (const Glyph& g : taken) {
     bool replaced = false;
     if (!putGlyph(result, g, replaced)) {
-      return Status::refused("The font holds 800 glyphs, as many as it can; glyph " +
-                             fontstore::codeText(g.code) + " and those after it were not copied");
+      return Status::refused(
+          fontstore::fullFontRefusal(g.code, "and those after it were not copied"));
     }
     ++(replaced ? report.replaced : report.added);
   }
@@ -93,8 +78,8 @@ io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange rang
 }
 
 io::Result<std::string> restoreGlyph(Font& font, const Font& earlier, uint16_t code) {
-  const Glyph* then = findGlyph(earlier, code);
-  const Glyph* now = findGlyph(font, code);
+  const Glyph* then = fontstore::findGlyph(earlier, code);
+  const Glyph* now = fontstore::findGlyph(font, code);
   if (!then && !now) {
     return Status::refused("Neither the font nor the earlier file's has a glyph " +
                            fontstore::codeText(code));
@@ -107,8 +92,7 @@ io::Result<std::string> restoreGlyph(Font& font, const Font& earlier, uint16_t c
   if (now && fontstore::sameVisibleGlyph(*now, *then)) return std::string("unchanged");
   bool replaced = false;
   if (!putGlyph(font, *then, replaced)) {
-    return Status::refused("The font holds 800 glyphs, as many as it can; glyph " +
-                           fontstore::codeText(code) + " was not put back");
+    return Status::refused(fontstore::fullFontRefusal(code, "was not put back"));
   }
   return std::string(replaced ? "restored" : "put back");
 }

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <span>
 
 namespace edit {
 
 using io::Status;
 
 namespace {
-
-int indexOf(const fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code) return i;
-  }
-  return -1;
-}
 
 void insertAt(fontstore::Font& font, int index, const fontstore::Glyph& glyph) {
   auto first = font.glyphs.begin() + index;
@@ -25,9 +19,8 @@ void insertAt(fontstore::Font& font, int index, const fontstore::Glyph& glyph) {
   ++font.glyphCount;
 }
 
-void eraseAt(fontstore::Font& font, int index) {
-  std::move(font.glyphs.begin() + index + 1, font.glyphs.begin() + font.glyphCount,
-            font.glyphs.begin() + index);
+void erase(fontstore::Font& font, fontstore::Glyph* glyph) {
+  std::move(glyph + 1, font.glyphs.data() + font.glyphCount, glyph);
   --font.glyphCount;
   font.glyphs[font.glyphCount] = fontstore::Glyph{};
 }
@@ -35,28 +28,24 @@ void eraseAt(fontstore::Font& font, int index) {
 }  // namespace
 
 int insertionIndex(const fontstore::Font& font, uint16_t code) {
-  for (int i = font.glyphCount - 1; i >= 0; --i) {
-    if (font.glyphs[static_cast<size_t>(i)].code < code) return i + 1;
+  const std::span<const fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
+  for (size_t i = glyphs.size(); i > 0; --i) {
+    if (glyphs[i - 1].code < code) return static_cast<int>(i);
   }
   return 0;
 }
 
 Status addGlyph(fontstore::Font& font, uint16_t code, int width, int height) {
   assert(font.glyphs.size() == fontstore::kMaxGlyphs);
-  if (indexOf(font, code) >= 0)
+  if (fontstore::findGlyph(font, code))
     return Status::refused("The font already has a glyph " + fontstore::codeText(code));
-  if (!fontstore::isGlyphWidth(width)) {
-    return Status::refused("Glyph " + fontstore::codeText(code) + ": width " +
-                           std::to_string(width) + "; the font block holds widths 2 to 13");
-  }
-  if (!fontstore::isGlyphHeight(height)) {
-    return Status::refused("Glyph " + fontstore::codeText(code) + ": height " +
-                           std::to_string(height) + "; the font block holds heights 6, 8 and 13");
-  }
-  if (font.glyphCount >= fontstore::kMaxGlyphs) {
-    return Status::refused("The font holds 800 glyphs, as many as it can; glyph " +
-                           fontstore::codeText(code) + " was not added");
-  }
+  const std::string name = "Glyph " + fontstore::codeText(code);
+  if (!fontstore::isGlyphWidth(width))
+    return Status::refused(fontstore::widthRefusal(name + ": width " + std::to_string(width)));
+  if (!fontstore::isGlyphHeight(height))
+    return Status::refused(fontstore::heightRefusal(name + ": height " + std::to_string(height)));
+  if (font.glyphCount >= fontstore::kMaxGlyphs)
+    return Status::refused(fontstore::fullFontRefusal(code, "was not added"));
   fontstore::Glyph g{};
   g.code = code;
   g.width = static_cast<uint8_t>(width);
@@ -66,25 +55,25 @@ Status addGlyph(fontstore::Font& font, uint16_t code, int width, int height) {
 }
 
 Status removeGlyph(fontstore::Font& font, uint16_t code) {
-  const int i = indexOf(font, code);
-  if (i < 0) return Status::refused("The font has no glyph " + fontstore::codeText(code));
+  fontstore::Glyph* glyph = fontstore::findGlyph(font, code);
+  if (!glyph) return Status::refused("The font has no glyph " + fontstore::codeText(code));
   if (font.glyphCount == 1) {
     return Status::refused("Glyph " + fontstore::codeText(code) +
                            " is the font's only glyph; a font needs at least one");
   }
-  eraseAt(font, i);
+  erase(font, glyph);
   return Status();
 }
 
 Status recodeGlyph(fontstore::Font& font, uint16_t from, uint16_t to) {
-  const int i = indexOf(font, from);
-  if (i < 0) return Status::refused("The font has no glyph " + fontstore::codeText(from));
+  fontstore::Glyph* glyph = fontstore::findGlyph(font, from);
+  if (!glyph) return Status::refused("The font has no glyph " + fontstore::codeText(from));
   if (from == to) return Status();
-  if (indexOf(font, to) >= 0)
+  if (fontstore::findGlyph(font, to))
     return Status::refused("The font already has a glyph " + fontstore::codeText(to));
-  fontstore::Glyph g = font.glyphs[static_cast<size_t>(i)];
+  fontstore::Glyph g = *glyph;
   g.code = to;
-  eraseAt(font, i);
+  erase(font, glyph);
   insertAt(font, insertionIndex(font, to), g);
   return Status();
 }

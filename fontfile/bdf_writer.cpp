@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -75,10 +76,9 @@ std::string glyphRecord(const fontstore::Glyph& g, int fontHeight, int fontCode)
 }  // namespace
 
 std::optional<std::string> repeatedCodeWarning(const fontstore::Font& font, int fontIndex) {
-  const int count = std::min<int>(font.glyphCount, fontstore::kMaxGlyphs);
   std::vector<bool> seen(0x10000, false);
-  for (int i = 0; i < count; ++i) {
-    const uint16_t code = font.glyphs[static_cast<size_t>(i)].code;
+  for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
+    const uint16_t code = g.code;
     if (seen[code]) {
       return "font " + std::to_string(fontIndex) + " has code " + fontstore::codeText(code) +
              " more than once; its BDF file is written, but importing it is refused";
@@ -91,12 +91,12 @@ std::optional<std::string> repeatedCodeWarning(const fontstore::Font& font, int 
 Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
                              const std::string& source) {
   const auto& heights = fontstore::heightTable();
-  const int count = std::min<int>(font.glyphCount, fontstore::kMaxGlyphs);
+  const std::span<const fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
+  const int count = static_cast<int>(glyphs.size());
   int fontHeight = 0;
   int maxWidth = 0;
   long widthSum = 0;
-  for (int i = 0; i < count; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+  for (const fontstore::Glyph& g : glyphs) {
     fontHeight = std::max<int>(fontHeight, heights[g.heightCode]);
     maxWidth = std::max<int>(maxWidth, g.width);
     widthSum += g.width;
@@ -108,8 +108,7 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
   }
   // The height code most of the full-height glyphs use (the lowest on a tie).
   std::array<int, 256> uses{};
-  for (int i = 0; i < count; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+  for (const fontstore::Glyph& g : glyphs) {
     if (heights[g.heightCode] == fontHeight) ++uses[g.heightCode];
   }
   const int fontCode = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
@@ -152,9 +151,7 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
   }
   out += "ENDPROPERTIES\n";
   out += "CHARS " + std::to_string(count) + "\n";
-  for (int i = 0; i < count; ++i) {
-    out += glyphRecord(font.glyphs[static_cast<size_t>(i)], fontHeight, fontCode);
-  }
+  for (const fontstore::Glyph& g : glyphs) out += glyphRecord(g, fontHeight, fontCode);
   out += "ENDFONT\n";
   return out;
 }

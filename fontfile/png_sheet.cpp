@@ -72,13 +72,12 @@ SheetLayout SheetLayout::ofFont(const fontstore::Font& font) {
   int widest = kDigitWidth;
   int tallest = 1;
   std::vector<SheetCell> cells;
-  for (int i = 0; i < font.glyphCount; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+  for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
     widest = std::max<int>(widest, g.width);
     tallest = std::max<int>(tallest, fontstore::glyphHeight(g));
     cells.push_back({g.code, g.width, g.heightCode, 0, 0});
   }
-  const int columns = std::clamp<int>(font.glyphCount, 1, kSheetColumns);
+  const int columns = std::clamp<int>(static_cast<int>(cells.size()), 1, kSheetColumns);
   return SheetLayout(widest, tallest, columns, std::move(cells));
 }
 
@@ -163,10 +162,10 @@ std::string SheetLayout::chunkText() const {
 }
 
 io::Status writeSheetPng(io::File& file, const fontstore::Font& font) {
-  if (font.glyphCount == 0) return io::Status::refused("A font without glyphs has no sheet");
+  if (fontstore::glyphsInUse(font).empty())
+    return io::Status::refused("A font without glyphs has no sheet");
   // A glyph of no height has no cell a sheet could read back.
-  for (int i = 0; i < font.glyphCount; ++i) {
-    const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+  for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
     if (fontstore::glyphHeight(g) == 0) {
       return io::Status::refused("Glyph " + fontstore::codeText(g.code) + " has height code " +
                                  std::to_string(g.heightCode) +

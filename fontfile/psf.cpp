@@ -247,7 +247,7 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
 }
 
 Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::optional<int> width) {
-  const auto glyphs = std::span(font.glyphs).first(font.glyphCount);
+  const auto glyphs = fontstore::glyphsInUse(font);
   const std::string name = "font " + std::to_string(fontIndex);
   int height = 0;
   for (const fontstore::Glyph& g : glyphs)

@@ -1,6 +1,7 @@
 #include "fontstore/chart_layout.h"
 
 #include <algorithm>
+#include <span>
 
 namespace fontstore {
 namespace {
@@ -11,13 +12,13 @@ constexpr int kLastPlacedColumn = 318;  // a glyph ending further right starts a
 
 ChartLayout layoutChart(const Font& font) {
   ChartLayout layout;
-  layout.places.reserve(font.glyphCount);
+  const std::span<const Glyph> glyphs = glyphsInUse(font);
+  layout.places.reserve(glyphs.size());
   int x = 0;
   int y = 0;
-  for (int i = 0; i < font.glyphCount; ++i) {
-    const Glyph& g = font.glyphs[static_cast<size_t>(i)];
+  for (const Glyph& g : glyphs) {
     const int h = glyphHeight(g);
-    if (i == 0) {
+    if (layout.lines.empty()) {
       layout.lines.push_back({0, 0});
     } else if (x + g.width > kLastPlacedColumn + 1) {
       x = 0;

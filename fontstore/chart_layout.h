@@ -26,7 +26,7 @@ struct ChartLayout {
   std::vector<Line> lines;
 };
 
-// Packs glyphs 0 .. glyphCount-1 in order: a glyph that would end right of column 318
+// Packs the glyphs in use (glyphsInUse) in order: a glyph that would end right of column 318
 // begins a new line at x = 0, lowered by its own height (not the tallest of the line
 // before, so lines can overlap).
 ChartLayout layoutChart(const Font& font);

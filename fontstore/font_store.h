@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,16 @@ struct Font {
 
 using FontTable = std::array<Font, kFontCount>;
 
+// The glyphs in use, glyphs[0 .. glyphCount-1], cut where the array ends: a glyphCount
+// beyond the records the array holds (a dump file may give more than 800, an array may
+// not be allocated yet) reads nothing outside it.
+std::span<const Glyph> glyphsInUse(const Font& font);
+std::span<Glyph> glyphsInUse(Font& font);
+
+// The first glyph in use with `code`, in glyph order; null when none has it.
+const Glyph* findGlyph(const Font& font, uint16_t code);
+Glyph* findGlyph(Font& font, uint16_t code);
+
 // The 32 bytes that follow the run records in the font block. They mean nothing to
 // this system; loading fills them, the rebuild writes them back and the dump file
 // carries them with the fonts.
@@ -91,6 +103,18 @@ uint8_t defaultHeightCode(int height);
 // 6 -> 197).
 uint8_t heightCodeFor(const Font& font, int height);
 
+// The refusals of what the font block cannot hold, the limits in the same words
+// wherever they are refused. `subject` names what is refused, as the caller says it.
+// "<subject>; the font block holds widths 2 to 13"; `holder` may name another that needs
+// them ("a rebuild needs").
+std::string widthRefusal(std::string_view subject,
+                         std::string_view holder = "the font block holds");
+// "<subject>; the font block holds heights 6, 8 and 13".
+std::string heightRefusal(std::string_view subject);
+// "The font holds 800 glyphs, as many as it can; glyph 0x0041 <outcome>", `outcome`
+// saying what did not happen to `code` ("was not added").
+std::string fullFontRefusal(uint16_t code, std::string_view outcome);
+
 // Pixel (x, y) of the 16-bit rows: bit x of rows[y]. Columns from 16 on read as clear
 // and ignore writes; width and height are the caller's to check.
 // Requires: 0 <= y < kGlyphRows, x >= 0.
@@ -119,6 +143,14 @@ std::string shortCodeDigits(uint16_t code);
 // Exactly two digits, high first: 10 -> "0A" (the glyph editor's "Char ID: 01 41", the
 // bytes of a BDF bitmap row).
 std::string hexByte(uint8_t value);
+
+// A code as a user types it: decimal ("65") or hexadecimal after 0x or 0X ("0x41"), from
+// 0 to 0xFFFF. None for anything else: no digits, a sign, a space, a greater value.
+std::optional<uint16_t> parseCode(std::string_view text);
+// What a user who typed `given` where `where` takes a code is told: "--glyph takes a code
+// from 0 to 65535 (65 or 0x41), not A". `more` follows the code's form, for what else
+// `where` takes (" or all").
+std::string codeUsage(std::string_view where, std::string_view given, std::string_view more = "");
 
 // Gives every font a glyph array of 800 records. The records are zero-filled, so that
 // the dump file never carries leftover heap contents.

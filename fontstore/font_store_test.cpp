@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "testkit/test_fonts.h"
 
@@ -168,6 +172,105 @@ TEST(AllocateGlyphArrays, GivesEveryFont800ZeroRecords) {
     EXPECT_TRUE(std::all_of(bytes, bytes + f.glyphs.size() * sizeof(Glyph),
                             [](uint8_t b) { return b == 0; }));
   }
+}
+
+// A font of `codes` in an array of `records` glyphs, glyphCount `count`.
+Font fontOf(std::initializer_list<uint16_t> codes, size_t records, uint16_t count) {
+  Font f;
+  f.glyphs.assign(records, Glyph{});
+  size_t i = 0;
+  for (uint16_t code : codes) f.glyphs[i++].code = code;
+  f.glyphCount = count;
+  return f;
+}
+
+TEST(GlyphsInUse, TheFirstGlyphCountRecordsCutWhereTheArrayEnds) {
+  struct Case {
+    const char* name;
+    size_t records;
+    uint16_t glyphCount;
+    size_t inUse;
+  };
+  const Case cases[] = {
+      {"fewer than the array", 800, 3, 3},
+      {"the whole array", 800, 800, 800},
+      {"none", 800, 0, 0},
+      {"a dump's count beyond 800", 800, 900, 800},
+      {"the largest count", 800, 0xFFFF, 800},
+      {"an array not yet allocated", 0, 5, 0},
+      {"an array of the glyphs alone", 4, 4, 4},
+  };
+  for (const Case& c : cases) {
+    Font f = fontOf({}, c.records, c.glyphCount);
+    const std::span<const Glyph> glyphs = glyphsInUse(std::as_const(f));
+    EXPECT_EQ(glyphs.size(), c.inUse) << c.name;
+    EXPECT_EQ(glyphs.data(), f.glyphs.data()) << c.name;
+    EXPECT_EQ(glyphsInUse(f).size(), c.inUse) << c.name;
+  }
+  // The span is the font's own records: a change through it is a change of the font.
+  Font f = fontOf({0x41, 0x42}, 800, 2);
+  glyphsInUse(f)[1].width = 9;
+  EXPECT_EQ(f.glyphs[1].width, 9);
+}
+
+TEST(FindGlyph, TheFirstInUseOfItsCode) {
+  // 0x41 twice, 0x43 only beyond glyphCount.
+  Font f = fontOf({0x40, 0x41, 0x41, 0x42, 0x43}, 800, 4);
+  const Glyph* first = findGlyph(std::as_const(f), 0x41);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, &f.glyphs[1]);
+  EXPECT_EQ(findGlyph(std::as_const(f), 0x40), &f.glyphs[0]);
+  EXPECT_EQ(findGlyph(std::as_const(f), 0x42), &f.glyphs[3]);
+  EXPECT_EQ(findGlyph(std::as_const(f), 0x43), nullptr);  // a record not in use
+  EXPECT_EQ(findGlyph(std::as_const(f), 0x44), nullptr);
+  // Code 0 is a code like any other, also in the zero records past the count.
+  EXPECT_EQ(findGlyph(std::as_const(f), 0), nullptr);
+
+  Glyph* writable = findGlyph(f, 0x42);
+  ASSERT_EQ(writable, &f.glyphs[3]);
+  writable->width = 12;
+  EXPECT_EQ(f.glyphs[3].width, 12);
+
+  // A count beyond the array finds nothing outside it.
+  Font small = fontOf({0x41, 0x42}, 2, 900);
+  EXPECT_EQ(findGlyph(small, 0x42), &small.glyphs[1]);
+  EXPECT_EQ(findGlyph(small, 0), nullptr);
+}
+
+TEST(ParseCode, DecimalOrHexadecimalFrom0ToFFFF) {
+  struct Case {
+    const char* text;
+    std::optional<uint16_t> code;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"65", 65},
+      {"065", 65},  // a leading zero is decimal still
+      {"65535", 0xFFFF},
+      {"0x41", 0x41},
+      {"0X41", 0x41},
+      {"0xabcd", 0xABCD},
+      {"0x0", 0},
+      {"0xFFFF", 0xFFFF},
+      {"65536", std::nullopt},
+      {"0x10000", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"0x", std::nullopt},
+      {"A", std::nullopt},
+      {"zz", std::nullopt},
+      {"41h", std::nullopt},
+      {"-1", std::nullopt},
+      {"-0", std::nullopt},
+      {"+65", std::nullopt},
+      {"0x-1", std::nullopt},
+      {"0x+1", std::nullopt},
+      {" 65", std::nullopt},
+      {"65 ", std::nullopt},
+      {"0x0x41", std::nullopt},
+      {"6.5", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseCode(c.text), c.code) << '"' << c.text << '"';
 }
 
 TEST(FontIndex, StepsWrapModuloFour) {

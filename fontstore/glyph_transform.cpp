@@ -111,9 +111,7 @@ int setHeightCode(Glyph& g, Cell& c, uint8_t heightCode) {
 
 int fontHeight(const Font& font) {
   int height = 0;
-  const int count = std::min<int>(font.glyphCount, static_cast<int>(font.glyphs.size()));
-  for (int i = 0; i < count; ++i)
-    height = std::max<int>(height, glyphHeight(font.glyphs[static_cast<size_t>(i)]));
+  for (const Glyph& g : glyphsInUse(font)) height = std::max<int>(height, glyphHeight(g));
   return height;
 }
 

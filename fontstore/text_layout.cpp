@@ -1,25 +1,16 @@
 #include "fontstore/text_layout.h"
 
-#include <algorithm>
-
 namespace fontstore {
-
-namespace {
-
-int countOf(const Font& font) { return std::min<int>(font.glyphCount, kMaxGlyphs); }
-
-}  // namespace
 
 std::vector<PlacedGlyph> layoutText(const Font& font, std::span<const uint16_t> codes) {
   std::vector<PlacedGlyph> placed;
   int x = 0;
-  const int count = std::min<int>(countOf(font), static_cast<int>(font.glyphs.size()));
+  const std::span<const Glyph> glyphs = glyphsInUse(font);
   for (size_t i = 0; i < codes.size(); ++i) {
-    for (int j = 0; j < count; ++j) {
-      const Glyph& g = font.glyphs[static_cast<size_t>(j)];
-      if (g.code != codes[i]) continue;
-      placed.push_back({j, x, static_cast<int>(i)});
-      x += g.width;
+    for (size_t j = 0; j < glyphs.size(); ++j) {
+      if (glyphs[j].code != codes[i]) continue;
+      placed.push_back({static_cast<int>(j), x, static_cast<int>(i)});
+      x += glyphs[j].width;
     }
   }
   return placed;
@@ -32,8 +23,6 @@ int codeAdvance(const Font& font, uint16_t code) {
   return advance;
 }
 
-bool hasCode(const Font& font, uint16_t code) {
-  return !layoutText(font, std::span<const uint16_t>(&code, 1)).empty();
-}
+bool hasCode(const Font& font, uint16_t code) { return findGlyph(font, code) != nullptr; }
 
 }  // namespace fontstore

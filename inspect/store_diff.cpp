@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "io/printable.h"
@@ -14,8 +15,6 @@ using fontstore::Font;
 using fontstore::Glyph;
 
 namespace {
-
-int countOf(const Font& font) { return std::min<int>(font.glyphCount, fontstore::kMaxGlyphs); }
 
 bool visiblePixel(const Glyph& g, int x, int y) {
   return x < g.width && y < fontstore::glyphHeight(g) && fontstore::pixel(g, x, y);
@@ -81,30 +80,28 @@ FontDiff diffFonts(const Font& fa, const Font& fb) {
   FontDiff d;
   d.nameA = fa.name.str();
   d.nameB = fb.name.str();
-  d.glyphCountA = countOf(fa);
-  std::map<uint16_t, std::vector<int>> inB;  // indices of each code, in order
-  for (int i = countOf(fb) - 1; i >= 0; --i)
-    inB[fb.glyphs[static_cast<size_t>(i)].code].push_back(i);
-  std::vector<bool> matched(static_cast<size_t>(countOf(fb)), false);
-  int lastMatch = -1;
-  for (int i = 0; i < countOf(fa); ++i) {
-    const Glyph& ga = fa.glyphs[static_cast<size_t>(i)];
+  const std::span<const Glyph> a = fontstore::glyphsInUse(fa);
+  const std::span<const Glyph> b = fontstore::glyphsInUse(fb);
+  d.glyphCountA = static_cast<int>(a.size());
+  std::map<uint16_t, std::vector<size_t>> inB;  // indices of each code, last first
+  for (size_t j = b.size(); j > 0; --j) inB[b[j - 1].code].push_back(j - 1);
+  std::vector<bool> matched(b.size(), false);
+  std::optional<size_t> lastMatch;
+  for (const Glyph& ga : a) {
     auto it = inB.find(ga.code);
     if (it == inB.end() || it->second.empty()) {
       d.removed.push_back(factsOf(ga));
       continue;
     }
-    const int j = it->second.back();
+    const size_t j = it->second.back();
     it->second.pop_back();
-    matched[static_cast<size_t>(j)] = true;
-    d.reordered = d.reordered || j < lastMatch;
+    matched[j] = true;
+    d.reordered = d.reordered || (lastMatch && j < *lastMatch);
     lastMatch = j;
-    if (auto change = glyphChange(ga, fb.glyphs[static_cast<size_t>(j)]))
-      d.changed.push_back(std::move(*change));
+    if (auto change = glyphChange(ga, b[j])) d.changed.push_back(std::move(*change));
   }
-  for (int j = 0; j < countOf(fb); ++j) {
-    if (!matched[static_cast<size_t>(j)])
-      d.added.push_back(factsOf(fb.glyphs[static_cast<size_t>(j)]));
+  for (size_t j = 0; j < b.size(); ++j) {
+    if (!matched[j]) d.added.push_back(factsOf(b[j]));
   }
   return d;
 }

@@ -41,9 +41,9 @@ struct SizesUsed {
 
 SizesUsed sizesUsed(const fontstore::Font& font) {
   SizesUsed used;
-  for (int i = 0; i < font.glyphCount; ++i) {
-    used.widths.insert(font.glyphs[static_cast<size_t>(i)].width);
-    used.heights.insert(fontstore::glyphHeight(font.glyphs[static_cast<size_t>(i)]));
+  for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
+    used.widths.insert(g.width);
+    used.heights.insert(fontstore::glyphHeight(g));
   }
   return used;
 }
@@ -109,10 +109,7 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
     nlohmann::ordered_json jf;
     jf["name"] = latin1ToUtf8(font.name.str());
     jf["glyphs"] = nlohmann::ordered_json::array();
-    const int count =
-        font.glyphCount <= fontstore::kMaxGlyphs ? font.glyphCount : fontstore::kMaxGlyphs;
-    for (int i = 0; i < count; ++i) {
-      const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
+    for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
       nlohmann::ordered_json jg;
       jg["code"] = g.code;
       if (withRowOffsets) jg["rowOffset"] = g.rowOffset;

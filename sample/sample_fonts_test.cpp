@@ -15,7 +15,6 @@ namespace {
 
 using fontstore::Font;
 using fontstore::Glyph;
-using testkit::glyphWithCode;
 
 const sample::SampleFonts& sample() {
   static const sample::SampleFonts s = sample::makeSampleFonts();
@@ -113,7 +112,7 @@ TEST(SampleFonts, CodesAscendInSeveralRuns) {
 
 TEST(SampleFonts, LettersAndDigitsAreInkedAndTellApart) {
   for (const Font& font : sample().fonts) {
-    ASSERT_NE(glyphWithCode(font, 'A'), nullptr) << font.name.str();
+    ASSERT_NE(fontstore::findGlyph(font, 'A'), nullptr) << font.name.str();
     std::vector<const Glyph*> seen;
     for (int i = 0; i < font.glyphCount; ++i) {
       const Glyph& g = font.glyphs[static_cast<size_t>(i)];
@@ -132,11 +131,11 @@ TEST(SampleFonts, LettersAndDigitsAreInkedAndTellApart) {
 
 TEST(SampleFonts, CapitalsStandOnOneBaselineAndReachTheCapLine) {
   for (const Font& font : sample().fonts) {
-    const auto [capTop, baseline] = inkRows(*glyphWithCode(font, 'H'));
+    const auto [capTop, baseline] = inkRows(*fontstore::findGlyph(font, 'H'));
     EXPECT_EQ(capTop, 0) << font.name.str();
     for (uint16_t code = 'A'; code <= 'Z'; ++code) {
       if (code == 'Q') continue;  // its tail hangs below the baseline
-      const auto [top, bottom] = inkRows(*glyphWithCode(font, code));
+      const auto [top, bottom] = inkRows(*fontstore::findGlyph(font, code));
       EXPECT_EQ(top, capTop) << font.name.str() << " " << char(code);
       EXPECT_EQ(bottom, baseline) << font.name.str() << " " << char(code);
     }
@@ -146,7 +145,7 @@ TEST(SampleFonts, CapitalsStandOnOneBaselineAndReachTheCapLine) {
 TEST(SampleFonts, BitZeroIsTheLeftmostColumn) {
   // The stem of L is on its left: in bit 0 of every inked row, alone on the top row.
   for (const Font& font : sample().fonts) {
-    const Glyph& l = *glyphWithCode(font, 'L');
+    const Glyph& l = *fontstore::findGlyph(font, 'L');
     const auto [top, bottom] = inkRows(l);
     EXPECT_EQ(l.rows[static_cast<size_t>(top)], 1) << font.name.str();
     for (int y = top; y <= bottom; ++y) {
@@ -158,7 +157,7 @@ TEST(SampleFonts, BitZeroIsTheLeftmostColumn) {
 TEST(SampleFonts, FullHeightFaceKeepsEveryPixelOfTheCharacterSet) {
   const Font& text = sample().fonts[0];
   for (uint16_t code = 0x21; code <= 0x7E; ++code) {
-    const Glyph* g = glyphWithCode(text, code);
+    const Glyph* g = fontstore::findGlyph(text, code);
     ASSERT_NE(g, nullptr) << code;
     int source = 0;
     for (int r = 0; r < charset::kCharsetRows; ++r) {
@@ -172,8 +171,8 @@ TEST(SampleFonts, WideFaceIsWiderThanTheTextFace) {
   const Font& text = sample().fonts[0];
   const Font& wide = sample().fonts[3];
   for (uint16_t code : std::initializer_list<uint16_t>{'A', 'M', 'e', 'w', '2'}) {
-    const Glyph* t = glyphWithCode(text, code);
-    const Glyph* w = glyphWithCode(wide, code);
+    const Glyph* t = fontstore::findGlyph(text, code);
+    const Glyph* w = fontstore::findGlyph(wide, code);
     ASSERT_TRUE(t != nullptr && w != nullptr) << char(code);
     EXPECT_GT(w->width, t->width) << char(code);
     EXPECT_EQ(inkRows(*w), inkRows(*t)) << char(code);

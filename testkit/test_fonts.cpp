@@ -42,18 +42,6 @@ fontstore::Font exactFont(std::vector<fontstore::Glyph> glyphs, std::string_view
   return f;
 }
 
-const fontstore::Glyph* glyphWithCode(const fontstore::Font& font, uint16_t code) {
-  for (int i = 0; i < font.glyphCount; ++i) {
-    if (font.glyphs[static_cast<size_t>(i)].code == code)
-      return &font.glyphs[static_cast<size_t>(i)];
-  }
-  return nullptr;
-}
-
-fontstore::Glyph* glyphWithCode(fontstore::Font& font, uint16_t code) {
-  return const_cast<fontstore::Glyph*>(glyphWithCode(std::as_const(font), code));
-}
-
 std::vector<uint16_t> codesOf(const fontstore::Font& font) {
   std::vector<uint16_t> out;
   for (int i = 0; i < font.glyphCount; ++i) out.push_back(font.glyphs[static_cast<size_t>(i)].code);

@@ -34,9 +34,6 @@ fontstore::Font fontOf(const std::vector<fontstore::Glyph>& glyphs, std::string_
 // glyphCount reads outside the array.
 fontstore::Font exactFont(std::vector<fontstore::Glyph> glyphs, std::string_view name = {});
 
-// The first of the glyphs in use with `code`; null when none has it.
-const fontstore::Glyph* glyphWithCode(const fontstore::Font& font, uint16_t code);
-fontstore::Glyph* glyphWithCode(fontstore::Font& font, uint16_t code);
 // The codes of the glyphs in use, in store order.
 std::vector<uint16_t> codesOf(const fontstore::Font& font);
 

@@ -1,6 +1,5 @@
 #include "tools/command.h"
 
-#include <exception>
 #include <utility>
 
 #include "inspect/store_diff.h"
@@ -57,21 +56,6 @@ int writeRebuilt(CommandContext& context, const std::string& target, storefile::
   if (before.ok()) all["glyphsChanged"] = inspect::diffStores(*before, loaded).glyphsChanged();
   for (const auto& [key, value] : fields.items()) all[key] = value;
   return printWritten(context, *written, all);
-}
-
-std::optional<uint16_t> parseCode(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  size_t used = 0;
-  unsigned long v = 0;
-  try {
-    v = std::stoul(
-        text, &used,
-        text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 16 : 10);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (used != text.size() || v > 0xFFFF || text[0] == '-' || text[0] == '+') return std::nullopt;
-  return static_cast<uint16_t>(v);
 }
 
 }  // namespace tools

@@ -78,8 +78,4 @@ int writeRebuilt(CommandContext& context, const std::string& target, storefile::
                  const std::string& out, const std::string& input = "",
                  const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
-// A character code as the user gives it: decimal ("65") or hexadecimal ("0x41"); none
-// for anything else, a sign, or a value above 0xFFFF.
-std::optional<uint16_t> parseCode(const std::string& text);
-
 }  // namespace tools

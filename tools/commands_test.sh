@@ -77,8 +77,8 @@ done <<'CASES'
 1|S.DAT --format png --glyph 0x61 --font 1 x|fontblock-tool: No font of those asked for has a glyph 0x0061; nothing written
 2|S.DAT --format bdf --scale 2 x|fontblock-tool: --scale and --glyph go with --format png
 2|S.DAT --format bdf --glyph 0x41 x|fontblock-tool: --scale and --glyph go with --format png
-2|S.DAT --format png --glyph A x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not A
-2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not 0x10000
+2|S.DAT --format png --glyph A x|fontblock-tool: --glyph takes a code from 0 to 65535 (65 or 0x41), not A
+2|S.DAT --format png --glyph 0x10000 x|fontblock-tool: --glyph takes a code from 0 to 65535 (65 or 0x41), not 0x10000
 1|MISSING.DAT --format bdf x|fontblock-tool: File doesn't exist:MISSING.DAT
 20|S.DAT --format bdf S.DAT/x|fontblock-tool: File error 20 (Not a directory) at export: create directory S.DAT/x
 2|S.DAT --format gif x|fontblock-tool: export: --format: gif not in {bdf,psf,png,sheet}; see fontblock-tool export --help
@@ -227,8 +227,8 @@ done <<'CASES'
 1|S.DAT --font 3 recode 0x41 0x42|fontblock-tool: Font 3: The font already has a glyph 0x0042
 1|S.DAT --font 0 --out ./S.DAT remove 0x41|fontblock-tool: The rebuilt file's name ./S.DAT denotes the target file itself; nothing written
 1|MISSING.DAT --font 0 remove 0x41|fontblock-tool: File doesn't exist:MISSING.DAT
-2|S.DAT --font 0 remove A|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
-2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)
+2|S.DAT --font 0 remove A|fontblock-tool: remove takes a code from 0 to 65535 (65 or 0x41), not A
+2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: recode takes a code from 0 to 65535 (65 or 0x41), not 70000
 2|S.DAT --font 4 remove 0x41|fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see
 2|S.DAT --font 0 add 0x7F --width 5|fontblock-tool: glyph add: --height is required; see
 2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, copy, restore; see

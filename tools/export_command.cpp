@@ -29,10 +29,9 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
   request.source = options.target;
   request.colours = render::kReadableChartColours;
   if (glyphGiven) {
-    request.glyph = parseCode(options.glyph);
+    request.glyph = fontstore::parseCode(options.glyph);
     if (!request.glyph) {
-      context.err << "fontblock-tool: --glyph needs a code from 0 to 65535 (65 or 0x41), not "
-                  << options.glyph << "\n";
+      context.err << "fontblock-tool: " << fontstore::codeUsage("--glyph", options.glyph) << "\n";
       return 2;
     }
   }

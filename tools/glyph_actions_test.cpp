@@ -22,7 +22,6 @@ using testing::CommandRun;
 using testing::expectUsageCases;
 using testing::runCommand;
 using testing::UsageCase;
-using testkit::glyphWithCode;
 using testkit::TargetFixture;
 
 // The typical fixture's fonts in store order:
@@ -99,7 +98,8 @@ TEST(GlyphTransformCommand, AppliesTheOpsInOrderAndWrites) {
     fontstore::FontTable expected = TargetFixture::typical().expectedFonts();
     for (uint16_t code : c.codes) {
       for (const auto& t : c.ops)
-        fontstore::applyTransform(*glyphWithCode(expected[static_cast<size_t>(c.font)], code), t);
+        fontstore::applyTransform(
+            *fontstore::findGlyph(expected[static_cast<size_t>(c.font)], code), t);
     }
     auto after =
         storefile::openStore(fs, written.substr(0, written.size() - 1), storefile::Accept::kTarget);
@@ -191,9 +191,10 @@ TEST(GlyphCopyCommand, CopiesFromATargetOrADump) {
     ASSERT_TRUE(after.ok()) << after.status().report();
     fontstore::Font& font = after->fonts[static_cast<size_t>(c.font)];
     for (uint16_t code : c.codes) {
-      const fontstore::Glyph* got = glyphWithCode(font, code);
+      const fontstore::Glyph* got = fontstore::findGlyph(font, code);
       ASSERT_NE(got, nullptr) << code;
-      fontstore::Glyph want = *glyphWithCode(source->fonts[static_cast<size_t>(c.fromFont)], code);
+      fontstore::Glyph want =
+          *fontstore::findGlyph(source->fonts[static_cast<size_t>(c.fromFont)], code);
       if (fontstore::glyphHeight(want) > 6 && c.font == 3)
         fontstore::applyTransform(want, {GlyphOp::kSetHeight, 197});
       EXPECT_TRUE(fontstore::sameVisibleGlyph(*got, want)) << code;
@@ -249,10 +250,12 @@ TEST(GlyphRestoreCommand, UndoesATransformFromTheEarlierFile) {
   ASSERT_EQ(run.status, 0) << run.err;
   auto fromDump = storefile::openStore(fs, "T.new", storefile::Accept::kTarget);
   ASSERT_TRUE(fromDump.ok());
-  fontstore::Glyph cleared = *glyphWithCode(original->fonts[0], 0x42);
-  EXPECT_FALSE(fontstore::sameVisibleGlyph(cleared, *glyphWithCode(fromDump->fonts[0], 0x42)));
+  fontstore::Glyph cleared = *fontstore::findGlyph(original->fonts[0], 0x42);
+  EXPECT_FALSE(
+      fontstore::sameVisibleGlyph(cleared, *fontstore::findGlyph(fromDump->fonts[0], 0x42)));
   fontstore::applyTransform(cleared, {GlyphOp::kClear});
-  EXPECT_TRUE(fontstore::sameVisibleGlyph(cleared, *glyphWithCode(fromDump->fonts[0], 0x42)));
+  EXPECT_TRUE(
+      fontstore::sameVisibleGlyph(cleared, *fontstore::findGlyph(fromDump->fonts[0], 0x42)));
 }
 
 // With --json an action prints one line, a JSON object with what it would otherwise

@@ -20,11 +20,15 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
     default:
       break;
   }
-  auto code = parseCode(options.code);
-  auto newCode = options.action == GlyphAction::kRecode ? parseCode(options.newCode)
+  const char* word = options.action == GlyphAction::kAdd      ? "add"
+                     : options.action == GlyphAction::kRemove ? "remove"
+                                                              : "recode";
+  auto code = fontstore::parseCode(options.code);
+  auto newCode = options.action == GlyphAction::kRecode ? fontstore::parseCode(options.newCode)
                                                         : std::optional<uint16_t>(0);
   if (!code || !newCode) {
-    context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
+    context.err << "fontblock-tool: "
+                << fontstore::codeUsage(word, code ? options.newCode : options.code) << "\n";
     return 2;
   }
   auto loaded = storefile::openStore(context.files, options.target);

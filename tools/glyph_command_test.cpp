@@ -20,7 +20,6 @@ using testing::expectUsageCases;
 using testing::runCommand;
 using testing::UsageCase;
 using testkit::codesOf;
-using testkit::glyphWithCode;
 using testkit::TargetFixture;
 
 // The typical fixture's fonts in store order:
@@ -124,20 +123,20 @@ TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
       for (int i = 0; i < a.glyphCount; ++i) {
         const fontstore::Glyph& g = a.glyphs[static_cast<size_t>(i)];
         if (f == c.font && g.code == c.expected.code && c.expected.width) continue;
-        const fontstore::Glyph* old = glyphWithCode(b, g.code);
+        const fontstore::Glyph* old = fontstore::findGlyph(b, g.code);
         ASSERT_NE(old, nullptr) << g.code;
         EXPECT_TRUE(fontstore::sameVisibleGlyph(g, *old)) << g.code;
       }
     }
     if (!c.expected.width) continue;
     const fontstore::Glyph* g =
-        glyphWithCode(after->fonts[static_cast<size_t>(c.font)], c.expected.code);
+        fontstore::findGlyph(after->fonts[static_cast<size_t>(c.font)], c.expected.code);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->width, c.expected.width);
     EXPECT_EQ(g->heightCode, c.expected.heightCode);
     fontstore::Glyph shown{};
     if (c.expected.pixelsFrom)
-      shown = *glyphWithCode(before[static_cast<size_t>(c.font)], *c.expected.pixelsFrom);
+      shown = *fontstore::findGlyph(before[static_cast<size_t>(c.font)], *c.expected.pixelsFrom);
     shown.code = g->code;
     shown.width = g->width;
     shown.heightCode = g->heightCode;
@@ -148,7 +147,7 @@ TEST(GlyphCommand, EditsOneFontAndWritesTheRebuiltFile) {
 TEST(GlyphCommand, RefusesWithoutWritingAnything) {
   TargetFixture full = TargetFixture::typical();
   full.fonts[0] = {"Full", {{0x1000, fontstore::kMaxGlyphs, 2}}};
-  const std::string badCode = "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
+  const std::string codeForm = " takes a code from 0 to 65535 (65 or 0x41), not ";
   const std::vector<UsageCase> cases = {
       {{"T.DAT", "--font", "0", "add", "0x41", "--width", "5", "--height", "13"},
        1,
@@ -187,14 +186,18 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
        1,
        "fontblock-tool: The rebuilt file's name ./T.DAT denotes the target file itself; nothing "
        "written\n"},
-      {{"T.DAT", "--font", "0", "remove", "zz"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "remove", "-1"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "remove", "-0"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "remove", "+65"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "remove", "65536"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "remove", "0x10000"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "remove", "0x"}, 2, badCode},
-      {{"T.DAT", "--font", "0", "recode", "0x41", "B"}, 2, badCode},
+      // What a code may be is parseCode's table; each action names the text it refused.
+      {{"T.DAT", "--font", "0", "remove", "zz"}, 2, "fontblock-tool: remove" + codeForm + "zz\n"},
+      {{"T.DAT", "--font", "0", "remove", "-1"}, 2, "fontblock-tool: remove" + codeForm + "-1\n"},
+      {{"T.DAT", "--font", "0", "add", "0x10000", "--width", "5", "--height", "13"},
+       2,
+       "fontblock-tool: add" + codeForm + "0x10000\n"},
+      {{"T.DAT", "--font", "0", "recode", "0x41", "B"},
+       2,
+       "fontblock-tool: recode" + codeForm + "B\n"},
+      {{"T.DAT", "--font", "0", "recode", "65536", "0x41"},
+       2,
+       "fontblock-tool: recode" + codeForm + "65536\n"},
       {{"T.DAT", "--font", "4", "remove", "0x41"},
        2,
        "fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see "},

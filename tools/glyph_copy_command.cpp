@@ -15,12 +15,12 @@ std::optional<edit::CodeRange> parseCodes(const std::string& text) {
   if (text == "all") return edit::CodeRange{};
   const size_t dash = text.find('-');
   if (dash == std::string::npos) {
-    auto code = parseCode(text);
+    auto code = fontstore::parseCode(text);
     if (!code) return std::nullopt;
     return edit::CodeRange{*code, *code};
   }
-  auto first = parseCode(text.substr(0, dash));
-  auto last = parseCode(text.substr(dash + 1));
+  auto first = fontstore::parseCode(text.substr(0, dash));
+  auto last = fontstore::parseCode(text.substr(dash + 1));
   if (!first || !last || *first > *last) return std::nullopt;
   return edit::CodeRange{*first, *last};
 }
@@ -54,9 +54,10 @@ Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
 int runCopy(CommandContext& context, const GlyphOptions& options) {
   auto range = parseCodes(options.code);
   if (!range) {
-    context.err << "fontblock-tool: copy takes a code (65 or 0x41), a range FIRST-LAST "
-                   "(0x41-0x5A) or all, not "
-                << options.code << "\n";
+    context.err << "fontblock-tool: "
+                << fontstore::codeUsage("copy", options.code,
+                                        ", a range FIRST-LAST (0x41-0x5A) or all")
+                << "\n";
     return 2;
   }
   Loaded l = loadBoth(context, options);
@@ -81,9 +82,9 @@ int runCopy(CommandContext& context, const GlyphOptions& options) {
 }
 
 int runRestore(CommandContext& context, const GlyphOptions& options) {
-  auto code = parseCode(options.code);
+  auto code = fontstore::parseCode(options.code);
   if (!code) {
-    context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
+    context.err << "fontblock-tool: " << fontstore::codeUsage("restore", options.code) << "\n";
     return 2;
   }
   Loaded l = loadBoth(context, options);

@@ -55,11 +55,10 @@ std::optional<std::vector<fontstore::GlyphTransform>> parseOps(
 int runTransform(CommandContext& context, const GlyphOptions& options) {
   std::optional<uint16_t> code;
   if (options.code != "all") {
-    code = parseCode(options.code);
+    code = fontstore::parseCode(options.code);
     if (!code) {
-      context.err << "fontblock-tool: transform takes a code from 0 to 65535 (65 or 0x41) or "
-                     "all, not "
-                  << options.code << "\n";
+      context.err << "fontblock-tool: "
+                  << fontstore::codeUsage("transform", options.code, " or all") << "\n";
       return 2;
     }
   }

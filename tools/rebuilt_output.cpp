@@ -5,6 +5,7 @@
 #include "codec/rebuild.h"
 #include "dumpfile/dump_file.h"
 #include "io/derived_name.h"
+#include "io/output_guard.h"
 
 namespace tools {
 
@@ -17,15 +18,15 @@ io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string&
                                  " is a dump file: give --out with the name of the "
                                  "dump file to write; nothing written");
     }
-    if (files.sameFile(out, target)) {
-      return io::Status::refused("The output file's name " + out + " denotes the dump file " +
-                                 target + " itself; nothing written");
-    }
+    io::Status s =
+        io::refuseSameFile(files, out, target, "The output file's name", "the dump file " + target);
+    if (!s.ok()) return s;
   }
   const std::string name = out.empty() ? io::derivedName(target, "new") : out;
-  if (!input.empty() && files.sameFile(name, input)) {
-    return io::Status::refused("The rebuilt file's name " + name + " denotes the input file " +
-                               input + " itself; nothing written");
+  if (!input.empty()) {
+    io::Status s = io::refuseSameFile(files, name, input, "The rebuilt file's name",
+                                      "the input file " + input);
+    if (!s.ok()) return s;
   }
   if (loaded.isDump) {
     FB_RETURN_IF_ERROR(dumpfile::writeDumpFile(files, name, loaded.fonts, loaded.trailer), "");

@@ -8,6 +8,7 @@
 #include "display/colours.h"
 #include "hosts/input/key_map.h"
 #include "image/png_file.h"
+#include "io/output_guard.h"
 #include "io/replacing_write.h"
 #include "render/text_render.h"
 #include "storefile/open_store.h"
@@ -37,14 +38,18 @@ size_t characterCount(const std::string& text) {
   return n;
 }
 
-std::optional<std::vector<render::CodeLine>> codeLines(const std::string& list) {
+// The lines of --codes; none when an item is not a code, which `bad` then holds.
+std::optional<std::vector<render::CodeLine>> codeLines(const std::string& list, std::string& bad) {
   std::vector<render::CodeLine> lines(1);
   std::string item;
   auto take = [&]() {
     if (item.empty()) return true;
-    auto code = parseCode(item);
+    auto code = fontstore::parseCode(item);
+    if (!code) {
+      bad = item;
+      return false;
+    }
     item.clear();
-    if (!code) return false;
     lines.back().push_back(*code);
     return true;
   };
@@ -80,11 +85,11 @@ int usage(CommandContext& context, const std::string& message) {
 int readLines(CommandContext& context, const RenderOptions& options, render::RenderRequest& request,
               size_t& dropped) {
   if (options.codesGiven) {
-    auto lines = codeLines(options.codes);
+    std::string bad;
+    auto lines = codeLines(options.codes, bad);
     if (!lines) {
       return usage(context,
-                   "--codes takes codes from 0 to 65535 (65 or 0x41) separated by commas, lines "
-                   "by /");
+                   fontstore::codeUsage("--codes", bad, " between commas, lines split by /"));
     }
     request.lines = std::move(*lines);
     return 0;
@@ -136,11 +141,9 @@ int runRender(CommandContext& context, const RenderOptions& options) {
 
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
-  if (context.files.sameFile(options.out, options.target)) {
-    return reportFailure(context, io::Status::refused("The picture's name " + options.out +
-                                                      " denotes the target file itself; nothing "
-                                                      "written"));
-  }
+  io::Status notTarget =
+      io::refuseSameFile(context.files, options.out, options.target, "The picture's name");
+  if (!notTarget.ok()) return reportFailure(context, notTarget);
   if (dropped > 0) {
     context.err << "fontblock-tool: warning: " << dropped << " character"
                 << (dropped == 1 ? " has" : "s have")

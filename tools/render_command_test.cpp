@@ -98,7 +98,10 @@ TEST(RenderCommand, UsageErrorsAndRefusals) {
       {{"O.png", "--font", "0", "--text", "A", "--codes", "65"},
        2,
        "fontblock-tool: render takes --text TEXT or --codes LIST\n"},
-      {{"O.png", "--font", "0", "--codes", "65,x"}, 2, "fontblock-tool: --codes takes codes"},
+      {{"O.png", "--font", "0", "--codes", "65,0x42/x,66"},
+       2,
+       "fontblock-tool: --codes takes a code from 0 to 65535 (65 or 0x41) between commas, lines "
+       "split by /, not x\n"},
       {{"O.png", "--font", "0", "--text", "A", "--ink", "12345"},
        2,
        "fontblock-tool: --ink takes a colour RRGGBB, not 12345\n"},

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <sstream>
 
+#include "fontstore/font_store.h"
 #include "pc/scan_codes.h"
 
 namespace hosts {
@@ -16,18 +16,6 @@ std::string lower(std::string_view s) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
-}
-
-std::optional<int> parseNumber(std::string_view s) {
-  int base = 10;
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    s.remove_prefix(2);
-    base = 16;
-  }
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
 }
 
 struct NamedKey {
@@ -65,7 +53,7 @@ constexpr NamedKey kNamedKeys[] = {
 
 std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   if (name.size() == 1) return std::vector<uint8_t>{static_cast<uint8_t>(name[0])};
-  if (auto n = parseNumber(name); n && *n >= 0 && *n <= 255)
+  if (auto n = fontstore::parseCode(name); n && *n <= 255)
     return std::vector<uint8_t>{static_cast<uint8_t>(*n)};
   const std::string key = lower(name);
   for (const NamedKey& k : kNamedKeys) {
@@ -84,7 +72,7 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   for (const Prefix& p : prefixes) {
     const std::string_view pre = p.text;
     if (key.size() > pre.size() && key.compare(0, pre.size(), pre) == 0) {
-      auto n = parseNumber(std::string_view(key).substr(pre.size()));
+      auto n = fontstore::parseCode(std::string_view(key).substr(pre.size()));
       if (n && *n >= 1 && *n <= 12)
         return std::vector<uint8_t>{0, pc::functionKeyScan(*n, p.modifier)};
     }
@@ -122,7 +110,7 @@ io::Result<std::optional<ScriptEvent>> parseScriptLine(std::string_view raw, int
     std::istringstream args(rest);
     std::string xs, ys, b;
     args >> xs >> ys;
-    auto x = parseNumber(xs), y = parseNumber(ys);
+    auto x = fontstore::parseCode(xs), y = fontstore::parseCode(ys);
     if (!x || !y) return bad("needs X and Y");
     e.x = *x;
     e.y = *y;
@@ -143,7 +131,7 @@ io::Result<std::optional<ScriptEvent>> parseScriptLine(std::string_view raw, int
     e.file = rest;
   } else if (word == "expect-exit") {
     e.kind = ScriptEvent::Kind::kExpectExit;
-    auto n = parseNumber(rest);
+    auto n = fontstore::parseCode(rest);
     if (!n) return bad("needs a status");
     e.status = *n;
   } else {

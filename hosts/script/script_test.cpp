@@ -71,8 +71,8 @@ TEST(Script, ParsesEveryEventAndNamesBadLines) {
   EXPECT_EQ(e[5].file, "a.png");
   EXPECT_EQ(e[6].status, 255);
 
-  for (const char* bad :
-       {"key Nope", "mouse 1", "mouse 1 2 middle", "snap", "expect-exit x", "jump 3", "text"}) {
+  for (const char* bad : {"key Nope", "mouse 1", "mouse 1 2 middle", "mouse -1 2", "snap",
+                          "expect-exit x", "jump 3", "text"}) {
     auto r = parseScript(std::string("key F1\n") + bad + "\n");
     ASSERT_FALSE(r.ok()) << bad;
     EXPECT_NE(r.status().text().find("line 2"), std::string::npos) << r.status().text();
