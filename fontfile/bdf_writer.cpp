@@ -88,43 +88,49 @@ std::optional<std::string> repeatedCodeWarning(const fontstore::Font& font, int 
   return std::nullopt;
 }
 
-Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
-                             const std::string& source) {
-  const auto& heights = fontstore::heightTable();
-  const std::span<const fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
-  const int count = static_cast<int>(glyphs.size());
-  int fontHeight = 0;
+namespace {
+
+// What the header says of the font as a whole.
+struct FontMetrics {
+  int height = 0;  // the tallest glyph's rows
   int maxWidth = 0;
+  long averageWidth = 0;  // tenths of a pixel
+  int heightCode = 0;     // the height code most of the full-height glyphs use
+};
+
+FontMetrics metricsOf(std::span<const fontstore::Glyph> glyphs) {
+  const auto& heights = fontstore::heightTable();
+  FontMetrics m;
   long widthSum = 0;
   for (const fontstore::Glyph& g : glyphs) {
-    fontHeight = std::max<int>(fontHeight, heights[g.heightCode]);
-    maxWidth = std::max<int>(maxWidth, g.width);
+    m.height = std::max<int>(m.height, heights[g.heightCode]);
+    m.maxWidth = std::max<int>(m.maxWidth, g.width);
     widthSum += g.width;
   }
-  if (fontHeight == 0) {
-    return Status::refused(
-        "Font " + std::to_string(fontIndex) +
-        " has no glyph with rows (heights 6, 8 or 13); a BDF font needs a height");
-  }
-  // The height code most of the full-height glyphs use (the lowest on a tie).
+  const long count = static_cast<long>(glyphs.size());
+  m.averageWidth = (widthSum * 10 + count / 2) / std::max(count, 1L);
+  // The lowest code on a tie.
   std::array<int, 256> uses{};
   for (const fontstore::Glyph& g : glyphs) {
-    if (heights[g.heightCode] == fontHeight) ++uses[g.heightCode];
+    if (heights[g.heightCode] == m.height) ++uses[g.heightCode];
   }
-  const int fontCode = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+  m.heightCode = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+  return m;
+}
 
-  const std::string family = familyName(font, fontIndex);
-  const std::string h = std::to_string(fontHeight);
-  const long averageWidth = (widthSum * 10 + count / 2) / std::max(count, 1);
+// STARTFONT .. ENDPROPERTIES: the XLFD name, the size, the box and the properties.
+std::string header(const std::string& family, const FontMetrics& m, int fontIndex,
+                   const std::string& source) {
+  const std::string h = std::to_string(m.height);
   std::string out;
   out += "STARTFONT 2.1\n";
   out += "COMMENT Font " + std::to_string(fontIndex) + " of " + source +
          ", exported by fontblock-tool\n";
   out += "FONT -fontblock-" + family + "-Medium-R-Normal--" + h + "-" +
-         std::to_string(fontHeight * 10) + "-72-72-P-" + std::to_string(averageWidth) +
+         std::to_string(m.height * 10) + "-72-72-P-" + std::to_string(m.averageWidth) +
          "-ISO10646-1\n";
   out += "SIZE " + h + " 72 72\n";
-  out += "FONTBOUNDINGBOX " + std::to_string(maxWidth) + " " + h + " 0 0\n";
+  out += "FONTBOUNDINGBOX " + std::to_string(m.maxWidth) + " " + h + " 0 0\n";
   const std::vector<std::pair<std::string, std::string>> properties = {
       {"FOUNDRY", quoted("fontblock")},
       {"FAMILY_NAME", quoted(family)},
@@ -133,16 +139,16 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
       {"SETWIDTH_NAME", quoted("Normal")},
       {"ADD_STYLE_NAME", quoted("")},
       {"PIXEL_SIZE", h},
-      {"POINT_SIZE", std::to_string(fontHeight * 10)},  // tenths of a point
+      {"POINT_SIZE", std::to_string(m.height * 10)},  // tenths of a point
       {"RESOLUTION_X", std::to_string(kResolution)},
       {"RESOLUTION_Y", std::to_string(kResolution)},
       {"SPACING", quoted("P")},
-      {"AVERAGE_WIDTH", std::to_string(averageWidth)},
+      {"AVERAGE_WIDTH", std::to_string(m.averageWidth)},
       {"CHARSET_REGISTRY", quoted("ISO10646")},
       {"CHARSET_ENCODING", quoted("1")},
       {"FONT_ASCENT", h},
       {"FONT_DESCENT", "0"},
-      {std::string(kHeightCodeProperty), std::to_string(fontCode)},
+      {std::string(kHeightCodeProperty), std::to_string(m.heightCode)},
   };
   out += "STARTPROPERTIES " + std::to_string(properties.size()) + "\n";
   for (const auto& [key, value] : properties) {
@@ -150,8 +156,23 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
     out += " " + value + "\n";
   }
   out += "ENDPROPERTIES\n";
-  out += "CHARS " + std::to_string(count) + "\n";
-  for (const fontstore::Glyph& g : glyphs) out += glyphRecord(g, fontHeight, fontCode);
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
+                             const std::string& source) {
+  const std::span<const fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
+  const FontMetrics m = metricsOf(glyphs);
+  if (m.height == 0) {
+    return Status::refused(
+        "Font " + std::to_string(fontIndex) +
+        " has no glyph with rows (heights 6, 8 or 13); a BDF font needs a height");
+  }
+  std::string out = header(familyName(font, fontIndex), m, fontIndex, source);
+  out += "CHARS " + std::to_string(glyphs.size()) + "\n";
+  for (const fontstore::Glyph& g : glyphs) out += glyphRecord(g, m.height, m.heightCode);
   out += "ENDFONT\n";
   return out;
 }
