@@ -52,7 +52,7 @@ std::string procStatus(const std::string& field) {
 // reaches the window; redraws are marked as the host marks them.
 void drainEvents(hosts::SdlEvents& events, hosts::SdlWindow& window) {
   while (auto e = events.nextEvent(0)) {
-    if (e->kind == hosts::WindowEvent::Kind::kRedraw) window.markDirty();
+    if (e->kind == hosts::InputEvent::Kind::kRedraw) window.markDirty();
   }
 }
 

@@ -7,6 +7,7 @@
 // bytes than asked were transferred.
 //
 // PosixFileSystem is the real disk; the tests' in-memory file system lives in testkit/.
+// ForwardingFileSystem is the base of a decorator of either.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,37 @@ class FileSystem {
   // Gives file `from` the name `to`, replacing a file of that name in one step.
   virtual Status rename(const std::string& from, const std::string& to) = 0;
   virtual Status remove(const std::string& name) = 0;
+};
+
+// Forwards every call to the file system it wraps, so that a decorator overrides only
+// what it changes (the window host's reporting of written files, for one). `base`
+// must outlive it.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& base) : base_(base) {}
+
+  Result<std::unique_ptr<File>> openExisting(const std::string& name) override {
+    return base_.openExisting(name);
+  }
+  Result<std::unique_ptr<File>> create(const std::string& name) override {
+    return base_.create(name);
+  }
+  bool sameFile(const std::string& a, const std::string& b) override {
+    return base_.sameFile(a, b);
+  }
+  Result<Temporary> createTemporary(const std::string& finalName) override {
+    return base_.createTemporary(finalName);
+  }
+  Status rename(const std::string& from, const std::string& to) override {
+    return base_.rename(from, to);
+  }
+  Status remove(const std::string& name) override { return base_.remove(name); }
+
+ protected:
+  FileSystem& base() { return base_; }
+
+ private:
+  FileSystem& base_;
 };
 
 class PosixFileSystem : public FileSystem {

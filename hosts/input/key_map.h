@@ -1,8 +1,8 @@
 // How the keys of a window or a page become DOS key bytes, and which keys the host
 // keeps for itself. The window host (hosts/sdl/sdl_events.cpp) and the page host
-// (hosts/web/page_events.cpp) describe each key press in these terms and push the bytes
-// mapKey and textBytes give; the mapping itself needs neither SDL nor a browser, so it
-// is tested on its own.
+// (hosts/web/page_input.cpp) describe each key press in these terms, and the event pump
+// (event_pump.h) pushes the bytes mapKey and textBytes give; the mapping itself needs
+// neither SDL nor a browser, so it is tested on its own.
 //
 // Printable characters come from the host's text input (so the keyboard layout is
 // honoured) and go through textBytes; every other key goes through mapKey.

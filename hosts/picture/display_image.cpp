@@ -77,4 +77,22 @@ void composeTextScreen(const pc::Video& video,
   }
 }
 
+ImageSize composeScreen(const pc::Video& video, const pc::MouseDriver& mouse, Cursor cursor,
+                        std::vector<uint32_t>& pixels) {
+  if (video.mode() != pc::kGraphicsMode) {
+    constexpr size_t kTextPixels = size_t{kTextImageWidth} * kTextImageHeight;
+    pixels.resize(kTextPixels);
+    composeTextScreen(video, std::span<uint32_t, kTextPixels>(pixels));
+    return {kTextImageWidth, kTextImageHeight};
+  }
+  pixels.resize(pc::kPictureBytes);
+  const std::span<uint32_t, pc::kPictureBytes> out(pixels);
+  if (cursor == Cursor::kShown) {
+    composeDisplay(video, mouse, out);
+  } else {
+    composePicture(video, out);
+  }
+  return {pc::kPictureWidth, pc::kPictureHeight};
+}
+
 }  // namespace hosts

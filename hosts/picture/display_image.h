@@ -3,12 +3,13 @@
 // cursor is visible, or the 80 x 25 text screen drawn with the character generator.
 // Each pixel is 0xFFRRGGBB; a 6-bit intensity v becomes v * 255 / 63.
 //
-// Hosts call composeDisplay (or composeTextScreen in mode 3) to present a frame;
-// composePicture is the same image without the cursor, for snapshots.
+// Hosts call composeScreen, which picks the image for the video mode: with the cursor
+// to present a frame, without it for screenshots and snaps.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "pc/mouse.h"
 #include "pc/video.h"
@@ -33,5 +34,21 @@ void composeDisplay(const pc::Video& video, const pc::MouseDriver& mouse,
 // standard text colours.
 void composeTextScreen(const pc::Video& video,
                        std::span<uint32_t, kTextImageWidth * kTextImageHeight> out);
+
+// Whether a composed screen has the driver's cursor over the picture (where the
+// program shows it) or leaves it out.
+enum class Cursor : uint8_t { kLeftOut, kShown };
+
+struct ImageSize {
+  int width = 0, height = 0;
+  bool operator==(const ImageSize&) const = default;
+};
+
+// What the monitor shows: in mode 0x13 the picture, 320 x 200 (composeDisplay with
+// `cursor` kShown, composePicture with kLeftOut), in any other mode the text screen,
+// 640 x 400 (composeTextScreen). Resizes `pixels` to the image, rows top down, and
+// returns its size.
+ImageSize composeScreen(const pc::Video& video, const pc::MouseDriver& mouse, Cursor cursor,
+                        std::vector<uint32_t>& pixels);
 
 }  // namespace hosts

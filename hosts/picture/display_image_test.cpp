@@ -66,6 +66,28 @@ TEST_F(PictureComposition, ArrowAtTheCornerIsCutAtTheEdges) {
   EXPECT_EQ(at(0, 0), toRgb32(defaultPalette()[4]));  // nothing wrapped round
 }
 
+TEST_F(PictureComposition, ScreenIsThePictureOrTheTextScreenAsTheModeIs) {
+  const uint32_t red = toRgb32(defaultPalette()[4]);
+  mouse_.show();
+  mouse_.setState(100, 50, 0);
+  std::vector<uint32_t> pixels(7);
+  EXPECT_EQ(composeScreen(video_, mouse_, Cursor::kShown, pixels), (ImageSize{320, 200}));
+  ASSERT_EQ(pixels.size(), kPictureBytes);
+  EXPECT_EQ(pixels[50 * 320 + 50], 0xFF000000u) << "the cursor's tip";
+  EXPECT_EQ(composeScreen(video_, mouse_, Cursor::kLeftOut, pixels), (ImageSize{320, 200}));
+  EXPECT_EQ(pixels[50 * 320 + 50], red) << "the cursor left out";
+
+  // The text screen has no cursor over it, wherever the pointer is.
+  video_.setMode(pc::kTextMode);
+  video_.writeByte(kTextSegment, 0, 'A');
+  mouse_.setState(0, 0, 0);
+  std::vector<uint32_t> text(kTextImageWidth * kTextImageHeight);
+  composeTextScreen(video_, std::span<uint32_t, kTextImageWidth * kTextImageHeight>(text));
+  EXPECT_EQ(composeScreen(video_, mouse_, Cursor::kShown, pixels),
+            (ImageSize{kTextImageWidth, kTextImageHeight}));
+  EXPECT_EQ(pixels, text);
+}
+
 TEST(TextScreenPicture, UsesPlaneTwoShapesAndAttributes) {
   auto shapes = testShapes();
   Video video(shapes);

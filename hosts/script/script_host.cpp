@@ -51,18 +51,9 @@ void ScriptHost::snap(const ScriptEvent& e) {
     stop(kExpectationFailed,
          describe(e) + ": the snap " + e.file + " would replace the target file; not written");
   }
-  std::string why;
-  if (machine_.video.mode() == pc::kGraphicsMode) {
-    std::vector<uint32_t> pixels(pc::kPictureBytes);
-    hosts::composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(pixels));
-    why = image::writePng(e.file, pc::kPictureWidth, pc::kPictureHeight, pixels);
-  } else {
-    std::vector<uint32_t> pixels(hosts::kTextImageWidth * hosts::kTextImageHeight);
-    hosts::composeTextScreen(
-        machine_.video,
-        std::span<uint32_t, hosts::kTextImageWidth * hosts::kTextImageHeight>(pixels));
-    why = image::writePng(e.file, hosts::kTextImageWidth, hosts::kTextImageHeight, pixels);
-  }
+  std::vector<uint32_t> pixels;
+  const ImageSize size = composeScreen(machine_.video, machine_.mouse, Cursor::kLeftOut, pixels);
+  const std::string why = image::writePng(e.file, size.width, size.height, pixels);
   if (!why.empty()) stop(kExpectationFailed, describe(e) + ": " + why);
   snaps_.push_back(e.file);
 }

@@ -20,7 +20,7 @@ std::string fullPath(const std::string& name) {
 }
 
 io::Status ReportingFileSystem::rename(const std::string& from, const std::string& to) {
-  io::Status s = ForwardingFileSystem::rename(from, to);
+  io::Status s = io::ForwardingFileSystem::rename(from, to);
   if (!s.ok()) return s;
   // The size is the landed file's own, asked of the file system the program wrote it
   // through; a file that cannot be asked is still named.

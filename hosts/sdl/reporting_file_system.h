@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,39 +22,9 @@ std::string wroteLine(const std::string& path, int64_t bytes);
 // stays as it is: a rename replaces a link of that name rather than follow it.
 std::string fullPath(const std::string& name);
 
-// Forwards every call to the file system it wraps; a decorator overrides only what it
-// changes.
-class ForwardingFileSystem : public io::FileSystem {
- public:
-  explicit ForwardingFileSystem(io::FileSystem& base) : base_(base) {}
-
-  io::Result<std::unique_ptr<io::File>> openExisting(const std::string& name) override {
-    return base_.openExisting(name);
-  }
-  io::Result<std::unique_ptr<io::File>> create(const std::string& name) override {
-    return base_.create(name);
-  }
-  bool sameFile(const std::string& a, const std::string& b) override {
-    return base_.sameFile(a, b);
-  }
-  io::Result<Temporary> createTemporary(const std::string& finalName) override {
-    return base_.createTemporary(finalName);
-  }
-  io::Status rename(const std::string& from, const std::string& to) override {
-    return base_.rename(from, to);
-  }
-  io::Status remove(const std::string& name) override { return base_.remove(name); }
-
- protected:
-  io::FileSystem& base() { return base_; }
-
- private:
-  io::FileSystem& base_;
-};
-
 // Reports each file that a rename lands at its final name: wroteLine with the file's
 // full path and its size, given to `report`. A rename that fails reports nothing.
-class ReportingFileSystem : public ForwardingFileSystem {
+class ReportingFileSystem : public io::ForwardingFileSystem {
  public:
   using Sink = std::function<void(std::string_view)>;
   ReportingFileSystem(io::FileSystem& base, Sink report)

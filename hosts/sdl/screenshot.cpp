@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "hosts/picture/screenshot_name.h"
 #include "hosts/sdl/reporting_file_system.h"
 #include "image/png_file.h"
 
@@ -59,9 +59,7 @@ std::string saveScreenshotFile(const std::string& directory, std::span<const uin
   if (ec) dirPath = directory;
   const std::string dir = dirPath.string();
   for (int n = 0; n < kNames; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "fontblock-%03d.png", n);
-    const std::string path = (dirPath / name).string();
+    const std::string path = (dirPath / screenshotName(n)).string();
     // O_EXCL: the name must be new; a link left at it counts as taken, never followed.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;

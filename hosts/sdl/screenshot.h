@@ -1,7 +1,8 @@
 // Where Ctrl+F5 puts the window's picture and how the file is made: a PNG named
-// fontblock-NNN.png, the first NNN from 000 to 999 whose name is free, created anew so
-// that no file and no symbolic link already of that name is ever written through. The
-// window (sdl_window.h) composes the pixels; the rules here need no SDL.
+// fontblock-NNN.png (hosts/picture/screenshot_name.h), the first NNN from 000 to 999
+// whose name is free, created anew so that no file and no symbolic link already of that
+// name is ever written through. The window (sdl_window.h) composes the pixels; the
+// rules here need no SDL.
 #pragma once
 
 #include <cstdint>

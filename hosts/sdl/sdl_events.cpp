@@ -11,7 +11,7 @@ namespace hosts {
 
 namespace {
 
-using Kind = WindowEvent::Kind;
+using Kind = InputEvent::Kind;
 
 Key keyOf(const SDL_Keysym& k) {
   if (k.sym >= SDLK_a && k.sym <= SDLK_z) return Key::kLetter;
@@ -93,8 +93,8 @@ Kind windowEventKind(uint8_t event) {
   }
 }
 
-WindowEvent describe(const SDL_Event& e, const SdlWindow& window) {
-  WindowEvent w;
+InputEvent describe(const SDL_Event& e, const SdlWindow& window) {
+  InputEvent w;
   switch (e.type) {
     case SDL_QUIT:
       w.kind = Kind::kClose;
@@ -157,7 +157,7 @@ bool SdlEvents::waitForEvent(SDL_Event& e, int waitMs) {
   }
 }
 
-std::optional<WindowEvent> SdlEvents::nextEvent(int waitMs) {
+std::optional<InputEvent> SdlEvents::nextEvent(int waitMs) {
   SDL_Event e;
   const bool got = waitMs > 0 ? waitForEvent(e, waitMs) : SDL_PollEvent(&e) == 1;
   if (!got) return std::nullopt;

@@ -1,23 +1,23 @@
-// The window system's events for the event pump (window_events.h): each SDL event
-// described in the rules' terms, and the window's part of each effect done on the
-// window (sdl_window.h).
+// The window system's events for the event pump (hosts/input/event_pump.h): each SDL
+// event described in the pump's terms, and the window's part of each effect done on
+// the window (sdl_window.h).
 #pragma once
 
 #include <optional>
 
+#include "hosts/input/event_pump.h"
 #include "hosts/sdl/sdl_window.h"
-#include "hosts/sdl/window_events.h"
 
 union SDL_Event;
 
 namespace hosts {
 
-class SdlEvents : public EventWindow {
+class SdlEvents : public EventSource {
  public:
   // Requires: `window` open before the first nextEvent.
   explicit SdlEvents(SdlWindow& window) : window_(window) {}
 
-  std::optional<WindowEvent> nextEvent(int waitMs) override;
+  std::optional<InputEvent> nextEvent(int waitMs) override;
   void apply(const EventEffect& effect) override;
 
  private:

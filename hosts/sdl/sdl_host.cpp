@@ -23,7 +23,7 @@ constexpr int kWaitSliceMs = 100;
 // terminal is seen. (At 1 ms the passes alone cost some 4% of a core under Xvfb, at
 // 10 ms 0.75%.)
 constexpr int kPollWaitMs = 50;
-// While a button is held the program is handed a stroke a position a pass (window_events.h)
+// While a button is held the program is handed a stroke a position a pass (event_pump.h)
 // and the window is drawn at most this often: a pass that drew every position would
 // fall behind a fast pointer. A poll then sleeps no longer than this, so that what a
 // pass painted after the last drawing is shown soon.

@@ -6,25 +6,25 @@
 // The window (sdl_window.h) opens when the program first switches to mode 0x13, so
 // start-up messages stay in the terminal (console text is mirrored to standard error).
 // Everything happens at the program's yield points (pc/host.h): the host presents the
-// picture when it changed, then takes in the window's events (window_events.h, through
-// sdl_events.h) and the terminal's signals (break_signals.h). Waiting for a key sleeps
-// in the window system's event wait; a poll sleeps there too, until an event comes or
-// for 50 ms at most. While a mouse button is held the pointer's way is handed over a
-// position a poll (window_events.h), without that sleep, and a poll draws the window at
-// most every 10 ms (and sleeps no longer than that), so that a fast stroke paints every
-// cell and keeps up with the pointer. Alt+Enter, Ctrl+F5 and Ctrl+F11 are the window's
-// own (fullscreen, screenshot, 4:3 aspect) and never reach the program. SIGINT from the
-// terminal latches Ctrl+Break, as Ctrl+C in the window does.
+// picture when it changed, then takes in the window's events (hosts/input/event_pump.h,
+// through sdl_events.h) and the terminal's signals (break_signals.h). Waiting for a key
+// sleeps in the window system's event wait; a poll sleeps there too, until an event
+// comes or for 50 ms at most. While a mouse button is held the pointer's way is handed
+// over a position a poll (event_pump.h), without that sleep, and a poll draws the
+// window at most every 10 ms (and sleeps no longer than that), so that a fast stroke
+// paints every cell and keeps up with the pointer. Alt+Enter, Ctrl+F5 and Ctrl+F11 are
+// the window's own (fullscreen, screenshot, 4:3 aspect) and never reach the program.
+// SIGINT from the terminal latches Ctrl+Break, as Ctrl+C in the window does.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "hosts/input/event_pump.h"
 #include "hosts/sdl/reporting_file_system.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_window.h"
-#include "hosts/sdl/window_events.h"
 #include "io/files.h"
 #include "pc/host.h"
 #include "pc/machine.h"

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 
@@ -17,8 +16,6 @@
 namespace hosts {
 
 namespace {
-
-constexpr int kTextPixels = kTextImageWidth * kTextImageHeight;
 
 std::string windowMessage(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -100,21 +97,18 @@ bool SdlWindow::displayChanged() {
 int SdlWindow::composeShown() {
   const pc::Video& video = machine_.video;
   shown_.mode = video.mode();
+  const ImageSize size = composeScreen(video, machine_.mouse, Cursor::kShown, pixels_);
   if (video.mode() != pc::kGraphicsMode) {
-    pixels_.resize(kTextPixels);
-    composeTextScreen(video, std::span<uint32_t, kTextPixels>(pixels_));
     shown_.text = video.textScreen();
-    return kTextImageWidth;
+    return size.width;
   }
-  pixels_.resize(pc::kPictureBytes);
-  composeDisplay(video, machine_.mouse, std::span<uint32_t, pc::kPictureBytes>(pixels_));
   auto picture = video.memory13();
   shown_.picture.assign(picture.begin(), picture.end());
   shown_.palette = video.palette();
   shown_.cursor = machine_.mouse.cursorVisible();
   shown_.cursorX = machine_.mouse.state().x;
   shown_.cursorY = machine_.mouse.state().y;
-  return pc::kPictureWidth;
+  return size.width;
 }
 
 std::optional<Rect> SdlWindow::drawScaled(SDL_Surface* surface, int width, const Rect& into,
@@ -220,19 +214,10 @@ void SdlWindow::toggleAspect() {
 
 void SdlWindow::saveScreenshot() {
   std::vector<uint32_t> pixels;
-  int width = pc::kPictureWidth, height = pc::kPictureHeight;
-  if (machine_.video.mode() == pc::kGraphicsMode) {
-    pixels.resize(pc::kPictureBytes);
-    composePicture(machine_.video, std::span<uint32_t, pc::kPictureBytes>(pixels));
-  } else {
-    width = kTextImageWidth;
-    height = kTextImageHeight;
-    pixels.resize(kTextPixels);
-    composeTextScreen(machine_.video, std::span<uint32_t, kTextPixels>(pixels));
-  }
+  const ImageSize size = composeScreen(machine_.video, machine_.mouse, Cursor::kLeftOut, pixels);
   std::vector<uint8_t> png;
   std::string why;
-  writeStderr(encodePng(width, height, pixels, png, why)
+  writeStderr(encodePng(size.width, size.height, pixels, png, why)
                   ? saveScreenshotFile(screenshotDirectory_, png)
                   : "fontblock: screenshot not saved: " + why + "\n");
 }

@@ -34,7 +34,7 @@ void fb_page_show(const uint8_t* rgba, int width, int height);
 void fb_page_write(const char* text, int length);
 // `pieces`: `count` pairs of address and length.
 void fb_page_offer(const char* name, const uint32_t* pieces, int count);
-void fb_page_screenshot(const uint8_t* rgba, int width, int height);
+void fb_page_screenshot(const char* name, const uint8_t* rgba, int width, int height);
 void fb_page_toggle_aspect();
 void fb_page_toggle_fullscreen();
 }
@@ -93,8 +93,9 @@ void BrowserPage::offerFile(const std::string& name, std::span<const std::span<u
   fb_page_offer(name.c_str(), table.data(), static_cast<int>(pieces.size()));
 }
 
-void BrowserPage::offerScreenshot(std::span<const uint32_t> pixels, int width, int height) {
-  fb_page_screenshot(canvasBytes(pixels).data(), width, height);
+void BrowserPage::offerScreenshot(const std::string& name, std::span<const uint32_t> pixels,
+                                  int width, int height) {
+  fb_page_screenshot(name.c_str(), canvasBytes(pixels).data(), width, height);
 }
 
 void BrowserPage::toggleAspect() { fb_page_toggle_aspect(); }

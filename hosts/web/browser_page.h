@@ -24,7 +24,8 @@ class BrowserPage : public Page {
   void show(std::span<const uint32_t> pixels, int width, int height) override;
   void write(std::string_view text) override;
   void offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) override;
-  void offerScreenshot(std::span<const uint32_t> pixels, int width, int height) override;
+  void offerScreenshot(const std::string& name, std::span<const uint32_t> pixels, int width,
+                       int height) override;
   void toggleAspect() override;
   void toggleFullscreen() override;
 

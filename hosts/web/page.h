@@ -52,9 +52,10 @@ class Page {
   // Offers file `name`, of `pieces` in order, as a download, in place of an earlier
   // offer of that name.
   virtual void offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) = 0;
-  // Offers `pixels` (as show takes them) as a PNG picture to download, named as the
-  // window names its screenshots (fontblock-NNN.png), and reports the name.
-  virtual void offerScreenshot(std::span<const uint32_t> pixels, int width, int height) = 0;
+  // Offers `pixels` (as show takes them) as a PNG picture named `name` to download, in
+  // place of an earlier offer of that name.
+  virtual void offerScreenshot(const std::string& name, std::span<const uint32_t> pixels, int width,
+                               int height) = 0;
   // The page's own keys: the 4:3 shape of the picture, and the full screen.
   virtual void toggleAspect() = 0;
   virtual void toggleFullscreen() = 0;

@@ -31,7 +31,6 @@
   // the page's own disk space first, the origin's private file system, and is offered
   // from there.
   const largeOfferBytes = 64 * 1024 * 1024;
-  let screenshots = 0;
 
   function setStatus(text, state, failed) {
     statusLine.textContent = text;
@@ -205,10 +204,8 @@
           .catch((e) => report('fontblock: ' + name + ' cannot be offered: ' + e + '\n'));
       storing.set(name, stored);
     },
-    screenshot(rgba, width, height) {
-      const name = 'fontblock-' + String(screenshots++).padStart(3, '0') + '.png';
+    screenshot(name, rgba, width, height) {
       pictureCanvas(rgba, width, height).toBlob((blob) => offer(name, blob), 'image/png');
-      report('fontblock: screenshot ' + name + '\n');
     },
     toggleAspect() {
       setAspect(!aspect);

@@ -1,42 +1,20 @@
 #include "hosts/web/page_host.h"
 
-#include <span>
-
 #include "charset/builtin_charset.h"
 #include "hosts/picture/display_image.h"
+#include "hosts/picture/screenshot_name.h"
+#include "hosts/web/page_input.h"
 #include "shell/program.h"
 
 namespace hosts {
 
-namespace {
-
-constexpr size_t kTextPixels = size_t{kTextImageWidth} * kTextImageHeight;
-
-// The picture as the monitor shows it, with the cursor (`withCursor`) or without.
-// Returns its width; `pixels` holds it.
-int compose(const pc::Machine& machine, bool withCursor, std::vector<uint32_t>& pixels) {
-  if (machine.video.mode() != pc::kGraphicsMode) {
-    pixels.resize(kTextPixels);
-    composeTextScreen(machine.video, std::span<uint32_t, kTextPixels>(pixels));
-    return kTextImageWidth;
-  }
-  pixels.resize(pc::kPictureBytes);
-  const std::span<uint32_t, pc::kPictureBytes> out(pixels);
-  if (withCursor) {
-    composeDisplay(machine.video, machine.mouse, out);
-  } else {
-    composePicture(machine.video, out);
-  }
-  return pc::kPictureWidth;
-}
-
-}  // namespace
-
-PageHost::PageHost(Page& page, PageFileSystem& files)
+PageHost::PageHost(Page& page, PageFileSystem& files, int& screenshots)
     : page_(page),
       files_(files),
+      screenshots_(screenshots),
       machine_(files, *this, charset::builtinCharset(),
-               [this](std::string_view s) { page_.write(s); }) {
+               [this](std::string_view s) { page_.write(s); }),
+      pump_(machine_.keyboard, machine_.mouse) {
   machine_.console.setMirror([this](std::string_view s) { page_.write(s); });
 }
 
@@ -51,60 +29,40 @@ void PageHost::update() {
     const std::vector<std::span<uint8_t>> pieces = files_.pieces(name);
     page_.offerFile(name, pieces);
   }
-  const int width = compose(machine_, true, pixels_);
-  if (width == shownWidth_ && pixels_ == shown_) return;
-  page_.show(pixels_, width, static_cast<int>(pixels_.size()) / width);
+  const ImageSize size = composeScreen(machine_.video, machine_.mouse, Cursor::kShown, pixels_);
+  if (size.width == shownWidth_ && pixels_ == shown_) return;
+  page_.show(pixels_, size.width, size.height);
   shown_ = pixels_;
-  shownWidth_ = width;
+  shownWidth_ = size.width;
 }
 
 void PageHost::waitForInput() {
   do {
     update();
-  } while (!takeEvents(Page::kNoLimit));
+  } while (!pump_.take(*this, Page::kNoLimit));
 }
 
 void PageHost::poll() {
   update();
-  // Bytes still queued (the second byte of an extended key) are read at once.
-  takeEvents(machine_.keyboard.queued() > 0 ? 0 : kPollWaitMs);
+  // Bytes still queued (the second byte of an extended key) and the rest of a stroke
+  // are taken at once.
+  pump_.take(*this, machine_.keyboard.queued() > 0 || pump_.stepping() ? 0 : kPollWaitMs);
 }
 
-bool PageHost::takeEvents(int waitMs) {
-  bool reached = false;
-  for (auto e = page_.nextEvent(waitMs); e; e = page_.nextEvent(0)) {
-    bool buttonsChanged = false;
-    reached = deliver(*e, buttonsChanged) || reached;
-    if (buttonsChanged) break;
+std::optional<InputEvent> PageHost::nextEvent(int waitMs) {
+  if (described_.empty()) {
+    const std::optional<PageEvent> e = page_.nextEvent(waitMs);
+    if (!e) return std::nullopt;
+    const std::vector<InputEvent> events = pageInputEvents(*e);
+    described_.assign(events.begin(), events.end());
   }
-  return reached;
+  InputEvent next = std::move(described_.front());
+  described_.pop_front();
+  return next;
 }
 
-bool PageHost::deliver(const PageEvent& event, bool& buttonsChanged) {
-  if (event.kind == PageEvent::Kind::kKeyDown) return deliverKey(event);
-  const PagePointer p = pagePointer(event);
-  buttonsChanged = p.buttons != pointer_.buttons;
-  if (pointerGiven_ && !buttonsChanged && p == pointer_) return false;
-  pointerGiven_ = true;
-  pointer_ = p;
-  machine_.mouse.setState(p.x, p.y, p.buttons);
-  return true;
-}
-
-bool PageHost::deliverKey(const PageEvent& event) {
-  const std::vector<uint8_t> text = textBytes(pageText(event));
-  for (uint8_t b : text) machine_.keyboard.pushByte(b);
-  const KeyAction action = mapKey(pageKeyPress(event));
-  switch (action.kind) {
-    case KeyAction::Kind::kByte:
-      machine_.keyboard.pushByte(action.code);
-      return true;
-    case KeyAction::Kind::kExtended:
-      machine_.keyboard.pushExtended(action.code);
-      return true;
-    case KeyAction::Kind::kBreak:
-      machine_.keyboard.pressBreak();
-      return true;
+void PageHost::apply(const EventEffect& effect) {
+  switch (effect.key.kind) {
     case KeyAction::Kind::kToggleFullscreen:
       page_.toggleFullscreen();
       break;
@@ -114,16 +72,17 @@ bool PageHost::deliverKey(const PageEvent& event) {
     case KeyAction::Kind::kToggleAspect:
       page_.toggleAspect();
       break;
-    case KeyAction::Kind::kNone:
-      break;
+    default:
+      break;  // the program's keys; the page has no redraw or pointer of its own to act on
   }
-  return !text.empty();
 }
 
 void PageHost::screenshot() {
   std::vector<uint32_t> pixels;
-  const int width = compose(machine_, false, pixels);
-  page_.offerScreenshot(pixels, width, static_cast<int>(pixels.size()) / width);
+  const ImageSize size = composeScreen(machine_.video, machine_.mouse, Cursor::kLeftOut, pixels);
+  const std::string name = screenshotName(screenshots_++);
+  page_.offerScreenshot(name, pixels, size.width, size.height);
+  page_.write("fontblock: screenshot " + name + "\n");
 }
 
 }  // namespace hosts

@@ -51,8 +51,10 @@ class TestPage : public Page {
     for (std::span<uint8_t> piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
     ++offers[name];
   }
-  void offerScreenshot(std::span<const uint32_t> pixels, int width, int height) override {
+  void offerScreenshot(const std::string& name, std::span<const uint32_t> pixels, int width,
+                       int height) override {
     screenshots.push_back({width, height, {pixels.begin(), pixels.end()}});
+    screenshotNames.push_back(name);
   }
   void toggleAspect() override { ++aspectToggles; }
   void toggleFullscreen() override { ++fullscreenToggles; }
@@ -64,6 +66,7 @@ class TestPage : public Page {
   std::map<std::string, std::vector<uint8_t>> offered;
   std::map<std::string, int> offers;
   std::vector<Picture> screenshots;
+  std::vector<std::string> screenshotNames;
   int aspectToggles = 0;
   int fullscreenToggles = 0;
 };
@@ -123,7 +126,7 @@ class PageHostRun : public ::testing::Test {
   // was still waiting after the last one.
   int run(std::vector<std::optional<PageEvent>> events, const std::string& target = "SAMPLE.DAT") {
     page_.events.assign(events.begin(), events.end());
-    PageHost host(page_, files_);
+    PageHost host(page_, files_, screenshots_);
     try {
       return host.run({"fontblock", target});
     } catch (const TestPage::RanOut&) {
@@ -146,6 +149,7 @@ class PageHostRun : public ::testing::Test {
   std::vector<uint8_t> sample_;
   PageFileSystem files_;
   TestPage page_;
+  int screenshots_ = 0;
 };
 
 TEST_F(PageHostRun, KeyWaitsHaveNoTimerAndTheEditorsPollsASlice) {
@@ -195,9 +199,42 @@ TEST_F(PageHostRun, EachPressAndReleaseReachesTheEditor) {
       << "the click must change the dump for this test to tell";
 }
 
+TEST_F(PageHostRun, AFastStrokePaintsEveryCellItCrosses) {
+  // The glyph widened to 15 columns, then a press in cell (0, 6), one move to cell
+  // (14, 6) and the release there, all come at once; at 3x the canvas point of cell
+  // (c, 6) is (73 + 24c, 397). The editor paints each cell between as play's script,
+  // cell by cell, does.
+  std::vector<std::optional<PageEvent>> events = {kGreater};
+  for (int i = 0; i < 11; ++i) events.push_back(key("ArrowRight", "ArrowRight"));
+  events.push_back(kPause);
+  for (const PageEvent& e : {pointer(73, 397, 1), pointer(409, 397, 1), pointer(409, 397, 0), kEsc,
+                             key("F2", "F2", true), kEsc}) {
+    events.push_back(e);
+  }
+  ASSERT_EQ(run(events), 0);
+
+  std::string cellByCell, endsOnly;
+  for (int c = 0; c < 15; ++c) {
+    const std::string cell = "mouse " + std::to_string(48 + 16 * c) + " 132 left\n";
+    cellByCell += cell;
+    if (c == 0 || c == 14) endsOnly += cell;
+  }
+  const auto script = [](const std::string& stroke) {
+    std::string s = "key >\n";
+    for (int i = 0; i < 11; ++i) s += "key Right\n";
+    return s + stroke + "mouse 272 132\nkey Esc\nkey Shift+F2\nkey Esc\nexpect-exit 0\n";
+  };
+  const std::vector<uint8_t> painted = played(script(cellByCell), "SAMPLE.ppm");
+  EXPECT_TRUE(page_.offered["SAMPLE.ppm"] == painted)
+      << "the dump is not what painting the row's cells one by one gives";
+  EXPECT_NE(painted, played(script(endsOnly), "SAMPLE.ppm"))
+      << "the stroke's ends alone must paint less for this test to tell";
+}
+
 TEST_F(PageHostRun, PageKeysStayWithThePage) {
-  ASSERT_EQ(run({key("F11", "F11", false, true), key("Enter", "Enter", false, false, true),
-                 key("F5", "F5", false, true), kEsc}),
+  const PageEvent ctrlF5 = key("F5", "F5", false, true);
+  ASSERT_EQ(run({key("F11", "F11", false, true), key("Enter", "Enter", false, false, true), ctrlF5,
+                 kEsc}),
             0);
   EXPECT_EQ(page_.aspectToggles, 1);
   EXPECT_EQ(page_.fullscreenToggles, 1);
@@ -205,6 +242,15 @@ TEST_F(PageHostRun, PageKeysStayWithThePage) {
   EXPECT_EQ(page_.screenshots[0].width, 320);
   EXPECT_EQ(page_.screenshots[0].pixels, page_.shown[0].pixels) << "the menu, no cursor";
   EXPECT_EQ(page_.shown.size(), 2u) << "the menu was never drawn again";
+
+  // The screenshots are numbered on across the page's runs.
+  EXPECT_EQ(page_.screenshotNames, std::vector<std::string>{"fontblock-000.png"});
+  EXPECT_NE(page_.text.find("fontblock: screenshot fontblock-000.png\n"), std::string::npos);
+  page_ = TestPage();
+  ASSERT_EQ(run({ctrlF5, ctrlF5, kEsc}), 0);
+  EXPECT_EQ(page_.screenshotNames,
+            (std::vector<std::string>{"fontblock-001.png", "fontblock-002.png"}));
+  EXPECT_EQ(screenshots_, 3);
 }
 
 TEST_F(PageHostRun, EndsWithTheStatusAndMessageOfTheProgram) {

@@ -82,9 +82,7 @@ char letterOf(const PageEvent& e) {
   return 0;
 }
 
-}  // namespace
-
-KeyPress pageKeyPress(const PageEvent& e) {
+KeyPress keyPress(const PageEvent& e) {
   KeyPress press;
   press.shift = e.shift;
   press.ctrl = e.ctrl;
@@ -112,15 +110,30 @@ KeyPress pageKeyPress(const PageEvent& e) {
   return press;
 }
 
-std::string pageText(const PageEvent& e) {
-  if (e.ctrl && !e.alt) return "";
-  return isOneCharacter(e.key) ? e.key : "";
-}
+}  // namespace
 
-PagePointer pagePointer(const PageEvent& e) {
-  const DriverPoint p =
-      toDriver(pictureRect(std::max(1, e.width), std::max(1, e.height), e.aspect), e.x, e.y);
-  return {p.x, p.y, static_cast<uint16_t>(e.buttons & (pc::kLeftButton | pc::kRightButton))};
+std::vector<InputEvent> pageInputEvents(const PageEvent& e) {
+  std::vector<InputEvent> events;
+  if (e.kind == PageEvent::Kind::kPointer) {
+    InputEvent& p = events.emplace_back();
+    p.kind = InputEvent::Kind::kPointerState;
+    p.x = e.x;
+    p.y = e.y;
+    p.picture = pictureRect(std::max(1, e.width), std::max(1, e.height), e.aspect);
+    p.buttons = static_cast<uint16_t>(e.buttons & (pc::kLeftButton | pc::kRightButton));
+    return events;
+  }
+  if (isOneCharacter(e.key)) {
+    InputEvent& text = events.emplace_back();
+    text.kind = InputEvent::Kind::kText;
+    text.text = e.key;
+    text.ctrl = e.ctrl;
+    text.alt = e.alt;
+  }
+  InputEvent& key = events.emplace_back();
+  key.kind = InputEvent::Kind::kKeyDown;
+  key.key = keyPress(e);
+  return events;
 }
 
 Rect canvasSize(int width, int height, bool aspect) {

@@ -1,38 +1,28 @@
 // How the page's events become the program's input, and how large the page draws the
-// canvas. The page host (page_host.h) describes each key press of the page in the
-// terms of the shared key map (hosts/input/key_map.h) and each pointer event as the
-// pointer's driver position through the letterbox (hosts/input/letterbox.h), exactly
-// as the window host does with the window's events. Needs no browser, so it is tested
-// on its own.
+// canvas. Each event of the page is described as the event pump's events
+// (hosts/input/event_pump.h), exactly as the window host describes the window's: a key
+// press in the terms of the shared key map (hosts/input/key_map.h), a pointer event at
+// its canvas point with the picture's place in the canvas (hosts/input/letterbox.h).
+// Needs no browser, so it is tested on its own.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <vector>
 
-#include "hosts/input/key_map.h"
+#include "hosts/input/event_pump.h"
 #include "hosts/input/letterbox.h"
 #include "hosts/web/page.h"
 
 namespace hosts {
 
-// The key press of a kKeyDown event. Keys are told by their name (`key`), so the
-// layout is honoured; a letter whose name is not a..z (another script's layout) is
-// told by its place (`code`). The keypad's keys come with the meaning the browser gave
-// them under Num Lock: a digit or '.' is text, any other name a cursor key.
-KeyPress pageKeyPress(const PageEvent& event);
-
-// The text a kKeyDown event types (UTF-8): its key name when that is one character and
-// Ctrl is not held without Alt (Ctrl+letter is a control byte from the key press; AltGr,
-// reported as Ctrl+Alt, types text); empty otherwise. Goes through textBytes.
-std::string pageText(const PageEvent& event);
-
-// The pointer as a kPointer event gives it to the mouse driver.
-struct PagePointer {
-  int x = 0, y = 0;  // driver units
-  uint16_t buttons = 0;
-  bool operator==(const PagePointer&) const = default;
-};
-PagePointer pagePointer(const PageEvent& event);
+// The pump's events that `event` stands for, in order, one at least. A kKeyDown
+// event: the text it types, when its key name is one character (kText, with Ctrl and
+// Alt as held), then the key press (kKeyDown). Keys are told by their name (`key`), so
+// the layout is honoured; a letter whose name is not a..z (another script's layout) is
+// told by its place (`code`) while Ctrl is held. The keypad's keys come with the
+// meaning the browser gave them under Num Lock: a digit or '.' is text, any other name
+// a cursor key. A kPointer event: the pointer at its point with the left and right
+// buttons held (kPointerState), the picture letterboxed in the canvas.
+std::vector<InputEvent> pageInputEvents(const PageEvent& event);
 
 // The canvas's size in CSS pixels in an area of `width` x `height` CSS pixels: the
 // picture's natural size at the largest whole scale that fits, but never less than

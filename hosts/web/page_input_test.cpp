@@ -21,6 +21,21 @@ PageEvent keyDown(const char* key, const char* code, unsigned mods = kNoMods) {
   return e;
 }
 
+// What the pump gives the program for `event`: the key's action and the typed bytes.
+struct Given {
+  KeyAction action;
+  std::vector<uint8_t> text;
+};
+Given given(const PageEvent& event) {
+  Given g;
+  for (const InputEvent& e : pageInputEvents(event)) {
+    const EventEffect effect = eventEffect(e, Pointer{});
+    if (effect.key.kind != Kind::kNone) g.action = effect.key;
+    g.text.insert(g.text.end(), effect.text.begin(), effect.text.end());
+  }
+  return g;
+}
+
 TEST(PageInput, KeysGiveWhatTheWindowGives) {
   struct Case {
     const char* name;
@@ -61,8 +76,9 @@ TEST(PageInput, KeysGiveWhatTheWindowGives) {
       {"keypad Enter", keyDown("Enter", "NumpadEnter"), {Kind::kByte, 13}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mapKey(pageKeyPress(c.event)), c.action) << c.name;
-    EXPECT_EQ(textBytes(pageText(c.event)), c.text) << c.name;
+    const Given g = given(c.event);
+    EXPECT_EQ(g.action, c.action) << c.name;
+    EXPECT_EQ(g.text, c.text) << c.name;
   }
 }
 
@@ -83,8 +99,9 @@ TEST(PageInput, BreakAndThePagesOwnKeys) {
       {"F5 alone is the program's", keyDown("F5", "F5"), {Kind::kExtended, 0x3F}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mapKey(pageKeyPress(c.event)), c.action) << c.name;
-    EXPECT_TRUE(pageText(c.event).empty()) << c.name;
+    const Given g = given(c.event);
+    EXPECT_EQ(g.action, c.action) << c.name;
+    EXPECT_TRUE(g.text.empty()) << c.name;
   }
 }
 
@@ -94,17 +111,18 @@ TEST(PageInput, PointerInDriverUnitsThroughTheLetterbox) {
     int x, y, width, height;
     bool aspect;
     uint16_t buttons;
-    PagePointer expected;
+    Pointer expected;
   };
   const Case cases[] = {
-      {"top left", 0, 0, 960, 600, false, 0, {0, 0, 0}},
-      {"the editor's first cell at 3x", 73, 253, 960, 600, false, 1, {48, 84, 1}},
-      {"bottom right", 959, 599, 960, 600, false, 0, {638, 199, 0}},
-      {"a drag past the edge clamps", -5, 700, 960, 600, false, 2, {0, 199, 2}},
-      {"4:3 at 3x", 959, 719, 960, 720, true, 0, {638, 199, 0}},
-      {"4:3 middle", 480, 360, 960, 720, true, 0, {320, 100, 0}},
-      {"both buttons", 10, 10, 960, 600, false, 3, {6, 3, 3}},
-      {"the middle button is not the driver's", 10, 10, 960, 600, false, 4, {6, 3, 0}},
+      {"top left", 0, 0, 960, 600, false, 0, {true, 0, 0, 0}},
+      {"the editor's first cell at 3x", 73, 253, 960, 600, false, 1, {true, 48, 84, 1}},
+      {"bottom right", 959, 599, 960, 600, false, 0, {true, 638, 199, 0}},
+      {"a drag past the edge clamps", -5, 700, 960, 600, false, 2, {true, 0, 199, 2}},
+      {"4:3 at 3x", 959, 719, 960, 720, true, 0, {true, 638, 199, 0}},
+      {"4:3 middle", 480, 360, 960, 720, true, 0, {true, 320, 100, 0}},
+      {"both buttons", 10, 10, 960, 600, false, 3, {true, 6, 3, 3}},
+      {"the middle button is not the driver's", 10, 10, 960, 600, false, 4, {true, 6, 3, 0}},
+      {"a canvas not laid out yet", 0, 0, 0, 0, false, 1, {true, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     PageEvent e;
@@ -115,7 +133,9 @@ TEST(PageInput, PointerInDriverUnitsThroughTheLetterbox) {
     e.height = c.height;
     e.aspect = c.aspect;
     e.buttons = c.buttons;
-    EXPECT_EQ(pagePointer(e), c.expected) << c.name;
+    const std::vector<InputEvent> events = pageInputEvents(e);
+    ASSERT_EQ(events.size(), 1u) << c.name;
+    EXPECT_EQ(eventEffect(events[0], Pointer{}).pointer, c.expected) << c.name;
   }
 }
 

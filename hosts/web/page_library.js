@@ -51,9 +51,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].offer(UTF8ToString(name >>> 0), parts);
   },
 
-  fb_page_screenshot: function (rgba, width, height) {
+  fb_page_screenshot: function (name, rgba, width, height) {
     rgba >>>= 0;
-    Module['page'].screenshot(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+    var picture = HEAPU8.slice(rgba, rgba + width * height * 4);
+    Module['page'].screenshot(UTF8ToString(name >>> 0), picture, width, height);
   },
 
   fb_page_toggle_aspect: function () {

@@ -37,6 +37,11 @@ std::string& uploadName() {
   static std::string name;
   return name;
 }
+// Screenshots are numbered on across the runs, as the page's list of downloads goes on.
+int& screenshots() {
+  static int count = 0;
+  return count;
+}
 
 }  // namespace
 
@@ -80,7 +85,7 @@ EMSCRIPTEN_KEEPALIVE int fb_canvas_size(int width, int height, int aspect) {
 
 // Runs the program on the target and returns its exit status; sleeps while it waits.
 EMSCRIPTEN_KEEPALIVE int fb_run() {
-  hosts::PageHost host(page(), folder());
+  hosts::PageHost host(page(), folder(), screenshots());
   return host.run({"fontblock", targetName()});
 }
 

@@ -1,9 +1,10 @@
 """The editor's page in a real browser: build-web served on 127.0.0.1 to headless
 Chromium, driven with real key presses and pointer moves through chromedriver, and
 checked against fontblock-tool play: the canvas's picture pixel for pixel against
-play's snaps of the same events, the downloads byte for byte against the files play
-writes, the exit statuses and messages, the browser's shortcuts kept from the browser,
-the 4:3 toggle, a restart, and a file too large for the page.
+play's snaps of the same events (a fast stroke's every cell too), the downloads byte
+for byte against the files play writes, the exit statuses and messages, the browser's
+shortcuts kept from the browser, the 4:3 toggle, a restart, and a file too large for
+the page.
 
 Usage: web_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
 """
@@ -129,9 +130,28 @@ subprocess.run([TOOL, 'sample', os.path.join(WORK, 'SAMPLE.DAT')], check=True,
                stdout=subprocess.DEVNULL)
 SAMPLE = read(os.path.join(WORK, 'SAMPLE.DAT'))
 
+# A fast stroke in the glyph editor: the glyph widened to 15 columns, a press in cell
+# (0, 6), one move straight to cell (14, 6) and the release there. Painting it, the
+# program must see every cell between; play is given them one by one.
+STROKE_ROW, STROKE_CELLS = 6, 15
+
+
+def stroke_cell(column):
+    """Cell `column` of the stroke's row: its driver point and its canvas point at 3x,
+    a third into picture pixel (24 + 8 * column, 84 + 8 * row)."""
+    x, y = 24 + 8 * column, 84 + 8 * STROKE_ROW
+    return (2 * x, y), (3 * x + 1, 3 * y + 1)
+
+
+WIDENINGS = STROKE_CELLS - 4  # the sample's first glyph is 4 columns wide
+STROKE_SCRIPT = 'key Right\n' * WIDENINGS + ''.join(
+    'mouse %d %d left\n' % stroke_cell(c)[0] for c in range(STROKE_CELLS)) + \
+    'mouse %d %d\nmouse 638 199\n' % stroke_cell(STROKE_CELLS - 1)[0]
+
 # The first session: the menu, the preview with typed text (and the keys the browser
 # would take: F1, F3, Backspace), the picker, a pixel painted in the glyph editor's top
-# left cell, picture pixel (24, 84), the pointer then at the bottom right, the dump.
+# left cell, picture pixel (24, 84), the pointer then at the bottom right, the stroke,
+# the dump.
 MAIN = play('main', '''snap menu.png
 key F5
 text Hello
@@ -150,6 +170,7 @@ mouse 48 84 left
 mouse 48 84
 mouse 638 199
 snap editor.png
+''' + STROKE_SCRIPT + '''snap stroke.png
 key Esc
 key Shift+F2
 key Esc
@@ -342,11 +363,11 @@ def canvas_box():
                  return [r.left, r.top, r.width, r.height];''')
 
 
-def pointer(steps):
+def pointer(steps, move_ms=250):
     """Plays pointer steps on the canvas: ('move', x, y) in CSS pixels of the canvas,
-    ('down',), ('up',)."""
+    each taking `move_ms` (0: one jump), ('down',), ('up',)."""
     left, top, _, _ = canvas_box()
-    actions = ActionBuilder(driver)
+    actions = ActionBuilder(driver, duration=move_ms)
     for step in steps:
         if step[0] == 'move':
             actions.pointer_action.move_to_location(int(left + step[1]), int(top + step[2]))
@@ -419,6 +440,22 @@ def session():
     kept = js('return window.keptKeys')
     for k in ['F1', 'F3', 'F5', 'Ctrl+F5', 'Backspace']:
         check(k in kept, '%s was not kept from the browser (kept: %s)' % (k, kept))
+    check('fontblock: screenshot fontblock-000.png' in messages(),
+          'Ctrl+F5 did not name its screenshot: ' + messages())
+
+    # The stroke: the browser reports each of its two moves, to the first cell and from
+    # there to the last, as one event; the program paints every cell between, as play
+    # does given them one by one.
+    keys(Keys.ARROW_RIGHT * WIDENINGS)
+    js('''window.strokeMoves = 0;
+          window.addEventListener('pointermove', () => window.strokeMoves++);''')
+    first, last = stroke_cell(0)[1], stroke_cell(STROKE_CELLS - 1)[1]
+    pointer([('move',) + first, ('down',), ('move',) + last, ('up',)], move_ms=0)
+    moves = js('return window.strokeMoves')
+    check(moves == 2, 'the browser gave the stroke\'s two moves as %d events' % moves)
+    pointer([('move', 959, 599)])
+    expect_canvas(with_cursor_tip(png_file(os.path.join(MAIN, 'stroke.png'))),
+                  "play's row painted cell by cell after one fast move across it")
 
     before = offer_number('SAMPLE.ppm')
     keys(Keys.ESCAPE, (Keys.SHIFT, Keys.F2))

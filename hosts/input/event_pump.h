@@ -1,9 +1,10 @@
-// The window host's rules for the events of its window, kept free of SDL so that they
-// are tested without a display: which events reach the program (only those end its
-// wait for a key), how key presses and typed text become key bytes, what the pointer
-// does to the mouse driver, the stop after a button change, and a stroke handed over
-// position by position. sdl_events.cpp describes each SDL event as a WindowEvent;
-// EventPump applies the rules.
+// The rules a host's events follow on their way to the program, shared by the window
+// (hosts/sdl) and the page (hosts/web) and free of SDL and of the browser, so that they
+// are tested without either: which events reach the program (only those end its wait
+// for a key), how key presses and typed text become key bytes, what the pointer does
+// to the mouse driver, the stop after a button change, and a stroke handed over
+// position by position. Each host describes its events as InputEvents
+// (hosts/sdl/sdl_events.cpp, hosts/web/page_input.h); EventPump applies the rules.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +20,22 @@
 
 namespace hosts {
 
-// The facts of one window event that the rules look at.
-struct WindowEvent {
+// The facts of one event of the window or the page that the rules look at. Points are
+// in the window's pixels, or the page canvas's CSS pixels.
+struct InputEvent {
   enum class Kind : uint8_t {
     kClose,         // the window was closed, or the window system asks the program to end
     kPointerLeft,   // the pointer left the window
     kRedraw,        // the window was exposed, resized or restored, or lost its picture
     kKeyDown,       // `key` was pressed
     kText,          // `text` (UTF-8) was typed, with `ctrl` and `alt` held as it came
-    kPointerMoved,  // the pointer is at window point (x, y)
+    kPointerMoved,  // the pointer is at point (x, y)
     kButtonDown,    // `button` was pressed at (x, y)
     kButtonUp,      // `button` was released at (x, y)
-    kOther,         // nothing the host acts on
+    // The pointer is at (x, y) with exactly `buttons` held: the page tells the buttons
+    // held with each pointer event rather than each button's change.
+    kPointerState,
+    kOther,  // nothing the host acts on
   };
   Kind kind = Kind::kOther;
   KeyPress key;
@@ -38,8 +43,9 @@ struct WindowEvent {
   bool ctrl = false;
   bool alt = false;
   int x = 0, y = 0;
-  Rect picture;         // pointer events: where the picture lies in the window
-  uint16_t button = 0;  // pc::kLeftButton, pc::kRightButton, or 0 for any other button
+  Rect picture;          // pointer events: where the picture lies
+  uint16_t button = 0;   // pc::kLeftButton, pc::kRightButton, or 0 for any other button
+  uint16_t buttons = 0;  // kPointerState: pc::kLeftButton and pc::kRightButton, as held
 };
 
 // The pointer as the host last gave it to the mouse driver.
@@ -77,25 +83,25 @@ struct EventEffect {
 // held without Alt gives no bytes: Ctrl+letter is a control byte from its key press,
 // and the text some systems send beside it is not a second key (AltGr, which some
 // systems report as Ctrl+Alt, types text). A pointer event moves the pointer to the
-// driver position of its window point (toDriver); a pointer event that changes neither
-// the position nor the buttons, other than the first, gives nothing.
-EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer);
+// driver position of its point (toDriver); a pointer event that changes neither the
+// position nor the buttons, other than the first, gives nothing.
+EventEffect eventEffect(const InputEvent& event, const Pointer& pointer);
 
-// The window's side of the pump: where events come from, and what the window does with
-// an event's effect itself.
-class EventWindow {
+// The host's side of the pump: where events come from, and what the host does with an
+// event's effect itself.
+class EventSource {
  public:
-  virtual ~EventWindow() = default;
-  // The next event, first waiting up to `waitMs` for one (0: no wait); nothing when
-  // none came.
-  virtual std::optional<WindowEvent> nextEvent(int waitMs) = 0;
-  // The window's part of `effect`: `redraw`, `systemCursor` and the window's own keys
+  virtual ~EventSource() = default;
+  // The next event, first waiting up to `waitMs` for one (as the host gave it to take;
+  // 0: no wait); nothing when none came.
+  virtual std::optional<InputEvent> nextEvent(int waitMs) = 0;
+  // The host's part of `effect`: `redraw`, `systemCursor` and the host's own keys
   // (kToggleFullscreen, kScreenshot, kToggleAspect).
   virtual void apply(const EventEffect& effect) = 0;
 };
 
-// Takes a window's events in for the program, giving key bytes and breaks to
-// `keyboard` and the pointer to `mouse`.
+// Takes a host's events in for the program, giving key bytes and breaks to `keyboard`
+// and the pointer to `mouse`.
 class EventPump {
  public:
   EventPump(pc::Keyboard& keyboard, pc::MouseDriver& mouse) : keyboard_(keyboard), mouse_(mouse) {}
@@ -108,7 +114,7 @@ class EventPump {
   // step a call, and no event is taken until it is all given. Returns whether anything
   // reached the program: a key byte, a break or a pointer change. Throws ProgramExit
   // with status 0 when the window closes.
-  bool take(EventWindow& window, int waitMs);
+  bool take(EventSource& source, int waitMs);
 
   // The pointer as last given to the mouse driver.
   const Pointer& pointer() const { return pointer_; }

@@ -1,4 +1,4 @@
-#include "hosts/sdl/window_events.h"
+#include "hosts/input/event_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -20,35 +20,35 @@ void PrintTo(const Pointer& p, std::ostream* os) {
 
 namespace {
 
-using Kind = WindowEvent::Kind;
+using Kind = InputEvent::Kind;
 
-// The picture at scale 3 in a window 80 pixels wider than it: bars of 40 left and right.
+// The picture at scale 3 in an area 80 pixels wider than it: bars of 40 left and right.
 constexpr Rect kPicture{40, 0, 960, 600};
 
-WindowEvent event(Kind kind) {
-  WindowEvent e;
+InputEvent event(Kind kind) {
+  InputEvent e;
   e.kind = kind;
   return e;
 }
 
-WindowEvent keyDown(Key key, bool ctrl = false, char letter = 0) {
-  WindowEvent e = event(Kind::kKeyDown);
+InputEvent keyDown(Key key, bool ctrl = false, char letter = 0) {
+  InputEvent e = event(Kind::kKeyDown);
   e.key.key = key;
   e.key.ctrl = ctrl;
   e.key.letter = letter;
   return e;
 }
 
-WindowEvent text(std::string typed, bool ctrl = false, bool alt = false) {
-  WindowEvent e = event(Kind::kText);
+InputEvent text(std::string typed, bool ctrl = false, bool alt = false) {
+  InputEvent e = event(Kind::kText);
   e.text = std::move(typed);
   e.ctrl = ctrl;
   e.alt = alt;
   return e;
 }
 
-WindowEvent pointerAt(Kind kind, int x, int y, uint16_t button = 0) {
-  WindowEvent e = event(kind);
+InputEvent pointerAt(Kind kind, int x, int y, uint16_t button = 0) {
+  InputEvent e = event(kind);
   e.x = x;
   e.y = y;
   e.button = button;
@@ -56,10 +56,17 @@ WindowEvent pointerAt(Kind kind, int x, int y, uint16_t button = 0) {
   return e;
 }
 
-TEST(WindowEvents, KeysTextAndWindowEventsHaveTheirEffects) {
+// The pointer at (x, y) with exactly `buttons` held, as the page tells it.
+InputEvent pointerState(int x, int y, uint16_t buttons) {
+  InputEvent e = pointerAt(Kind::kPointerState, x, y);
+  e.buttons = buttons;
+  return e;
+}
+
+TEST(InputEvents, KeysTextAndWindowEventsHaveTheirEffects) {
   struct Case {
     const char* name;
-    WindowEvent event;
+    InputEvent event;
     bool endProgram, redraw;
     std::optional<bool> systemCursor;
     KeyAction key;
@@ -107,7 +114,7 @@ TEST(WindowEvents, KeysTextAndWindowEventsHaveTheirEffects) {
   }
 }
 
-TEST(WindowEvents, PointerEventsMoveTheDriversPointer) {
+TEST(InputEvents, PointerEventsMoveTheDriversPointer) {
   const Pointer none{};
   const Pointer at{true, 20, 20, 0};
   const Pointer leftHeld{true, 20, 20, pc::kLeftButton};
@@ -115,12 +122,12 @@ TEST(WindowEvents, PointerEventsMoveTheDriversPointer) {
   struct Case {
     const char* name;
     Pointer before;
-    WindowEvent event;
+    InputEvent event;
     std::optional<Pointer> pointer;  // what the driver is given
     bool buttonsChanged;
     bool systemCursor;
   } cases[] = {
-      // Window point (70, 60) is picture pixel (10, 20): driver (20, 20).
+      // Point (70, 60) is picture pixel (10, 20): driver (20, 20).
       {"first move", none, pointerAt(Kind::kPointerMoved, 70, 60), at, false, false},
       {"the first move counts at the driver's own (0, 0)", none,
        pointerAt(Kind::kPointerMoved, 40, 0), Pointer{true, 0, 0, 0}, false, false},
@@ -138,6 +145,12 @@ TEST(WindowEvents, PointerEventsMoveTheDriversPointer) {
        Pointer{true, 20, 20, pc::kRightButton}, true, false},
       {"another button is only a move", at, pointerAt(Kind::kButtonDown, 70, 60, 0), std::nullopt,
        false, false},
+      {"the buttons held, told: both pressed at once", at,
+       pointerState(70, 60, pc::kLeftButton | pc::kRightButton), bothHeld, true, false},
+      {"the buttons held, told: left let go of", bothHeld, pointerState(70, 60, pc::kRightButton),
+       Pointer{true, 20, 20, pc::kRightButton}, true, false},
+      {"the buttons held, told again within the same pixel", leftHeld,
+       pointerState(71, 62, pc::kLeftButton), std::nullopt, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,17 +162,17 @@ TEST(WindowEvents, PointerEventsMoveTheDriversPointer) {
   }
 }
 
-TEST(WindowEvents, AMoveWithAButtonHeldPassesEveryPixelOnTheWay) {
+TEST(InputEvents, AMoveWithAButtonHeldPassesEveryPixelOnTheWay) {
   constexpr uint16_t kLeft = pc::kLeftButton;
   const Pointer leftHeld{true, 20, 20, kLeft};
   struct Case {
     const char* name;
     Pointer before;
-    WindowEvent event;
+    InputEvent event;
     std::vector<Pointer> path;
     Pointer pointer;
   } cases[] = {
-      // Window point (70 + 3k, 60) is driver (20 + 2k, 20).
+      // Point (70 + 3k, 60) is driver (20 + 2k, 20).
       {"one pixel: no path",
        leftHeld,
        pointerAt(Kind::kPointerMoved, 73, 60),
@@ -195,6 +208,16 @@ TEST(WindowEvents, AMoveWithAButtonHeldPassesEveryPixelOnTheWay) {
        pointerAt(Kind::kButtonDown, 73, 60, pc::kRightButton),
        {{true, 22, 20, kLeft}},
        {true, 22, 20, kLeft | pc::kRightButton}},
+      {"the buttons held, told: a move with the button held",
+       leftHeld,
+       pointerState(79, 60, kLeft),
+       {{true, 22, 20, kLeft}, {true, 24, 20, kLeft}},
+       {true, 26, 20, kLeft}},
+      {"the buttons held, told: a release away",
+       leftHeld,
+       pointerState(76, 60, 0),
+       {{true, 22, 20, kLeft}, {true, 24, 20, kLeft}},
+       {true, 24, 20, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +227,7 @@ TEST(WindowEvents, AMoveWithAButtonHeldPassesEveryPixelOnTheWay) {
   }
 }
 
-TEST(WindowEvents, StrokeStepsFollowTheLineAPixelAtATime) {
+TEST(InputEvents, StrokeStepsFollowTheLineAPixelAtATime) {
   struct Case {
     int fromX, fromY, toX, toY;
   } cases[] = {
@@ -247,14 +270,14 @@ struct NoHost : pc::Host {
 };
 
 // Gives its events one by one and keeps what the pump asked of it.
-class FakeWindow : public EventWindow {
+class FakeSource : public EventSource {
  public:
-  explicit FakeWindow(std::vector<WindowEvent> events) : events_(events.begin(), events.end()) {}
+  explicit FakeSource(std::vector<InputEvent> events) : events_(events.begin(), events.end()) {}
 
-  std::optional<WindowEvent> nextEvent(int waitMs) override {
+  std::optional<InputEvent> nextEvent(int waitMs) override {
     waits.push_back(waitMs);
     if (events_.empty()) return std::nullopt;
-    WindowEvent e = events_.front();
+    InputEvent e = events_.front();
     events_.pop_front();
     return e;
   }
@@ -265,7 +288,7 @@ class FakeWindow : public EventWindow {
   std::vector<EventEffect> applied;
 
  private:
-  std::deque<WindowEvent> events_;
+  std::deque<InputEvent> events_;
 };
 
 class EventPumpTest : public ::testing::Test {
@@ -288,17 +311,17 @@ class EventPumpTest : public ::testing::Test {
 TEST_F(EventPumpTest, OnlyKeysBreaksAndPointerChangesReachTheProgram) {
   struct Case {
     const char* name;
-    std::vector<WindowEvent> events;
+    std::vector<InputEvent> events;
     bool reached;
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"nothing came", {}, false, {}},
-      {"a key among the window's own events",
+      {"a key among the host's own events",
        {event(Kind::kRedraw), event(Kind::kPointerLeft), keyDown(Key::kEnter, false),
         keyDown(Key::kF5, true), event(Kind::kOther)},
        true,
        {13}},
-      {"only the window's own", {event(Kind::kRedraw), keyDown(Key::kF11, true)}, false, {}},
+      {"only the host's own", {event(Kind::kRedraw), keyDown(Key::kF11, true)}, false, {}},
       {"text and keys in their order",
        {text("ab"), keyDown(Key::kF4), text("c", true)},
        true,
@@ -306,70 +329,73 @@ TEST_F(EventPumpTest, OnlyKeysBreaksAndPointerChangesReachTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeWindow window(c.events);
-    EXPECT_EQ(pump_.take(window, 10), c.reached);
-    EXPECT_EQ(window.applied.size(), c.events.size());
-    EXPECT_EQ(window.left(), 0u);
+    FakeSource source(c.events);
+    EXPECT_EQ(pump_.take(source, 10), c.reached);
+    EXPECT_EQ(source.applied.size(), c.events.size());
+    EXPECT_EQ(source.left(), 0u);
     EXPECT_EQ(drain(), c.bytes);
   }
 }
 
 TEST_F(EventPumpTest, WaitsOnlyForTheFirstEvent) {
-  FakeWindow window({event(Kind::kRedraw), event(Kind::kRedraw)});
-  pump_.take(window, 10);
-  EXPECT_EQ(window.waits, (std::vector<int>{10, 0, 0}));
+  FakeSource source({event(Kind::kRedraw), event(Kind::kRedraw)});
+  pump_.take(source, 10);
+  EXPECT_EQ(source.waits, (std::vector<int>{10, 0, 0}));
 }
 
 TEST_F(EventPumpTest, BreakKeyLatchesTheBreak) {
-  FakeWindow window({keyDown(Key::kLetter, true, 'c')});
-  EXPECT_TRUE(pump_.take(window, 0));
+  FakeSource source({keyDown(Key::kLetter, true, 'c')});
+  EXPECT_TRUE(pump_.take(source, 0));
   EXPECT_TRUE(keyboard_.breakLatched());
   EXPECT_EQ(keyboard_.queued(), 0u);
 }
 
 TEST_F(EventPumpTest, StopsAfterEachButtonChangeSoTheProgramSeesIt) {
   // A click within one wait: press, a move of two pixels, release, then a key.
-  FakeWindow window({pointerAt(Kind::kButtonDown, 70, 60, pc::kLeftButton),
+  FakeSource source({pointerAt(Kind::kButtonDown, 70, 60, pc::kLeftButton),
                      pointerAt(Kind::kPointerMoved, 76, 60),
                      pointerAt(Kind::kButtonUp, 76, 60, pc::kLeftButton), keyDown(Key::kEscape)});
-  EXPECT_TRUE(pump_.take(window, 10));
-  EXPECT_EQ(window.left(), 3u);
+  EXPECT_TRUE(pump_.take(source, 10));
+  EXPECT_EQ(source.left(), 3u);
   pc::MouseState s = mouse_.state();
   EXPECT_EQ(s.buttons, pc::kLeftButton);
   EXPECT_EQ(s.x, 20);
   EXPECT_EQ(s.y, 20);
 
   // The move, a pixel a call with the button held.
-  EXPECT_TRUE(pump_.take(window, 10));
-  EXPECT_EQ(window.left(), 2u);
+  EXPECT_TRUE(pump_.take(source, 10));
+  EXPECT_EQ(source.left(), 2u);
   EXPECT_EQ(mouse_.state().x, 22);
-  EXPECT_TRUE(pump_.take(window, 10));
-  EXPECT_EQ(window.left(), 2u);
+  EXPECT_TRUE(pump_.take(source, 10));
+  EXPECT_EQ(source.left(), 2u);
   EXPECT_EQ(mouse_.state().x, 24);
   EXPECT_EQ(mouse_.state().buttons, pc::kLeftButton);
 
-  EXPECT_TRUE(pump_.take(window, 10));
-  EXPECT_EQ(window.left(), 1u);
+  EXPECT_TRUE(pump_.take(source, 10));
+  EXPECT_EQ(source.left(), 1u);
   s = mouse_.state();
   EXPECT_EQ(s.buttons, 0);
   EXPECT_EQ(s.x, 24);
   EXPECT_EQ(keyboard_.queued(), 0u);
 
-  EXPECT_TRUE(pump_.take(window, 10));
+  EXPECT_TRUE(pump_.take(source, 10));
   EXPECT_EQ(drain(), std::vector<uint8_t>{27});
   EXPECT_EQ(pump_.pointer(), (Pointer{true, 24, 20, 0}));
 }
 
-// The window point of picture pixel (column, row) in kPicture, a third into the pixel.
-WindowEvent atPixel(Kind kind, int column, int row, uint16_t button = 0) {
+// The point of picture pixel (column, row) in kPicture, a third into the pixel.
+InputEvent atPixel(Kind kind, int column, int row, uint16_t button = 0) {
   return pointerAt(kind, kPicture.x + 3 * column + 1, kPicture.y + 3 * row + 1, button);
+}
+InputEvent stateAtPixel(int column, int row, uint16_t buttons) {
+  return pointerState(kPicture.x + 3 * column + 1, kPicture.y + 3 * row + 1, buttons);
 }
 
 TEST_F(EventPumpTest, ADragGivesEveryPixelItCrossesOneACall) {
   constexpr uint16_t kLeft = pc::kLeftButton;
   struct Case {
     const char* name;
-    std::vector<WindowEvent> events;
+    std::vector<InputEvent> events;
     std::vector<Pointer> given;  // the mouse's state after each call
   } cases[] = {
       // In the glyph editor's enlarged view (cells of 8 x 8 pixels from pixel (20, 80)):
@@ -379,6 +405,11 @@ TEST_F(EventPumpTest, ADragGivesEveryPixelItCrossesOneACall) {
        {atPixel(Kind::kButtonDown, 24, 84, kLeft), atPixel(Kind::kPointerMoved, 120, 180),
         atPixel(Kind::kPointerMoved, 100, 180), atPixel(Kind::kPointerMoved, 60, 180),
         atPixel(Kind::kPointerMoved, 24, 180), atPixel(Kind::kButtonUp, 24, 180, kLeft)},
+       {}},
+      // The same, as the page tells it: the buttons held with each event.
+      {"fast, the buttons held told",
+       {stateAtPixel(24, 84, kLeft), stateAtPixel(120, 180, kLeft), stateAtPixel(100, 180, kLeft),
+        stateAtPixel(60, 180, kLeft), stateAtPixel(24, 180, kLeft), stateAtPixel(24, 180, 0)},
        {}},
       // Moves of a pixel each that come together are each seen.
       {"slow",
@@ -395,14 +426,15 @@ TEST_F(EventPumpTest, ADragGivesEveryPixelItCrossesOneACall) {
   for (int i = 1; i <= 96; ++i) cases[0].given.push_back({true, 48 + 2 * i, 84 + i, kLeft});
   for (int i = 1; i <= 96; ++i) cases[0].given.push_back({true, 240 - 2 * i, 180, kLeft});
   cases[0].given.push_back({true, 48, 180, 0});
+  cases[1].given = cases[0].given;
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EventPump pump(keyboard_, mouse_);
-    FakeWindow window(c.events);
+    FakeSource source(c.events);
     std::vector<Pointer> given;
-    while ((window.left() > 0 || pump.stepping()) && given.size() <= c.given.size()) {
-      EXPECT_TRUE(pump.take(window, 0));
+    while ((source.left() > 0 || pump.stepping()) && given.size() <= c.given.size()) {
+      EXPECT_TRUE(pump.take(source, 0));
       const pc::MouseState s = mouse_.state();
       given.push_back({true, s.x, s.y, s.buttons});
     }
@@ -411,45 +443,45 @@ TEST_F(EventPumpTest, ADragGivesEveryPixelItCrossesOneACall) {
 }
 
 TEST_F(EventPumpTest, EventsWaitUntilTheStrokeIsGiven) {
-  FakeWindow window({atPixel(Kind::kButtonDown, 24, 84, pc::kLeftButton),
+  FakeSource source({atPixel(Kind::kButtonDown, 24, 84, pc::kLeftButton),
                      atPixel(Kind::kPointerMoved, 34, 84), keyDown(Key::kPageDown),
                      atPixel(Kind::kPointerMoved, 44, 84)});
-  pump_.take(window, 0);  // the press
+  pump_.take(source, 0);  // the press
   for (int column = 25; column <= 34; ++column) {
     SCOPED_TRACE(column);
-    EXPECT_TRUE(pump_.take(window, 0));
+    EXPECT_TRUE(pump_.take(source, 0));
     EXPECT_EQ(mouse_.state().x, 2 * column);
-    EXPECT_EQ(window.left(), 2u);
+    EXPECT_EQ(source.left(), 2u);
     EXPECT_EQ(keyboard_.queued(), 0u);
   }
   EXPECT_FALSE(pump_.stepping());
   // The key, then the next move's first step.
-  EXPECT_TRUE(pump_.take(window, 0));
+  EXPECT_TRUE(pump_.take(source, 0));
   EXPECT_EQ(drain(), (std::vector<uint8_t>{0, 0x51}));
   EXPECT_EQ(mouse_.state().x, 70);
   EXPECT_TRUE(pump_.stepping());
 }
 
 TEST_F(EventPumpTest, PointerSurvivesTheDriversReset) {
-  FakeWindow window({pointerAt(Kind::kPointerMoved, 70, 60)});
-  pump_.take(window, 10);
+  FakeSource source({pointerAt(Kind::kPointerMoved, 70, 60)});
+  pump_.take(source, 10);
   mouse_.reset();
   // The host gives nothing again: the pointer has not moved.
-  FakeWindow same({pointerAt(Kind::kPointerMoved, 70, 60)});
+  FakeSource same({pointerAt(Kind::kPointerMoved, 70, 60)});
   EXPECT_FALSE(pump_.take(same, 10));
   EXPECT_EQ(mouse_.query().x, 20);
   EXPECT_EQ(mouse_.query().y, 20);
 }
 
 TEST_F(EventPumpTest, ClosingTheWindowEndsTheProgramWithZero) {
-  FakeWindow window({keyDown(Key::kEscape), event(Kind::kClose), keyDown(Key::kEnter)});
+  FakeSource source({keyDown(Key::kEscape), event(Kind::kClose), keyDown(Key::kEnter)});
   try {
-    pump_.take(window, 10);
+    pump_.take(source, 10);
     FAIL() << "the pump returned after a close";
   } catch (const pc::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
-  EXPECT_EQ(window.left(), 1u);
+  EXPECT_EQ(source.left(), 1u);
 }
 
 }  // namespace

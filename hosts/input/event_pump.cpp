@@ -1,4 +1,4 @@
-#include "hosts/sdl/window_events.h"
+#include "hosts/input/event_pump.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,7 @@ int scaled(int offset, int i, int n) {
   return (2 * num + (num < 0 ? -n : n)) / (2 * n);
 }
 
-void movePointer(EventEffect& effect, const WindowEvent& e, const Pointer& before,
+void movePointer(EventEffect& effect, const InputEvent& e, const Pointer& before,
                  uint16_t buttons) {
   const DriverPoint p = toDriver(e.picture, e.x, e.y);
   effect.systemCursor = !p.inside;
@@ -51,8 +51,8 @@ std::vector<Pointer> strokeSteps(const Pointer& from, int x, int y) {
   return steps;
 }
 
-EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer) {
-  using Kind = WindowEvent::Kind;
+EventEffect eventEffect(const InputEvent& event, const Pointer& pointer) {
+  using Kind = InputEvent::Kind;
   EventEffect effect;
   switch (event.kind) {
     case Kind::kClose:
@@ -79,13 +79,16 @@ EventEffect eventEffect(const WindowEvent& event, const Pointer& pointer) {
     case Kind::kButtonUp:
       movePointer(effect, event, pointer, static_cast<uint16_t>(pointer.buttons & ~event.button));
       break;
+    case Kind::kPointerState:
+      movePointer(effect, event, pointer, event.buttons);
+      break;
     case Kind::kOther:
       break;
   }
   return effect;
 }
 
-bool EventPump::take(EventWindow& window, int waitMs) {
+bool EventPump::take(EventSource& source, int waitMs) {
   // The rest of a stroke comes before any later event, a key included: a key that
   // changes the glyph must not see the stroke's last cells painted on the next one.
   if (!pending_.empty()) {
@@ -93,10 +96,10 @@ bool EventPump::take(EventWindow& window, int waitMs) {
     return true;
   }
   bool reached = false;
-  for (std::optional<WindowEvent> e = window.nextEvent(waitMs); e; e = window.nextEvent(0)) {
+  for (std::optional<InputEvent> e = source.nextEvent(waitMs); e; e = source.nextEvent(0)) {
     const EventEffect effect = eventEffect(*e, pointer_);
     if (effect.endProgram) throw pc::ProgramExit{0};
-    window.apply(effect);
+    source.apply(effect);
     reached = deliver(effect) || reached;
     if (effect.buttonsChanged || !pending_.empty() || (effect.pointer && pointer_.buttons != 0)) {
       break;
@@ -128,7 +131,7 @@ bool EventPump::deliver(const EventEffect& effect) {
       reached = true;
       break;
     default:
-      break;  // nothing, or one of the window's own keys
+      break;  // nothing, or one of the host's own keys
   }
   if (effect.pointer) {
     pending_.assign(effect.path.begin(), effect.path.end());
