@@ -1,6 +1,7 @@
 #include "tools/command.h"
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "inspect/store_diff.h"
@@ -24,8 +25,14 @@ int reportFailure(CommandContext& context, const io::Status& failure) {
   return exitStatusFor(failure);
 }
 
+std::string jsonText(const nlohmann::ordered_json& value) { return jsonText(value, -1); }
+
 std::string jsonText(const nlohmann::ordered_json& value, int indent) {
   return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int printWritten(CommandContext& context, const std::string& path) {
+  return printWritten(context, path, nlohmann::ordered_json::object());
 }
 
 int printWritten(CommandContext& context, const std::string& path,
@@ -41,6 +48,16 @@ int printWritten(CommandContext& context, const std::string& path,
   for (const auto& [key, value] : fields.items()) line[key] = value;
   context.out << jsonText(line) << "\n";
   return 0;
+}
+
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out) {
+  return writeRebuilt(context, target, loaded, out, "");
+}
+
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input) {
+  return writeRebuilt(context, target, loaded, out, input, nlohmann::ordered_json::object());
 }
 
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,

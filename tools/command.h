@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -59,14 +59,16 @@ int reportFailure(CommandContext& context, const io::Status& failure);
 void addJsonFlag(CLI::App& command, CommandContext& context);
 
 // `value` on one line, as JSON text: bytes that are not UTF-8 (a file name's) become
-// U+FFFD. `indent` as nlohmann's dump takes it (-1: all on one line).
-std::string jsonText(const nlohmann::ordered_json& value, int indent = -1);
+// U+FFFD. With `indent`, as nlohmann's dump takes it (-1: all on one line).
+std::string jsonText(const nlohmann::ordered_json& value);
+std::string jsonText(const nlohmann::ordered_json& value, int indent);
 
 // Reports a file that a command wrote: its name on a line; with --json instead one line
 // {"path": NAME, "bytes": ITS SIZE, and `fields`}. Returns the exit status: 0, or the
 // failure's when the size cannot be read.
+int printWritten(CommandContext& context, const std::string& path);
 int printWritten(CommandContext& context, const std::string& path,
-                 const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+                 const nlohmann::ordered_json& fields);
 
 // Writes the rebuilt file of `target` (loaded as `loaded`, its store changed by `import`
 // or `glyph`) to `out`, or to TARGET's *.new when `out` is empty, as the editor's F2
@@ -75,8 +77,12 @@ int printWritten(CommandContext& context, const std::string& path,
 // `diff` counts them). `input` is the file the change was read from, if any: the output
 // may not be it. Returns the exit status: 0, or a failure's.
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
-                 const std::string& out, const std::string& input = "",
-                 const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+                 const std::string& out);
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input);
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input,
+                 const nlohmann::ordered_json& fields);
 
 // A character code as the user gives it: decimal ("65") or hexadecimal ("0x41"); none
 // for anything else, a sign, or a value above 0xFFFF.

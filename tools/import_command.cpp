@@ -1,6 +1,7 @@
 #include "tools/import_command.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
