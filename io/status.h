@@ -23,6 +23,10 @@ inline constexpr int kShortWrite = 101;
 inline constexpr int kNotRegularFile = 102;
 // Exit status after a memory request that cannot be met.
 inline constexpr int kOutOfMemory = 203;
+// What the program and the tool say then: "Out of memory (error 203)".
+inline std::string outOfMemoryText() {
+  return "Out of memory (error " + std::to_string(kOutOfMemory) + ")";
+}
 
 class [[nodiscard]] Status {
  public:

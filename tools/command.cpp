@@ -20,8 +20,20 @@ int exitStatusFor(const io::Status& status) {
   return status.ok() ? 0 : 1;
 }
 
+std::ostream& toolLine(std::ostream& to) { return to << kProgram << ": "; }
+
+int usage(CommandContext& context, std::string_view message) {
+  toolLine(context.err) << message << "\n";
+  return kUsageError;
+}
+
+int reportOutOfMemory(std::ostream& to) {
+  toolLine(to) << io::outOfMemoryText() << "\n";
+  return io::kOutOfMemory;
+}
+
 int reportFailure(CommandContext& context, const io::Status& failure) {
-  context.err << "fontblock-tool: " << io::reportWithWords(failure) << "\n";
+  toolLine(context.err) << io::reportWithWords(failure) << "\n";
   return exitStatusFor(failure);
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "io/files.h"
 #include "io/status.h"
@@ -28,9 +29,23 @@ struct CommandContext {
   bool json = false;  // --json of a command that writes: its result line is JSON
 };
 
+// The program's name, as its usage and the lines it prints on standard error give it.
+inline constexpr std::string_view kProgram = "fontblock-tool";
+
 // The exit status of a command line the tool cannot take (a missing argument, an
 // unknown option or subcommand, a value out of range).
 inline constexpr int kUsageError = 2;
+
+// Begins a line of the tool's on `to` with "fontblock-tool: ". Returns `to`.
+std::ostream& toolLine(std::ostream& to);
+
+// Prints "fontblock-tool: MESSAGE" on context.err and returns kUsageError: for arguments
+// a command cannot take (a code that is no number, an option without the one it goes
+// with, a file named that cannot be read).
+int usage(CommandContext& context, std::string_view message);
+
+// Prints "fontblock-tool: Out of memory (error 203)" on `to` and returns io::kOutOfMemory.
+int reportOutOfMemory(std::ostream& to);
 
 // Parses `argv` with `app` (its subcommands declared), which runs the chosen command,
 // and returns the exit status: the command's; 0 after --help or --version (printed on

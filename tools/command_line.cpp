@@ -26,8 +26,6 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kProgram = "fontblock-tool";
-
 // The subcommand the parse reached last, the app itself when it chose none.
 CLI::App* deepestCommand(CLI::App& app) {
   CLI::App* at = &app;
@@ -75,15 +73,15 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& e) {
   for (char& c : what) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  const std::string command = path.empty() ? kProgram : std::string(kProgram) + " " + path;
-  return std::string(kProgram) + ": " + (path.empty() ? "" : path + ": ") + what + "; see " +
-         command + " --help";
+  const std::string program(kProgram);
+  const std::string command = path.empty() ? program : program + " " + path;
+  return program + ": " + (path.empty() ? "" : path + ": ") + what + "; see " + command + " --help";
 }
 
 }  // namespace
 
 int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv) {
-  app.name(kProgram);
+  app.name(std::string(kProgram));
   app.set_version_flag("--version", std::string(kProgram) + " " + FONTBLOCK_VERSION);
   try {
     app.parse(argc, argv);
@@ -95,8 +93,7 @@ int runTool(CLI::App& app, CommandContext& context, int argc, const char* const*
     context.err << usageMessage(app, e) << "\n";
     return kUsageError;
   } catch (const std::bad_alloc&) {
-    context.err << "fontblock-tool: Out of memory (error " << io::kOutOfMemory << ")\n";
-    return io::kOutOfMemory;
+    return reportOutOfMemory(context.err);
   }
 }
 

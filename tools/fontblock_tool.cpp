@@ -8,6 +8,7 @@
 #include "io/files.h"
 #include "io/signals.h"
 #include "io/status.h"
+#include "pc/program_exit.h"
 #include "tools/command.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 int runCommands(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP end every command as Ctrl+Break ends the editor: status
   // 255, with no temporary file of a rebuild or dump left behind.
-  io::endOnInterruptSignals();
+  io::endOnInterruptSignals(pc::kBreakExitStatus);
   io::PosixFileSystem files;
   tools::CommandContext context{files, std::cout, std::cerr};
   return tools::runCommandLine(context, argc, argv);
@@ -27,11 +28,10 @@ int main(int argc, char** argv) {
   try {
     return runCommands(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::cerr << "fontblock-tool: Out of memory (error " << io::kOutOfMemory << ")\n";
-    return io::kOutOfMemory;
+    return tools::reportOutOfMemory(std::cerr);
   } catch (const std::exception& e) {
     // Whatever a command did not handle ends it with one line instead of an abort.
-    std::cerr << "fontblock-tool: " << e.what() << "\n";
+    tools::toolLine(std::cerr) << e.what() << "\n";
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/command.h"
@@ -11,6 +12,9 @@
 namespace tools {
 
 enum class GlyphAction { kAdd, kRemove, kRecode, kTransform, kCopy, kRestore };
+
+// What a CODE that is no code reads as (usage).
+inline constexpr std::string_view kCodeUsage = "a code is a number from 0 to 65535 (65 or 0x41)";
 
 struct GlyphOptions {
   std::string target;

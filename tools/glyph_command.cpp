@@ -23,10 +23,7 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
   auto code = parseCode(options.code);
   auto newCode = options.action == GlyphAction::kRecode ? parseCode(options.newCode)
                                                         : std::optional<uint16_t>(0);
-  if (!code || !newCode) {
-    context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
-    return 2;
-  }
+  if (!code || !newCode) return usage(context, kCodeUsage);
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   fontstore::Font& font = loaded->fonts[static_cast<size_t>(options.font)];

@@ -55,10 +55,9 @@ Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
 int runCopy(CommandContext& context, const GlyphOptions& options) {
   auto range = parseCodes(options.code);
   if (!range) {
-    context.err << "fontblock-tool: copy takes a code (65 or 0x41), a range FIRST-LAST "
-                   "(0x41-0x5A) or all, not "
-                << options.code << "\n";
-    return 2;
+    return usage(context,
+                 "copy takes a code (65 or 0x41), a range FIRST-LAST (0x41-0x5A) or all, not " +
+                     options.code);
   }
   Loaded l = loadBoth(context, options);
   if (!l.target) return l.status;
@@ -83,10 +82,7 @@ int runCopy(CommandContext& context, const GlyphOptions& options) {
 
 int runRestore(CommandContext& context, const GlyphOptions& options) {
   auto code = parseCode(options.code);
-  if (!code) {
-    context.err << "fontblock-tool: a code is a number from 0 to 65535 (65 or 0x41)\n";
-    return 2;
-  }
+  if (!code) return usage(context, kCodeUsage);
   Loaded l = loadBoth(context, options);
   if (!l.target) return l.status;
   const auto font = static_cast<size_t>(options.font);

@@ -58,18 +58,13 @@ int runTransform(CommandContext& context, const GlyphOptions& options) {
   if (options.code != "all") {
     code = parseCode(options.code);
     if (!code) {
-      context.err << "fontblock-tool: transform takes a code from 0 to 65535 (65 or 0x41) or "
-                     "all, not "
-                  << options.code << "\n";
-      return 2;
+      return usage(context, "transform takes a code from 0 to 65535 (65 or 0x41) or all, not " +
+                                options.code);
     }
   }
   std::string error;
   auto ops = parseOps(options.opWords, error);
-  if (!ops) {
-    context.err << "fontblock-tool: " << error << "\n";
-    return 2;
-  }
+  if (!ops) return usage(context, error);
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto report = edit::transformGlyphs(loaded->fonts[static_cast<size_t>(options.font)], code, *ops);

@@ -45,25 +45,15 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }  // namespace
 
 int runImport(CommandContext& context, const ImportOptions& options) {
-  if (!options.codes.empty() && options.format != "auto" && options.format != "psf") {
-    context.err << "fontblock-tool: --codes goes with --format psf\n";
-    return 2;
-  }
-  if (options.cropTop && !options.fit) {
-    context.err << "fontblock-tool: --crop-top goes with --fit\n";
-    return 2;
-  }
+  if (!options.codes.empty() && options.format != "auto" && options.format != "psf")
+    return usage(context, "--codes goes with --format psf");
+  if (options.cropTop && !options.fit) return usage(context, "--crop-top goes with --fit");
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
-  if (!text) {
-    context.err << "fontblock-tool: cannot read " << options.fontFile << "\n";
-    return 2;
-  }
-  if ((options.face || options.sizePixels) && !hasFaces(*text, options.fontFile, options.format)) {
-    context.err << "fontblock-tool: --face and --size go with FON and FNT files only\n";
-    return 2;
-  }
+  if (!text) return usage(context, "cannot read " + options.fontFile);
+  if ((options.face || options.sizePixels) && !hasFaces(*text, options.fontFile, options.format))
+    return usage(context, "--face and --size go with FON and FNT files only");
   convert::ImportRequest request;
   if (options.format != "auto") request.format = fontfile::formatNamed(options.format);
   request.fit = options.fit;
