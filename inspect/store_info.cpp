@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "inspect/glyph_json.h"
 #include "io/printable.h"
 
 namespace inspect {
@@ -112,14 +113,8 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
     const int count =
         font.glyphCount <= fontstore::kMaxGlyphs ? font.glyphCount : fontstore::kMaxGlyphs;
     for (int i = 0; i < count; ++i) {
-      const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(i)];
-      nlohmann::ordered_json jg;
-      jg["code"] = g.code;
-      if (withRowOffsets) jg["rowOffset"] = g.rowOffset;
-      jg["width"] = g.width;
-      jg["heightCode"] = g.heightCode;
-      jg["rows"] = std::vector<uint16_t>(g.rows, g.rows + fontstore::kGlyphRows);
-      jf["glyphs"].push_back(std::move(jg));
+      jf["glyphs"].push_back(glyphJson(font.glyphs[static_cast<size_t>(i)],
+                                       {.rowOffset = withRowOffsets, .rows = true}));
     }
     j["fonts"].push_back(std::move(jf));
   }
