@@ -1,7 +1,8 @@
 // What every `fontblock-tool` subcommand works with: the file system, the two output
-// streams and the exit status the command ends with. Each subcommand has a registration
-// function (tools/*_command.h) that declares its options on the app and sets a callback
-// that runs the command and stores its status here; main and the tests share them.
+// streams and the exit status the command ends with, and what its run function
+// (tools/*_command.h) shares with the others: the lines it prints on failure, the report
+// of a file written, the rebuilt file, a code as typed. The command line that calls the
+// run functions is tools/command_line.h.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,6 @@
 #include "io/files.h"
 #include "io/status.h"
 #include "storefile/open_store.h"
-
-namespace CLI {
-class App;
-}
 
 namespace tools {
 
@@ -47,19 +44,6 @@ int usage(CommandContext& context, std::string_view message);
 // Prints "fontblock-tool: Out of memory (error 203)" on `to` and returns io::kOutOfMemory.
 int reportOutOfMemory(std::ostream& to);
 
-// Parses `argv` with `app` (its subcommands declared), which runs the chosen command,
-// and returns the exit status: the command's; 0 after --help or --version (printed on
-// context.out; the usage names the program "fontblock-tool", whatever argv[0] is);
-// kUsageError for a command line it cannot take, with one line on context.err:
-// "fontblock-tool: [SUBCOMMAND: ]WHAT IS WRONG; see fontblock-tool [SUBCOMMAND] --help"
-// (an unknown or missing subcommand is named, and the subcommands there are listed); or
-// io::kOutOfMemory with "fontblock-tool: Out of memory (error 203)" on context.err when a
-// memory request could not be met.
-int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv);
-
-// Declares every subcommand of fontblock-tool on an app of its own and runs runTool.
-int runCommandLine(CommandContext& context, int argc, const char* const* argv);
-
 // The exit status for a failed Status: a file error's code when it is below 126, else 1
 // (a shell gives 126 and up meanings of its own: not executable, not found, a signal);
 // 1 for a refusal.
@@ -68,10 +52,6 @@ int exitStatusFor(const io::Status& status);
 // Prints "fontblock-tool: " and the report of `failure` on context.err, a file error's
 // code in words (io::reportWithWords). Returns exitStatusFor(failure).
 int reportFailure(CommandContext& context, const io::Status& failure);
-
-// Declares --json on `command`, a subcommand that writes files: its result lines are then
-// JSON (printWritten).
-void addJsonFlag(CLI::App& command, CommandContext& context);
 
 // `value` on one line, as JSON text: bytes that are not UTF-8 (a file name's) become
 // U+FFFD. With `indent`, as nlohmann's dump takes it (-1: all on one line).

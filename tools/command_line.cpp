@@ -2,6 +2,8 @@
 // every subcommand, the parse and what a command line it cannot take reads as. Each
 // subcommand's work is its run function (tools/*_command.h), which knows nothing of
 // CLI11; keeping the library's headers out of those files keeps their builds light.
+#include "tools/command_line.h"
+
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <new>

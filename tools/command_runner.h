@@ -8,10 +8,7 @@
 
 #include "io/files.h"
 #include "tools/command.h"
-
-namespace CLI {
-class App;
-}
+#include "tools/command_line.h"
 
 namespace tools::testing {
 

@@ -1,6 +1,6 @@
 // fontblock-tool: the editor's companion command line. It reads a target file the way
 // the editor does and writes exactly the files the editor would write. Each subcommand
-// is run by its own tools/*_command.h; tools/command_line.cpp declares them all.
+// is run by its own tools/*_command.h; tools/command_line.h declares them all.
 #include <exception>
 #include <iostream>
 #include <new>
@@ -9,7 +9,7 @@
 #include "io/signals.h"
 #include "io/status.h"
 #include "pc/program_exit.h"
-#include "tools/command.h"
+#include "tools/command_line.h"
 
 namespace {
 
