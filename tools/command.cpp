@@ -13,6 +13,33 @@ namespace {
 
 constexpr int kFirstShellStatus = 126;
 
+// The words of `failure`'s remedy, as the option that it is.
+std::string remedyText(const io::Status& failure) {
+  const std::string& words = failure.remedyWords();
+  auto option = [&words](const char* name) {
+    return std::string(" (") + name + (words.empty() ? "" : " " + words) + ")";
+  };
+  switch (failure.remedy()) {
+    case io::Remedy::kNone:
+      return "";
+    case io::Remedy::kFit:
+      return option("--fit");
+    case io::Remedy::kIndexCodes:
+      return option("--codes index");
+    case io::Remedy::kOneWidth:
+      return option("--width W");
+    case io::Remedy::kCropTop:
+      return option("--crop-top");
+    case io::Remedy::kFace:
+      return "; choose with --face N";
+    case io::Remedy::kFaceOrSize:
+      return "; choose one with --face N or --size PX";
+    case io::Remedy::kSheetExport:
+      return " written by export --format sheet";
+  }
+  return "";
+}
+
 }  // namespace
 
 int exitStatusFor(const io::Status& status) {
@@ -32,8 +59,12 @@ int reportOutOfMemory(std::ostream& to) {
   return io::kOutOfMemory;
 }
 
+std::string failureText(const io::Status& failure) {
+  return io::reportWithWords(failure) + remedyText(failure);
+}
+
 int reportFailure(CommandContext& context, const io::Status& failure) {
-  toolLine(context.err) << io::reportWithWords(failure) << "\n";
+  toolLine(context.err) << failureText(failure) << "\n";
   return exitStatusFor(failure);
 }
 

@@ -49,8 +49,15 @@ int reportOutOfMemory(std::ostream& to);
 // 1 for a refusal.
 int exitStatusFor(const io::Status& status);
 
-// Prints "fontblock-tool: " and the report of `failure` on context.err, a file error's
-// code in words (io::reportWithWords). Returns exitStatusFor(failure).
+// The report of `failure` as the tool gives it: a file error's code in words
+// (io::reportWithWords), a refusal's message with the option its remedy is: " (--fit
+// WORDS)", " (--codes index WORDS)", " (--width W WORDS)", " (--crop-top[ WORDS])", ";
+// choose with --face N", "; choose one with --face N or --size PX", " written by export
+// --format sheet".
+std::string failureText(const io::Status& failure);
+
+// Prints "fontblock-tool: " and failureText(failure) on context.err. Returns
+// exitStatusFor(failure).
 int reportFailure(CommandContext& context, const io::Status& failure);
 
 // `value` on one line, as JSON text: bytes that are not UTF-8 (a file name's) become
