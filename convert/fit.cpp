@@ -121,10 +121,10 @@ class Fitter {
   }
 
  private:
-  // `fitHint` says what --fit would do instead, when it would help.
-  Status refuse(const std::string& what, const char* fitHint) const {
-    return Status::refused(fileName_ + ": " + what +
-                           (*fitHint ? std::string(" (--fit ") + fitHint + ")" : ""));
+  // `fitWould` says what fitting would do instead, when it would help (a Remedy::kFit).
+  Status refuse(const std::string& what, const char* fitWould) const {
+    Status s = Status::refused(fileName_ + ": " + what);
+    return *fitWould ? s.withRemedy(io::Remedy::kFit, fitWould) : s;
   }
 
   Status frame();
@@ -145,7 +145,7 @@ class Fitter {
 };
 
 Status Fitter::frame() {
-  if (cropTop_ && !fit_) return refuse("--crop-top goes with --fit", "");
+  if (cropTop_ && !fit_) return refuse("rows to cut from the top go with fitting", "");
   int descent = 0;
   if (font_.fontAscent && font_.fontDescent) {
     ascent_ = *font_.fontAscent;
@@ -173,13 +173,14 @@ Status Fitter::frame() {
       "font height " + std::to_string(given) + " made " + std::to_string(cellHeight_) + " by ";
   if (cropTop_) {
     if (given <= cellHeight_) {
-      return refuse("--crop-top: the font is " + rows(given) + " tall; it has no rows to cut", "");
+      return refuse("the font is " + rows(given) + " tall; it has no rows to cut", "")
+          .withRemedy(io::Remedy::kCropTop);
     }
     if (*cropTop_ < 0 || *cropTop_ > given - cellHeight_) {
-      return refuse("--crop-top " + std::to_string(*cropTop_) + ": the font is " + rows(given) +
-                        " tall, so 0 to " + std::to_string(given - cellHeight_) +
-                        " rows can be cut from its top",
-                    "");
+      return refuse("the font is " + rows(given) + " tall, so 0 to " +
+                        std::to_string(given - cellHeight_) + " rows can be cut from its top",
+                    "")
+          .withRemedy(io::Remedy::kCropTop, std::to_string(*cropTop_));
     }
   }
   if (given > cellHeight_) {
@@ -191,7 +192,7 @@ Status Fitter::frame() {
          : bottom == 0
              ? rows(cut_) + " at the top"
              : rows(cut_) + " at the top and " + std::to_string(bottom) + " at the bottom") +
-        (cropTop_ ? " (--crop-top)" : ", the cut that keeps the most set pixels"));
+        (cropTop_ ? ", the cut asked for" : ", the cut that keeps the most set pixels"));
   } else if (given < cellHeight_) {
     frameChanges_.push_back(change + "adding blank rows at the bottom");
   }

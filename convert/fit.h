@@ -40,7 +40,9 @@ struct FitOptions {
 //   it), then cropped or padded to 2..13; pixels still outside the cell are dropped;
 // - glyphs without a usable code or with a repeated code are left out, and only the
 //   800 lowest codes are kept.
-// Refuses a `cropTop` below 0 or above the rows to cut, or for a font that is not cut.
+// What `fit` would change is refused with io::Remedy::kFit, its words what it would do.
+// Refuses a `cropTop` below 0 or above the rows to cut, or for a font that is not cut
+// (io::Remedy::kCropTop, with the rows given when there are rows to cut).
 // A glyph's height code is its own (RasterGlyph::heightCode) when that gives a height no
 // taller than the font (the glyph is then that many rows of its cell), else the font's
 // _FONTBLOCK_HEIGHT_CODE (or the older FONTBLOCK_HEIGHT_CODE) when that gives the

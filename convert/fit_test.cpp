@@ -167,6 +167,9 @@ TEST(BdfImport, RefusesWhatDoesNotFitAndFitChangesIt) {
     EXPECT_NE(strict.status().text().find(c.refusal), std::string::npos)
         << c.name << ": " << strict.status().text();
     EXPECT_EQ(strict.status().text().rfind("f.bdf: ", 0), 0u) << c.name;
+    // What fitting takes is refused pointing to it, with what it would do.
+    EXPECT_EQ(strict.status().remedy(), c.change ? io::Remedy::kFit : io::Remedy::kNone) << c.name;
+    EXPECT_EQ(strict.status().remedyWords().empty(), !c.change) << c.name;
 
     auto fitted = import(c.text, true);
     if (!c.change) {
@@ -202,7 +205,7 @@ TEST(BdfImport, FitKeepsTheTopOfACutFontAndTheFirstOfARepeatedCode) {
 
 TEST(BdfImport, FitCutsATallFontWhereItsInkLeastLies) {
   // Two glyphs of a 16-row font, cut to 13: by default the cut keeps the most set pixels
-  // of both together, the lowest cut at the top on a tie; --crop-top says it outright.
+  // of both together, the lowest cut at the top on a tie; cropTop says it outright.
   struct Case {
     const char* name;
     std::string a, b;  // the two glyphs' columns, 16 rows
@@ -218,10 +221,10 @@ TEST(BdfImport, FitCutsATallFontWhereItsInkLeastLies) {
        "cutting 1 row at the top and 2 at the bottom"},
       {"a tie keeps the top", "#..............#", "................", std::nullopt, "#............",
        "cutting 3 rows at the bottom"},
-      {"--crop-top", "#..#............", "................", 2, ".#...........",
-       "cutting 2 rows at the top and 1 at the bottom (--crop-top)"},
-      {"--crop-top 0", "...............#", "................", 0, ".............",
-       "cutting 3 rows at the bottom (--crop-top)"},
+      {"cropTop", "#..#............", "................", 2, ".#...........",
+       "cutting 2 rows at the top and 1 at the bottom, the cut asked for"},
+      {"cropTop 0", "...............#", "................", 0, ".............",
+       "cutting 3 rows at the bottom, the cut asked for"},
   };
   for (const Case& c : cases) {
     const std::string text =
@@ -243,23 +246,36 @@ TEST(BdfImport, RefusesACropTopThatDoesNotApply) {
     std::string text;
     FitOptions options;
     const char* refusal;
+    io::Remedy remedy;
+    const char* remedyWords;  // the rows given, when the font has rows to cut
   } cases[] = {
-      {"without --fit", tall, {false, 1}, "f.bdf: --crop-top goes with --fit"},
+      {"without fit",
+       tall,
+       {false, 1},
+       "f.bdf: rows to cut from the top go with fitting",
+       io::Remedy::kNone,
+       ""},
       {"more rows than the cut",
        tall,
        {true, 4},
-       "--crop-top 4: the font is 16 rows tall, so 0 to 3 rows can be cut from its top"},
-      {"below 0", tall, {true, -1}, "--crop-top -1: the font is 16 rows tall"},
+       "f.bdf: the font is 16 rows tall, so 0 to 3 rows can be cut from its top",
+       io::Remedy::kCropTop,
+       "4"},
+      {"below 0", tall, {true, -1}, "f.bdf: the font is 16 rows tall", io::Remedy::kCropTop, "-1"},
       {"a font that is not cut",
        bdf(8, 0, {{1, 4, "1 1 0 0", {"80"}}}),
        {true, 0},
-       "--crop-top: the font is 8 rows tall; it has no rows to cut"},
+       "f.bdf: the font is 8 rows tall; it has no rows to cut",
+       io::Remedy::kCropTop,
+       ""},
   };
   for (const Case& c : cases) {
     auto got = import(c.text, c.options);
     ASSERT_TRUE(got.status().isRefused()) << c.name;
     EXPECT_NE(got.status().text().find(c.refusal), std::string::npos)
         << c.name << ": " << got.status().text();
+    EXPECT_EQ(got.status().remedy(), c.remedy) << c.name;
+    EXPECT_EQ(got.status().remedyWords(), c.remedyWords) << c.name;
   }
 }
 

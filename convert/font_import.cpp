@@ -22,12 +22,13 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
       request.format ? *request.format
                      : fontfile::detectFontFormat(bytes).value_or(fontfile::FontFormat::kBdf));
   if (request.codes && !format.takesCodes) {
-    return io::Status::refused(fileName + ": --codes goes with PSF files; this one is read as " +
-                               std::string(format.name));
+    const std::string name(format.name);
+    return io::Status::refused(fileName + ": a choice of codes goes with PSF files; this one " +
+                               "is read as " + name);
   }
   if ((request.face || request.sizePixels) && !format.takesFaces) {
     return io::Status::refused(fileName + ": a " + std::string(format.name) +
-                               " file has no faces to choose with --face or --size");
+                               " file has no faces to choose from");
   }
   const fontfile::ReadOptions options{request.codes, request.face, request.sizePixels, request.fit};
   auto read = format.read(bytes, fileName, options);

@@ -53,7 +53,8 @@ io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange rang
                                std::to_string(rows) + " rows high (heightCode " +
                                std::to_string(g.heightCode) + "), taller than the font's " +
                                std::to_string(height) + " rows";
-      if (!fit) return Status::refused(what + " (--fit would crop it at the bottom)");
+      if (!fit)
+        return Status::refused(what).withRemedy(io::Remedy::kFit, "would crop it at the bottom");
       report.changes.push_back(fontstore::codeText(g.code) + ": " + std::to_string(rows) +
                                " rows (heightCode " + std::to_string(g.heightCode) +
                                ") made the font's " + std::to_string(height) + " (heightCode " +

@@ -29,8 +29,8 @@ struct CopyReport {
 // edit/glyph_edit.h's addGlyph would put it. Refuses, leaving `font` as it was:
 // a range in which `source` has no glyph; a glyph taller than `font`'s height (its
 // tallest glyph's; a font without glyphs takes any), unless `fit`, which gives it the
-// height code of the font's height (as import does) and drops the rows below; and more
-// than 800 glyphs. Messages name the glyph.
+// height code of the font's height (as import does) and drops the rows below (refused
+// with io::Remedy::kFit); and more than 800 glyphs. Messages name the glyph.
 // Requires: glyph arrays allocated.
 io::Result<CopyReport> copyGlyphs(fontstore::Font& font, const fontstore::Font& source,
                                   CodeRange range, bool fit);

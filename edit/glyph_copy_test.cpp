@@ -78,6 +78,8 @@ TEST(GlyphCopy, RefusesTallerGlyphsUnlessFit) {
   ASSERT_FALSE(refused.ok());
   EXPECT_NE(refused.status().report().find("Glyph 0x0041 is 13 rows high"), std::string::npos)
       << refused.status().report();
+  EXPECT_EQ(refused.status().remedy(), io::Remedy::kFit);
+  EXPECT_EQ(refused.status().remedyWords(), "would crop it at the bottom");
   EXPECT_EQ(glyphs(f), glyphs(before));
   EXPECT_EQ(f.glyphs[0].heightCode, 6);
 

@@ -280,11 +280,14 @@ Result<RasterFont> parseFon(std::string_view bytes, const std::string& fileName,
     if (chosen(choice, static_cast<int>(i), *info)) matching.push_back(i);
   }
   if (matching.size() != 1) {
-    const std::string why = matching.empty() && (choice.face || choice.sizePixels) ? "no such face"
-                            : choice.sizePixels
-                                ? "several faces have that size; choose with --face N"
-                                : "several faces; choose one with --face N or --size PX";
-    return Status::refused(fileName + ": " + why + " (" + list + ")");
+    if (matching.empty() && (choice.face || choice.sizePixels))
+      return Status::refused(fileName + ": no such face (" + list + ")");
+    if (choice.sizePixels) {
+      return Status::refused(fileName + ": several faces have that size (" + list + ")")
+          .withRemedy(io::Remedy::kFace);
+    }
+    return Status::refused(fileName + ": several faces (" + list + ")")
+        .withRemedy(io::Remedy::kFaceOrSize);
   }
   const size_t k = matching[0];
   return readFnt((*fonts)[k], fileName + " face " + std::to_string(k), faces[k]);

@@ -41,10 +41,9 @@ io::Result<RasterFont> parseFnt(std::string_view bytes, const std::string& fileN
 
 // Reads the chosen face of a FON file. Refuses as parseFnt does, and: a file that is no
 // NE or PE executable, a resource table outside the file (fontfile/pe_resources.h
-// for PE), no
-// RT_FONT resource, and a choice that names no face, or several (with neither --face
-// nor --size and more than one face, or a size that several faces have), listing the
-// file's faces: number, height, name, character set.
+// for PE), no RT_FONT resource, and a choice that names no face, or several (no choice
+// and more than one face, io::Remedy::kFaceOrSize; a size that several faces have,
+// io::Remedy::kFace), listing the file's faces: number, height, name, character set.
 io::Result<RasterFont> parseFon(std::string_view bytes, const std::string& fileName,
                                 const FaceChoice& choice);
 

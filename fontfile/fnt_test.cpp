@@ -196,17 +196,16 @@ TEST(FonRead, ChoosesAFaceByNumberOrSize) {
     FaceChoice choice;
     std::string nameRead;  // empty: refused with `words`
     std::string words;
+    io::Remedy remedy = io::Remedy::kNone;  // what the refusal points to
   } cases[] = {
       {"by number", {1, std::nullopt}, "Tall", ""},
       {"by size", {std::nullopt, 3}, "Test", ""},
-      {"neither, of several",
-       {},
-       "",
-       "several faces; choose one with --face N or --size PX " + listing},
+      {"neither, of several", {}, "", "several faces " + listing, io::Remedy::kFaceOrSize},
       {"a size several have",
        {std::nullopt, 5},
        "",
-       "several faces have that size; choose with --face N"},
+       "several faces have that size (0: 3 px",
+       io::Remedy::kFace},
       {"a size none has", {std::nullopt, 9}, "", "no such face " + listing},
       {"a number past the last", {3, std::nullopt}, "", "no such face"},
   };
@@ -220,6 +219,7 @@ TEST(FonRead, ChoosesAFaceByNumberOrSize) {
     ASSERT_FALSE(font.ok()) << c.name;
     EXPECT_NE(font.status().report().find("t.fon: " + c.words), std::string::npos)
         << c.name << ": " << font.status().report();
+    EXPECT_EQ(font.status().remedy(), c.remedy) << c.name;
   }
   // A PE file's faces are chosen alike.
   auto pe = parseFon(writePe({writeFnt(small), writeFnt(tall)}), "t.fon", {1, std::nullopt});

@@ -101,11 +101,12 @@ io::Status writeSheetPng(io::File& file, const fontstore::Font& font);
 // with the code, width and height code of its cell in the layout chunk. A pixel of a
 // cell is ink when it is opaque and dark (luma below half), so a sheet repainted in
 // other shades or rewritten as grey or a palette reads the same. Refuses: what is not a
-// PNG, a picture without a layout chunk or with one that is malformed or does not match
-// the picture's size; ink outside a glyph's width or height, naming the glyph (with
-// `fit` the glyph is widened, up to its cell's width, or made taller, to 8 or 13 rows,
-// to hold it); a pixel outside the cells that differs from the sheet as written, naming
-// where (with `fit` such pixels are ignored, in one line).
+// PNG, a picture without a layout chunk (io::Remedy::kSheetExport) or with one that is
+// malformed or does not match the picture's size; ink outside a glyph's width or height,
+// naming the glyph (with `fit` the glyph is widened, up to its cell's width, or made
+// taller, to 8 or 13 rows, to hold it); a pixel outside the cells that differs from the
+// sheet as written, naming where (with `fit` such pixels are ignored, in one line). What
+// `fit` would take is refused with io::Remedy::kFit.
 io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fileName, bool fit);
 
 }  // namespace fontfile

@@ -158,8 +158,8 @@ io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
       if (!fit) {
         return io::Status::refused(fileName + ": " + name + " has ink at " +
                                    pixelText(o.firstRight.first, o.firstRight.second) +
-                                   ", right of its width " + std::to_string(g.width) +
-                                   " (--fit widens it)");
+                                   ", right of its width " + std::to_string(g.width))
+            .withRemedy(io::Remedy::kFit, "widens it");
       }
       changes.push_back(name + ": widened from " + std::to_string(g.width) + " to " +
                         std::to_string(o.maxColumn + 1) + " to hold its ink");
@@ -170,7 +170,8 @@ io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
         return io::Status::refused(fileName + ": " + name + " has ink at " +
                                    pixelText(o.firstBelow.first, o.firstBelow.second) +
                                    ", below its " + std::to_string(fontstore::glyphHeight(g)) +
-                                   " rows (--fit makes it taller)");
+                                   " rows")
+            .withRemedy(io::Remedy::kFit, "makes it taller");
       }
       int height = fontstore::kGlyphRows;
       for (int h : fontstore::kGlyphHeights)
@@ -191,7 +192,8 @@ io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fi
   const std::string* chunk = picture->text(kSheetKeyword);
   if (!chunk) {
     return io::Status::refused(fileName + ": no \"" + std::string(kSheetKeyword) +
-                               "\" chunk: not a sheet written by export --format sheet");
+                               "\" chunk: not a sheet")
+        .withRemedy(io::Remedy::kSheetExport);
   }
   auto layout = parseLayout(*chunk, fileName);
   if (!layout.ok()) return layout.status();
@@ -210,8 +212,8 @@ io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fi
     if (!fit) {
       return io::Status::refused(fileName + ": the pixel at " + where + " was changed (" +
                                  std::to_string(scan.changed) +
-                                 " outside the cells in all); only cells hold glyphs "
-                                 "(--fit ignores them)");
+                                 " outside the cells in all); only cells hold glyphs")
+          .withRemedy(io::Remedy::kFit, "ignores them");
     }
     result.changes.push_back(std::to_string(scan.changed) +
                              " changed pixels outside the cells ignored, the first at " + where);

@@ -170,22 +170,26 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
     const char* name;
     Edit edit;
     bool fit;
-    std::string words;   // in the refusal, or in the fit's report
-    int glyph = -1;      // fitted: this glyph's
-    int width = 0;       // width
-    int heightCode = 0;  // and height code then
+    std::string words;                      // in the refusal, or in the fit's report
+    int glyph = -1;                         // fitted: this glyph's
+    int width = 0;                          // width
+    int heightCode = 0;                     // and height code then
+    io::Remedy remedy = io::Remedy::kNone;  // refused: what the refusal points to
+    std::string remedyWords = "";
   };
   const std::vector<Case> cases = {
       {"ink right of the width", [&](auto& p) { paint(p, narrow.x + 6, narrow.y + 2, kSheetInk); },
        false,
        "s.png: glyph 0x006A has ink at (" + std::to_string(narrow.x + 6) + ", " +
-           std::to_string(narrow.y + 2) + "), right of its width 4 (--fit widens it)"},
+           std::to_string(narrow.y + 2) + "), right of its width 4",
+       -1, 0, 0, io::Remedy::kFit, "widens it"},
       {"ink right of the width, fit",
        [&](auto& p) { paint(p, narrow.x + 6, narrow.y + 2, kSheetInk); }, true,
        "glyph 0x006A: widened from 4 to 7 to hold its ink", 2, 7, 6},
       {"ink below the height", [&](auto& p) { paint(p, last.x, last.y + 7, kSheetInk); }, false,
        "glyph 0x0041 has ink at (" + std::to_string(last.x) + ", " + std::to_string(last.y + 7) +
-           "), below its 6 rows (--fit makes it taller)"},
+           "), below its 6 rows",
+       -1, 0, 0, io::Remedy::kFit, "makes it taller"},
       // 13 rows: the sheet's 13-row glyphs have 169 and 170 alike, the lower wins.
       {"ink below the height, fit", [&](auto& p) { paint(p, last.x, last.y + 8, kSheetInk); }, true,
        "glyph 0x0041: made 13 rows tall (height code 169) to hold its ink", 19, 9, 169},
@@ -195,18 +199,22 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
       {"a separator painted", [&](auto& p) { paint(p, narrow.x - 1, narrow.y + 3, kSheetInk); },
        false,
        "the pixel at (" + std::to_string(narrow.x - 1) + ", " + std::to_string(narrow.y + 3) +
-           ") on a separator beside glyph 0x006A was changed (1 outside the cells in all)"},
+           ") on a separator beside glyph 0x006A was changed (1 outside the cells in all); only "
+           "cells hold glyphs",
+       -1, 0, 0, io::Remedy::kFit, "ignores them"},
       {"a separator painted, fit",
        [&](auto& p) { paint(p, narrow.x - 1, narrow.y + 3, kSheetInk); }, true,
        "1 changed pixels outside the cells ignored, the first at (" + std::to_string(narrow.x - 1) +
            ", " + std::to_string(narrow.y + 3) + ") on a separator beside glyph 0x006A"},
       {"the legend painted", [&](auto& p) { paint(p, narrow.x + 1, narrow.y - 10, kSheetPaper); },
-       false, "in the legend above glyph 0x006A was changed"},
+       false, "in the legend above glyph 0x006A was changed", -1, 0, 0, io::Remedy::kFit,
+       "ignores them"},
       {"an unused place painted",
        [&](auto& p) { paint(p, p.width - 3, p.height - 3, kSheetPaper); }, false,
-       "in the unused place after the last glyph was changed"},
+       "in the unused place after the last glyph was changed", -1, 0, 0, io::Remedy::kFit,
+       "ignores them"},
       {"no layout chunk", [](auto& p) { p.texts[0].keyword = "Comment"; }, false,
-       "s.png: no \"fontblock-sheet\" chunk"},
+       "s.png: no \"fontblock-sheet\" chunk: not a sheet", -1, 0, 0, io::Remedy::kSheetExport},
       {"picture cut", [](auto& p) { p.height -= 1; }, false,
        "the picture is " + std::to_string(layout.width()) + " x " +
            std::to_string(layout.height() - 1) + " pixels, its layout chunk says " +
@@ -240,6 +248,8 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
       ASSERT_FALSE(read.ok()) << c.name;
       EXPECT_NE(read.status().report().find(c.words), std::string::npos)
           << c.name << ": " << read.status().report();
+      EXPECT_EQ(read.status().remedy(), c.remedy) << c.name;
+      EXPECT_EQ(read.status().remedyWords(), c.remedyWords) << c.name;
       continue;
     }
     ASSERT_TRUE(read.ok()) << c.name << ": " << read.status().report();

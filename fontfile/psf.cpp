@@ -204,9 +204,8 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
   const Layout& l = *layout;
   const PsfCodes mode = codes.value_or(l.hasTable ? PsfCodes::kUnicode : PsfCodes::kIndex);
   if (mode == PsfCodes::kUnicode && !l.hasTable) {
-    return Status::refused(fileName +
-                           ": no Unicode table to take codes from (--codes index "
-                           "gives glyph N code N)");
+    return Status::refused(fileName + ": no Unicode table to take codes from")
+        .withRemedy(io::Remedy::kIndexCodes, "gives glyph N code N");
   }
   CodeLists table;
   if (mode == PsfCodes::kUnicode) {
@@ -241,7 +240,7 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
                           (uncoded.size() == 1 ? "" : "s") + " (glyph " +
                           std::to_string(uncoded[0]) +
                           " first) left out: the Unicode table gives them no single code "
-                          "point (--codes index keeps every glyph)");
+                          "point (codes by index keep every glyph)");
   }
   return out;
 }
@@ -260,8 +259,8 @@ Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::op
       return Status::refused(name + ": glyph " + fontstore::codeText(g.code) + " is " +
                              std::to_string(g.width) + " pixels wide, glyph " +
                              fontstore::codeText(glyphs[0].code) + " " +
-                             std::to_string(glyphs[0].width) +
-                             "; a PSF font has one width (--width W pads or crops every glyph)");
+                             std::to_string(glyphs[0].width) + "; a PSF font has one width")
+          .withRemedy(io::Remedy::kOneWidth, "pads or crops every glyph");
     }
     width = glyphs[0].width;
   }

@@ -45,7 +45,8 @@ struct PsfRead {
 // out. Glyphs the table gives no single code point are left out, and said so in one
 // line. Refuses, naming the file: a header cut short, a glyph size that does not match
 // the height and width, glyphs or a table running past the end of the file, a table
-// entry that is not UTF-8, and `kUnicode` for a file without a table.
+// entry that is not UTF-8, and `kUnicode` for a file without a table
+// (io::Remedy::kIndexCodes).
 io::Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
                             std::optional<PsfCodes> codes);
 
@@ -53,8 +54,8 @@ io::Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
 // Unicode table under its code), as tall as its tallest glyph (shorter glyphs get blank
 // rows at the bottom). With `width` every glyph is cropped or padded at the right to that
 // width; without it, refuses a font whose glyphs differ in width, naming the first glyph
-// that differs from glyph 0. Refuses a font none of whose glyphs has rows. `fontIndex`
-// is for messages.
+// that differs from glyph 0 (io::Remedy::kOneWidth). Refuses a font none of whose glyphs has rows.
+// `fontIndex` is for messages.
 io::Result<std::string> writePsf(const fontstore::Font& font, int fontIndex,
                                  std::optional<int> width);
 

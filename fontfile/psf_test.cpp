@@ -195,6 +195,11 @@ TEST(PsfRead, RefusesMalformedFilesNamingThem) {
     EXPECT_EQ(report.rfind("bad.psf: ", 0), 0u) << report;
     EXPECT_NE(report.find(c.words), std::string::npos) << report;
   }
+  // Without a table, codes by index would read the file.
+  auto noTable = readPsf(with([](Psf2& p) { p.flags = 0; }), "bad.psf", PsfCodes::kUnicode);
+  ASSERT_FALSE(noTable.ok());
+  EXPECT_EQ(noTable.status().remedy(), io::Remedy::kIndexCodes);
+  EXPECT_EQ(noTable.status().remedyWords(), "gives glyph N code N");
 }
 
 struct PsfImport : ::testing::Test {
@@ -277,7 +282,7 @@ TEST_F(PsfImport, RefusesCodesForAnotherFormat) {
   auto refused = convert::importFont("STARTFONT 2.1\n", "f.bdf", request, font());
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.status().report(),
-            "f.bdf: --codes goes with PSF files; this one is read as bdf");
+            "f.bdf: a choice of codes goes with PSF files; this one is read as bdf");
 }
 
 TEST(PsfWrite, ExportThenImportGivesTheGlyphsBack) {
@@ -324,8 +329,9 @@ TEST(PsfWrite, RefusesAProportionalFontUnlessGivenAWidth) {
   auto refused = writePsf(font, 2, {});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.status().report(),
-            "font 2: glyph 0x0022 is 4 pixels wide, glyph 0x0020 6; a PSF font has one width "
-            "(--width W pads or crops every glyph)");
+            "font 2: glyph 0x0022 is 4 pixels wide, glyph 0x0020 6; a PSF font has one width");
+  EXPECT_EQ(refused.status().remedy(), io::Remedy::kOneWidth);
+  EXPECT_EQ(refused.status().remedyWords(), "pads or crops every glyph");
 
   // Cropped to 5 columns, glyph 0x21's pixel in column 5 goes; at 10, rows of two bytes.
   auto cropped = writePsf(font, 2, 5);

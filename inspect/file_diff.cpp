@@ -1,5 +1,6 @@
 #include "inspect/file_diff.h"
 
+#include "inspect/glyph_json.h"
 #include "inspect/store_info.h"
 
 namespace inspect {
@@ -11,13 +12,14 @@ std::string heading(const char* label, const std::string& name,
   return std::string(label) + ": " + name + (store.isDump ? " (dump file)" : "") + "\n";
 }
 
-nlohmann::ordered_json glyphJson(const GlyphFacts& g) {
-  return {{"code", g.code}, {"width", g.width}, {"height", g.height}, {"heightCode", g.heightCode}};
+// A glyph as the diff gives it: its size, not its rows (the pictures show those).
+nlohmann::ordered_json diffGlyphJson(const fontstore::Glyph& g) {
+  return glyphJson(g, {.height = true});
 }
 
-nlohmann::ordered_json glyphsJson(const std::vector<GlyphFacts>& glyphs) {
+nlohmann::ordered_json glyphsJson(const std::vector<fontstore::Glyph>& glyphs) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const GlyphFacts& g : glyphs) list.push_back(glyphJson(g));
+  for (const fontstore::Glyph& g : glyphs) list.push_back(diffGlyphJson(g));
   return list;
 }
 
@@ -25,8 +27,8 @@ nlohmann::ordered_json fontJson(size_t index, const FontDiff& d) {
   nlohmann::ordered_json changed = nlohmann::ordered_json::array();
   for (const GlyphChange& c : d.changed) {
     changed.push_back({{"code", c.a.code},
-                       {"a", glyphJson(c.a)},
-                       {"b", glyphJson(c.b)},
+                       {"a", diffGlyphJson(c.a)},
+                       {"b", diffGlyphJson(c.b)},
                        {"pixelsChanged", c.pixelsChanged},
                        {"picture", c.picture}});
   }

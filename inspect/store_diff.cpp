@@ -20,20 +20,16 @@ bool visiblePixel(const Glyph& g, int x, int y) {
   return x < g.width && y < fontstore::glyphHeight(g) && fontstore::pixel(g, x, y);
 }
 
-GlyphFacts factsOf(const Glyph& g) {
-  return {g.code, g.width, fontstore::glyphHeight(g), g.heightCode};
-}
-
-std::string sizeText(const GlyphFacts& g) {
-  return "width " + std::to_string(g.width) + ", height " + std::to_string(g.height) +
-         ", heightCode " + std::to_string(g.heightCode);
+std::string sizeText(const Glyph& g) {
+  return "width " + std::to_string(g.width) + ", height " +
+         std::to_string(fontstore::glyphHeight(g)) + ", heightCode " + std::to_string(g.heightCode);
 }
 
 // How two glyphs of one code differ; none when they do not.
 std::optional<GlyphChange> glyphChange(const Glyph& a, const Glyph& b) {
-  GlyphChange change{factsOf(a), factsOf(b), 0, {}};
+  GlyphChange change{a, b, 0, {}};
   const int w = std::max(a.width, b.width);
-  const int h = std::max(change.a.height, change.b.height);
+  const int h = std::max(fontstore::glyphHeight(a), fontstore::glyphHeight(b));
   for (int y = 0; y < h; ++y) {
     std::string row;
     for (int x = 0; x < w; ++x) {
@@ -90,7 +86,7 @@ FontDiff diffFonts(const Font& fa, const Font& fb) {
   for (const Glyph& ga : a) {
     auto it = inB.find(ga.code);
     if (it == inB.end() || it->second.empty()) {
-      d.removed.push_back(factsOf(ga));
+      d.removed.push_back(ga);
       continue;
     }
     const size_t j = it->second.back();
@@ -101,7 +97,7 @@ FontDiff diffFonts(const Font& fa, const Font& fb) {
     if (auto change = glyphChange(ga, b[j])) d.changed.push_back(std::move(*change));
   }
   for (size_t j = 0; j < b.size(); ++j) {
-    if (!matched[j]) d.added.push_back(factsOf(b[j]));
+    if (!matched[j]) d.added.push_back(b[j]);
   }
   return d;
 }
@@ -113,9 +109,9 @@ std::string fontReport(size_t f, const FontDiff& d) {
   r += std::to_string(d.removed.size()) + " removed, ";
   r += std::to_string(d.changed.size()) + " changed\n";
   if (d.nameA != d.nameB) r += "  name " + quoted(d.nameA) + " -> " + quoted(d.nameB) + "\n";
-  for (const GlyphFacts& g : d.removed)
+  for (const Glyph& g : d.removed)
     r += "  removed " + fontstore::codeText(g.code) + " (" + sizeText(g) + ")\n";
-  for (const GlyphFacts& g : d.added)
+  for (const Glyph& g : d.added)
     r += "  added   " + fontstore::codeText(g.code) + " (" + sizeText(g) + ")\n";
   for (const GlyphChange& c : d.changed) r += changeText(c);
   if (d.reordered) r += "  the glyphs they share stand in another order\n";

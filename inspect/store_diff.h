@@ -17,17 +17,9 @@
 
 namespace inspect {
 
-// A glyph as the diff describes it.
-struct GlyphFacts {
-  uint16_t code = 0;
-  int width = 0;
-  int height = 0;  // rows, from heightCode
-  int heightCode = 0;
-};
-
 // A glyph of one code in both stores whose width, height code or visible pixels differ.
 struct GlyphChange {
-  GlyphFacts a, b;
+  fontstore::Glyph a, b;
   int pixelsChanged = 0;  // inside the wider and taller of the two
   // Its rows, as wide as the wider glyph: '#' set in both, '-' only in A, '+' only in B,
   // '.' in neither.
@@ -37,10 +29,10 @@ struct GlyphChange {
 struct FontDiff {
   std::string nameA, nameB;  // the names' bytes
   int glyphCountA = 0;
-  std::vector<GlyphFacts> added;     // in B's order
-  std::vector<GlyphFacts> removed;   // in A's order
-  std::vector<GlyphChange> changed;  // in A's order
-  bool reordered = false;            // the glyphs both hold stand in another order
+  std::vector<fontstore::Glyph> added;    // in B's order
+  std::vector<fontstore::Glyph> removed;  // in A's order
+  std::vector<GlyphChange> changed;       // in A's order
+  bool reordered = false;                 // the glyphs both hold stand in another order
   bool same() const {
     return nameA == nameB && !reordered && added.empty() && removed.empty() && changed.empty();
   }

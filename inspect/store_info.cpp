@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "inspect/glyph_json.h"
 #include "io/printable.h"
 
 namespace inspect {
@@ -109,15 +110,8 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
     nlohmann::ordered_json jf;
     jf["name"] = latin1ToUtf8(font.name.str());
     jf["glyphs"] = nlohmann::ordered_json::array();
-    for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
-      nlohmann::ordered_json jg;
-      jg["code"] = g.code;
-      if (withRowOffsets) jg["rowOffset"] = g.rowOffset;
-      jg["width"] = g.width;
-      jg["heightCode"] = g.heightCode;
-      jg["rows"] = std::vector<uint16_t>(g.rows, g.rows + fontstore::kGlyphRows);
-      jf["glyphs"].push_back(std::move(jg));
-    }
+    for (const fontstore::Glyph& g : fontstore::glyphsInUse(font))
+      jf["glyphs"].push_back(glyphJson(g, {.rowOffset = withRowOffsets, .rows = true}));
     j["fonts"].push_back(std::move(jf));
   }
   std::string hex;

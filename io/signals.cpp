@@ -16,10 +16,12 @@ char slotNames[kSlots][kMaxPath];
 volatile sig_atomic_t slotInUse[kSlots];
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Set before the handler is installed; the handler only reads it.
+volatile sig_atomic_t signalExitStatus = 1;
 
 void onInterrupt(int) {
   removeTemporaryFiles();
-  _exit(kSignalExitStatus);
+  _exit(signalExitStatus);
 }
 
 sigset_t interruptSet() {
@@ -37,7 +39,8 @@ void removeTemporaryFiles() {
   }
 }
 
-void endOnInterruptSignals() {
+void endOnInterruptSignals(int exitStatus) {
+  signalExitStatus = exitStatus;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onInterrupt;

@@ -13,13 +13,11 @@
 
 namespace io {
 
-// Exit status of a process ended by one of these signals: that of Ctrl+Break.
-inline constexpr int kSignalExitStatus = 255;
-
 // Installs a handler for SIGINT, SIGTERM and SIGHUP that removes the registered
-// temporary files and ends the process at once with status 255. A signal that is
-// ignored when it is called (as nohup leaves SIGHUP) stays ignored.
-void endOnInterruptSignals();
+// temporary files and ends the process at once with `exitStatus` (the caller's: the
+// tool's is that of Ctrl+Break). A signal that is ignored when it is called (as nohup
+// leaves SIGHUP) stays ignored.
+void endOnInterruptSignals(int exitStatus);
 
 // Deletes every registered temporary file. Async-signal-safe: a signal handler may call it.
 void removeTemporaryFiles();

@@ -29,8 +29,8 @@ int inChild(Body body) {
   return status;
 }
 
-// A signal while a named temporary file exists removes it and ends the process with 255;
-// an unnamed one never shows in the directory.
+// A signal while a named temporary file exists removes it and ends the process with the
+// status asked for; an unnamed one never shows in the directory.
 TEST_F(Signals, InterruptSignalRemovesTemporaryFile) {
   testkit::NamedTemporaryFileSystem named;
   FileSystem* const kinds[] = {&fs_, &named};
@@ -38,13 +38,13 @@ TEST_F(Signals, InterruptSignalRemovesTemporaryFile) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
       SCOPED_TRACE(sig);
       const int status = inChild([&] {
-        endOnInterruptSignals();
+        endOnInterruptSignals(254);
         auto r = ReplacingFile::begin(*files, path("final"));
         if (!r.ok() || !r->file().write(std::vector<uint8_t>(100, 1)).ok()) ::_exit(1);
         ::raise(sig);
       });
       ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_EQ(WEXITSTATUS(status), 255);
+      EXPECT_EQ(WEXITSTATUS(status), 254);
       EXPECT_EQ(listDir(), std::vector<std::string>{});
     }
   }

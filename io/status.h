@@ -9,6 +9,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -23,6 +24,25 @@ inline constexpr int kShortWrite = 101;
 inline constexpr int kNotRegularFile = 102;
 // Exit status after a memory request that cannot be met.
 inline constexpr int kOutOfMemory = 203;
+// What the program and the tool say then: "Out of memory (error 203)".
+inline std::string outOfMemoryText() {
+  return "Out of memory (error " + std::to_string(kOutOfMemory) + ")";
+}
+
+// A choice of the request that a refusal points to: one that would have avoided it, or
+// one to make otherwise. The refusal's message says the fact alone; whoever offers the
+// choice words it as its own controls name it (fontblock-tool as its options), so that
+// no library message names one.
+enum class Remedy : uint8_t {
+  kNone,
+  kFit,          // change what does not fit and report it
+  kIndexCodes,   // give glyph N of a PSF file code N
+  kOneWidth,     // crop or pad every glyph to one width
+  kCropTop,      // cut a number of rows from the top that the font has
+  kFace,         // choose one face by its number
+  kFaceOrSize,   // choose one face by its number or its height
+  kSheetExport,  // read a sheet that the export of sheets wrote
+};
 
 class [[nodiscard]] Status {
  public:
@@ -44,6 +64,19 @@ class [[nodiscard]] Status {
   int code() const { return code_; }
   // For a file error: where it happened; for a refusal: the message.
   const std::string& text() const { return text_; }
+
+  // Returns this refusal pointing to `remedy`, with `words` for what it would do
+  // ("widens it") or the value it concerns, if any.
+  Status withRemedy(Remedy remedy, std::string words = "") const {
+    assert(isRefused());
+    Status s = *this;
+    s.remedy_ = remedy;
+    s.remedyWords_ = std::move(words);
+    return s;
+  }
+  // The choice a refusal points to (kNone for none), and its words.
+  Remedy remedy() const { return remedy_; }
+  const std::string& remedyWords() const { return remedyWords_; }
 
   // Returns this status with its place prefixed by `where` ("loadFonts: read runs").
   Status at(const std::string& where) const {
@@ -72,6 +105,8 @@ class [[nodiscard]] Status {
   Kind kind_ = Kind::kOk;
   int code_ = 0;
   std::string text_;
+  Remedy remedy_ = Remedy::kNone;
+  std::string remedyWords_;
 };
 
 // A value or the Status that explains why there is none.

@@ -227,7 +227,7 @@ int runProgram(pc::Machine& pc, const std::vector<std::string>& args) {
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::bad_alloc&) {
-    pc.standardOutput("Out of memory (error " + std::to_string(io::kOutOfMemory) + ")\n");
+    pc.standardOutput(io::outOfMemoryText() + "\n");
     return io::kOutOfMemory;
   }
 }

@@ -10,7 +10,6 @@
 namespace shell {
 
 inline constexpr int kExitFatalMessage = 1;
-inline constexpr int kExitBreak = 255;
 inline constexpr size_t kMaxTargetName = 255;
 
 // Runs the program with `args` (args[0] the program's name, args[1] the target file;

@@ -1,5 +1,7 @@
 #include "tools/command.h"
 
+#include <exception>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "inspect/store_diff.h"
@@ -11,6 +13,33 @@ namespace {
 
 constexpr int kFirstShellStatus = 126;
 
+// The words of `failure`'s remedy, as the option that it is.
+std::string remedyText(const io::Status& failure) {
+  const std::string& words = failure.remedyWords();
+  auto option = [&words](const char* name) {
+    return std::string(" (") + name + (words.empty() ? "" : " " + words) + ")";
+  };
+  switch (failure.remedy()) {
+    case io::Remedy::kNone:
+      return "";
+    case io::Remedy::kFit:
+      return option("--fit");
+    case io::Remedy::kIndexCodes:
+      return option("--codes index");
+    case io::Remedy::kOneWidth:
+      return option("--width W");
+    case io::Remedy::kCropTop:
+      return option("--crop-top");
+    case io::Remedy::kFace:
+      return "; choose with --face N";
+    case io::Remedy::kFaceOrSize:
+      return "; choose one with --face N or --size PX";
+    case io::Remedy::kSheetExport:
+      return " written by export --format sheet";
+  }
+  return "";
+}
+
 }  // namespace
 
 int exitStatusFor(const io::Status& status) {
@@ -18,13 +47,35 @@ int exitStatusFor(const io::Status& status) {
   return status.ok() ? 0 : 1;
 }
 
+std::ostream& toolLine(std::ostream& to) { return to << kProgram << ": "; }
+
+int usage(CommandContext& context, std::string_view message) {
+  toolLine(context.err) << message << "\n";
+  return kUsageError;
+}
+
+int reportOutOfMemory(std::ostream& to) {
+  toolLine(to) << io::outOfMemoryText() << "\n";
+  return io::kOutOfMemory;
+}
+
+std::string failureText(const io::Status& failure) {
+  return io::reportWithWords(failure) + remedyText(failure);
+}
+
 int reportFailure(CommandContext& context, const io::Status& failure) {
-  context.err << "fontblock-tool: " << io::reportWithWords(failure) << "\n";
+  toolLine(context.err) << failureText(failure) << "\n";
   return exitStatusFor(failure);
 }
 
+std::string jsonText(const nlohmann::ordered_json& value) { return jsonText(value, -1); }
+
 std::string jsonText(const nlohmann::ordered_json& value, int indent) {
   return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int printWritten(CommandContext& context, const std::string& path) {
+  return printWritten(context, path, nlohmann::ordered_json::object());
 }
 
 int printWritten(CommandContext& context, const std::string& path,
@@ -40,6 +91,16 @@ int printWritten(CommandContext& context, const std::string& path,
   for (const auto& [key, value] : fields.items()) line[key] = value;
   context.out << jsonText(line) << "\n";
   return 0;
+}
+
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out) {
+  return writeRebuilt(context, target, loaded, out, "");
+}
+
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input) {
+  return writeRebuilt(context, target, loaded, out, input, nlohmann::ordered_json::object());
 }
 
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,

@@ -1,22 +1,20 @@
 // What every `fontblock-tool` subcommand works with: the file system, the two output
-// streams and the exit status the command ends with. Each subcommand has a registration
-// function (tools/*_command.h) that declares its options on the app and sets a callback
-// that runs the command and stores its status here; main and the tests share them.
+// streams and the exit status the command ends with, and what its run function
+// (tools/*_command.h) shares with the others: the lines it prints on failure, the report
+// of a file written, the rebuilt file, a code as typed. The command line that calls the
+// run functions is tools/command_line.h.
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "io/files.h"
 #include "io/status.h"
 #include "storefile/open_store.h"
-
-namespace CLI {
-class App;
-}
 
 namespace tools {
 
@@ -28,45 +26,51 @@ struct CommandContext {
   bool json = false;  // --json of a command that writes: its result line is JSON
 };
 
+// The program's name, as its usage and the lines it prints on standard error give it.
+inline constexpr std::string_view kProgram = "fontblock-tool";
+
 // The exit status of a command line the tool cannot take (a missing argument, an
 // unknown option or subcommand, a value out of range).
 inline constexpr int kUsageError = 2;
 
-// Parses `argv` with `app` (its subcommands declared), which runs the chosen command,
-// and returns the exit status: the command's; 0 after --help or --version (printed on
-// context.out; the usage names the program "fontblock-tool", whatever argv[0] is);
-// kUsageError for a command line it cannot take, with one line on context.err:
-// "fontblock-tool: [SUBCOMMAND: ]WHAT IS WRONG; see fontblock-tool [SUBCOMMAND] --help"
-// (an unknown or missing subcommand is named, and the subcommands there are listed); or
-// io::kOutOfMemory with "fontblock-tool: Out of memory (error 203)" on context.err when a
-// memory request could not be met.
-int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv);
+// Begins a line of the tool's on `to` with "fontblock-tool: ". Returns `to`.
+std::ostream& toolLine(std::ostream& to);
 
-// Declares every subcommand of fontblock-tool on an app of its own and runs runTool.
-int runCommandLine(CommandContext& context, int argc, const char* const* argv);
+// Prints "fontblock-tool: MESSAGE" on context.err and returns kUsageError: for arguments
+// a command cannot take (a code that is no number, an option without the one it goes
+// with, a file named that cannot be read).
+int usage(CommandContext& context, std::string_view message);
+
+// Prints "fontblock-tool: Out of memory (error 203)" on `to` and returns io::kOutOfMemory.
+int reportOutOfMemory(std::ostream& to);
 
 // The exit status for a failed Status: a file error's code when it is below 126, else 1
 // (a shell gives 126 and up meanings of its own: not executable, not found, a signal);
 // 1 for a refusal.
 int exitStatusFor(const io::Status& status);
 
-// Prints "fontblock-tool: " and the report of `failure` on context.err, a file error's
-// code in words (io::reportWithWords). Returns exitStatusFor(failure).
+// The report of `failure` as the tool gives it: a file error's code in words
+// (io::reportWithWords), a refusal's message with the option its remedy is: " (--fit
+// WORDS)", " (--codes index WORDS)", " (--width W WORDS)", " (--crop-top[ WORDS])", ";
+// choose with --face N", "; choose one with --face N or --size PX", " written by export
+// --format sheet".
+std::string failureText(const io::Status& failure);
+
+// Prints "fontblock-tool: " and failureText(failure) on context.err. Returns
+// exitStatusFor(failure).
 int reportFailure(CommandContext& context, const io::Status& failure);
 
-// Declares --json on `command`, a subcommand that writes files: its result lines are then
-// JSON (printWritten).
-void addJsonFlag(CLI::App& command, CommandContext& context);
-
 // `value` on one line, as JSON text: bytes that are not UTF-8 (a file name's) become
-// U+FFFD. `indent` as nlohmann's dump takes it (-1: all on one line).
-std::string jsonText(const nlohmann::ordered_json& value, int indent = -1);
+// U+FFFD. With `indent`, as nlohmann's dump takes it (-1: all on one line).
+std::string jsonText(const nlohmann::ordered_json& value);
+std::string jsonText(const nlohmann::ordered_json& value, int indent);
 
 // Reports a file that a command wrote: its name on a line; with --json instead one line
 // {"path": NAME, "bytes": ITS SIZE, and `fields`}. Returns the exit status: 0, or the
 // failure's when the size cannot be read.
+int printWritten(CommandContext& context, const std::string& path);
 int printWritten(CommandContext& context, const std::string& path,
-                 const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+                 const nlohmann::ordered_json& fields);
 
 // Writes the rebuilt file of `target` (loaded as `loaded`, its store changed by `import`
 // or `glyph`) to `out`, or to TARGET's *.new when `out` is empty, as the editor's F2
@@ -75,7 +79,11 @@ int printWritten(CommandContext& context, const std::string& path,
 // `diff` counts them). `input` is the file the change was read from, if any: the output
 // may not be it. Returns the exit status: 0, or a failure's.
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
-                 const std::string& out, const std::string& input = "",
-                 const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+                 const std::string& out);
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input);
+int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
+                 const std::string& out, const std::string& input,
+                 const nlohmann::ordered_json& fields);
 
 }  // namespace tools

@@ -2,6 +2,8 @@
 // every subcommand, the parse and what a command line it cannot take reads as. Each
 // subcommand's work is its run function (tools/*_command.h), which knows nothing of
 // CLI11; keeping the library's headers out of those files keeps their builds light.
+#include "tools/command_line.h"
+
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <new>
@@ -25,8 +27,6 @@
 namespace tools {
 
 namespace {
-
-constexpr const char* kProgram = "fontblock-tool";
 
 // The subcommand the parse reached last, the app itself when it chose none.
 CLI::App* deepestCommand(CLI::App& app) {
@@ -75,15 +75,15 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& e) {
   for (char& c : what) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  const std::string command = path.empty() ? kProgram : std::string(kProgram) + " " + path;
-  return std::string(kProgram) + ": " + (path.empty() ? "" : path + ": ") + what + "; see " +
-         command + " --help";
+  const std::string program(kProgram);
+  const std::string command = path.empty() ? program : program + " " + path;
+  return program + ": " + (path.empty() ? "" : path + ": ") + what + "; see " + command + " --help";
 }
 
 }  // namespace
 
 int runTool(CLI::App& app, CommandContext& context, int argc, const char* const* argv) {
-  app.name(kProgram);
+  app.name(std::string(kProgram));
   app.set_version_flag("--version", std::string(kProgram) + " " + FONTBLOCK_VERSION);
   try {
     app.parse(argc, argv);
@@ -95,8 +95,7 @@ int runTool(CLI::App& app, CommandContext& context, int argc, const char* const*
     context.err << usageMessage(app, e) << "\n";
     return kUsageError;
   } catch (const std::bad_alloc&) {
-    context.err << "fontblock-tool: Out of memory (error " << io::kOutOfMemory << ")\n";
-    return io::kOutOfMemory;
+    return reportOutOfMemory(context.err);
   }
 }
 

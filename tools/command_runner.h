@@ -12,10 +12,7 @@
 #include "io/files.h"
 #include "testkit/memory_file_system.h"
 #include "tools/command.h"
-
-namespace CLI {
-class App;
-}
+#include "tools/command_line.h"
 
 namespace tools::testing {
 

@@ -187,6 +187,38 @@ TEST(RunTool, RefusalsKeepTheirWordsAndStatus1) {
   EXPECT_EQ(locked.err, "fontblock-tool: Cannot open LOCKED.DAT: Permission denied\n");
 }
 
+// The libraries' refusals name no option; the tool words the choice a refusal points to
+// as its option, at the end of the line, where the scripts that read its lines find it.
+TEST(FailureText, WordsARefusalsRemedyAsItsOption) {
+  struct Case {
+    io::Remedy remedy;
+    const char* words;
+    const char* expected;
+  } cases[] = {
+      {io::Remedy::kNone, "", "f: refused"},
+      {io::Remedy::kFit, "widens it", "f: refused (--fit widens it)"},
+      {io::Remedy::kIndexCodes, "gives glyph N code N",
+       "f: refused (--codes index gives glyph N code N)"},
+      {io::Remedy::kOneWidth, "pads or crops every glyph",
+       "f: refused (--width W pads or crops every glyph)"},
+      {io::Remedy::kCropTop, "", "f: refused (--crop-top)"},
+      {io::Remedy::kCropTop, "4", "f: refused (--crop-top 4)"},
+      {io::Remedy::kFace, "", "f: refused; choose with --face N"},
+      {io::Remedy::kFaceOrSize, "", "f: refused; choose one with --face N or --size PX"},
+      {io::Remedy::kSheetExport, "", "f: refused written by export --format sheet"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failureText(io::Status::refused("f: refused").withRemedy(c.remedy, c.words)),
+              c.expected);
+  }
+  // A place prefixed later keeps the remedy at the end.
+  EXPECT_EQ(failureText(
+                io::Status::refused("refused").withRemedy(io::Remedy::kFit, "would").at("Font 1")),
+            "Font 1: refused (--fit would)");
+  EXPECT_EQ(failureText(io::Status::fileError(2, "open f")),
+            "File error 2 (No such file or directory) at open f");
+}
+
 TEST(PrintWritten, JsonLinesNameWhatTheTextNamesWithSizesAndGlyphsChanged) {
   struct Case {
     testing::AddCommand add;

@@ -16,8 +16,7 @@ constexpr int kUnreadable = 2;
 int runDiff(CommandContext& context, const DiffOptions& options) {
   auto diff = inspect::diffFiles(context.files, options.a, options.b);
   if (!diff.ok()) {
-    if (!options.quiet)
-      context.err << "fontblock-tool: " << io::reportWithWords(diff.status()) << "\n";
+    if (!options.quiet) toolLine(context.err) << failureText(diff.status()) << "\n";
     return kUnreadable;
   }
   if (options.json) {

@@ -6,10 +6,6 @@
 
 #include "tools/command.h"
 
-namespace CLI {
-class App;
-}
-
 namespace tools {
 
 struct DiffOptions {
@@ -19,12 +15,10 @@ struct DiffOptions {
   bool quiet = false;
 };
 
+// `diff [--json | --quiet] A B`: prints inspect::diffFiles's text, with --json its JSON
+// (indented one space), with --quiet nothing at all, not even why a file cannot be read.
+// Exit status 0 when the stores are the same, 1 when they differ, 2 when a file cannot
+// be read.
 int runDiff(CommandContext& context, const DiffOptions& options);
-
-// Declares `diff [--json | --quiet] A B`. The command prints inspect::diffFiles's
-// text, with --json its JSON (indented one space), with --quiet nothing at all, not even
-// why a file cannot be read. Exit status 0 when the stores are the same, 1 when they
-// differ, 2 when a file cannot be read.
-void addDiffCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

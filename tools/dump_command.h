@@ -5,16 +5,10 @@
 
 #include "tools/command.h"
 
-namespace CLI {
-class App;
-}
-
 namespace tools {
 
+// `dump TARGET`: writes TARGET's *.ppm and prints the name written; exit status 0, else
+// a failure's status.
 int runDump(CommandContext& context, const std::string& target);
-
-// Declares `dump TARGET`. The command writes TARGET's *.ppm and prints the name written;
-// exit status 0, else a failure's status.
-void addDumpCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

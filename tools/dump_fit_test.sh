@@ -2,8 +2,8 @@
 # End to end through the real binary, with no other program needed: export, import and
 # glyph read a dump file wherever they read a target, and write a dump file for it (to
 # --out only); export warns of a code a font has twice; import --fit cuts a tall font
-# where its ink least lies, or where --crop-top says; BDF that X's bdftopcf refuses is
-# refused with its line.
+# where its ink least lies, or where --crop-top says; a refusal an option would avoid
+# names it; BDF that X's bdftopcf refuses is refused with its line.
 set -euo pipefail
 . "$(dirname "$0")/test_lib.sh"
 enter_work
@@ -81,6 +81,30 @@ grep -qF 'fit: glyph "A" (code 0x0041): 8 set pixels outside its 4 x 13 cell dro
   fail "--crop-top 0 said $(cat out.txt)"
 run 2 import S.DAT --font 0 tall.bdf --crop-top 1 --out tall.DAT
 [ "$(cat err.txt)" = "fontblock-tool: --crop-top goes with --fit" ] || fail "--crop-top without --fit said $(cat err.txt)"
+
+# A refusal that an option would avoid or settle names it, at the end of the line: the
+# status, the line, and no file written. (8.bdf is 8 rows tall, notable.psf a PSF file
+# without a Unicode table, chart.png a chart, no sheet.)
+printf 'STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH 4 0\nBBX 4 1 0 7\nBITMAP\nF0\nENDCHAR\nENDFONT\n' > 8.bdf
+{ printf '\066\004\000\010'; head -c 2048 /dev/zero; } > notable.psf
+"$tool" export S.DAT --format png --font 0 chart > /dev/null
+while IFS='|' read -r status args message; do
+  # shellcheck disable=SC2086
+  run "$status" import S.DAT --font 0 $args --out refused.DAT
+  [ "$(cat err.txt)" = "$message" ] || fail "import $args said $(cat err.txt), not $message"
+  [ ! -e refused.DAT ] || fail "import $args wrote refused.DAT"
+done <<'CASES'
+1|tall.bdf|fontblock-tool: tall.bdf: the font is 16 rows tall (FONT_ASCENT 14 + FONT_DESCENT 2); the font block holds heights 6, 8 and 13 (--fit would crop it where its ink lies or pad it at the bottom)
+1|tall.bdf --fit --crop-top 4|fontblock-tool: tall.bdf: the font is 16 rows tall, so 0 to 3 rows can be cut from its top (--crop-top 4)
+1|8.bdf --fit --crop-top 1|fontblock-tool: 8.bdf: the font is 8 rows tall; it has no rows to cut (--crop-top)
+1|notable.psf --codes unicode|fontblock-tool: notable.psf: no Unicode table to take codes from (--codes index gives glyph N code N)
+1|chart/font0.png|fontblock-tool: chart/font0.png: no "fontblock-sheet" chunk: not a sheet written by export --format sheet
+2|8.bdf --codes index|fontblock-tool: 8.bdf: --codes goes with PSF files; this one is read as bdf
+2|8.bdf --face 1|fontblock-tool: --face and --size go with FON and FNT files only
+CASES
+run 0 import S.DAT --font 0 tall.bdf --fit --crop-top 1 --out tall.DAT
+[ "$(head -1 out.txt)" = "fit: font height 16 made 13 by cutting 1 row at the top and 2 at the bottom, the cut asked for" ] ||
+  fail "import --fit --crop-top 1 said $(cat out.txt)"
 
 # What bdftopcf refuses is refused with the line, not imported with rows shifted.
 chars=$(grep -n '^CHARS ' bdf/font1.bdf | cut -d: -f1)

@@ -9,14 +9,10 @@ namespace tools {
 
 int runExport(CommandContext& context, const ExportOptions& options, bool scaleGiven,
               bool glyphGiven) {
-  if (options.format != "png" && (scaleGiven || glyphGiven)) {
-    context.err << "fontblock-tool: --scale and --glyph go with --format png\n";
-    return 2;
-  }
-  if (options.format != "psf" && options.width > 0) {
-    context.err << "fontblock-tool: --width goes with --format psf\n";
-    return 2;
-  }
+  if (options.format != "png" && (scaleGiven || glyphGiven))
+    return usage(context, "--scale and --glyph go with --format png");
+  if (options.format != "psf" && options.width > 0)
+    return usage(context, "--width goes with --format psf");
   convert::ExportRequest request;
   request.format = options.format == "png"     ? convert::ExportFormat::kPng
                    : options.format == "psf"   ? convert::ExportFormat::kPsf
@@ -30,10 +26,7 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
   request.colours = render::kReadableChartColours;
   if (glyphGiven) {
     request.glyph = fontstore::parseCode(options.glyph);
-    if (!request.glyph) {
-      context.err << "fontblock-tool: " << fontstore::codeUsage("--glyph", options.glyph) << "\n";
-      return 2;
-    }
+    if (!request.glyph) return usage(context, fontstore::codeUsage("--glyph", options.glyph));
   }
   auto t = storefile::openStore(context.files, options.target);
   if (!t.ok()) return reportFailure(context, t.status());
@@ -46,7 +39,7 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
         if (status == 0) status = printWritten(context, path);
       },
       [&context](const std::string& line) {
-        context.err << "fontblock-tool: warning: " << line << "\n";
+        toolLine(context.err) << "warning: " << line << "\n";
       });
   if (!s.ok()) return reportFailure(context, s);
   return status;

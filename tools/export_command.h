@@ -1,13 +1,10 @@
-// `fontblock-tool export`: the fonts of a target as BDF files or PNG charts.
+// `fontblock-tool export`: the fonts of a target as BDF files, PSF files, PNG charts or PNG
+// sheets (to edit and import again).
 #pragma once
 
 #include <string>
 
 #include "tools/command.h"
-
-namespace CLI {
-class App;
-}
 
 namespace tools {
 
@@ -21,13 +18,12 @@ struct ExportOptions {
   int width = 0;      // psf: 0 when not given
 };
 
+// `export TARGET --format bdf|psf|png|sheet OUTDIR [--font N] [--scale S] [--glyph CODE]
+// [--width W]`: writes the files convert::exportFonts names and prints each path written.
+// Exit status 0; 2 for --scale or --glyph without --format png, --width without --format
+// psf, or a --glyph that is not a code; else a failure's status (1 when no font has the
+// glyph).
 int runExport(CommandContext& context, const ExportOptions& options, bool scaleGiven,
               bool glyphGiven);
-
-// Declares `export TARGET --format bdf|png OUTDIR [--font N] [--scale S] [--glyph CODE]`.
-// The command writes the files convert::exportFonts names and prints each path
-// written. Exit status 0; 2 for --scale or --glyph without --format png, or a --glyph
-// that is not a code; else a failure's status (1 when no font has the glyph).
-void addExportCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -1,9 +1,11 @@
 // The actions of `fontblock-tool glyph` beyond add, remove and recode: pixel transforms
 // (tools/glyph_transform_command.cpp) and glyphs taken from another file, copied or
-// restored (tools/glyph_copy_command.cpp). tools/glyph_command.cpp declares them all.
+// restored (tools/glyph_copy_command.cpp). tools/glyph_command.cpp runs each action;
+// tools/command_line.cpp declares their options.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/command.h"

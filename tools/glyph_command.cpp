@@ -26,11 +26,8 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
   auto code = fontstore::parseCode(options.code);
   auto newCode = options.action == GlyphAction::kRecode ? fontstore::parseCode(options.newCode)
                                                         : std::optional<uint16_t>(0);
-  if (!code || !newCode) {
-    context.err << "fontblock-tool: "
-                << fontstore::codeUsage(word, code ? options.newCode : options.code) << "\n";
-    return 2;
-  }
+  if (!code || !newCode)
+    return usage(context, fontstore::codeUsage(word, code ? options.newCode : options.code));
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   fontstore::Font& font = loaded->fonts[static_cast<size_t>(options.font)];

@@ -1,3 +1,4 @@
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -54,11 +55,8 @@ Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
 int runCopy(CommandContext& context, const GlyphOptions& options) {
   auto range = parseCodes(options.code);
   if (!range) {
-    context.err << "fontblock-tool: "
-                << fontstore::codeUsage("copy", options.code,
-                                        ", a range FIRST-LAST (0x41-0x5A) or all")
-                << "\n";
-    return 2;
+    return usage(context, fontstore::codeUsage("copy", options.code,
+                                               ", a range FIRST-LAST (0x41-0x5A) or all"));
   }
   Loaded l = loadBoth(context, options);
   if (!l.target) return l.status;
@@ -83,10 +81,7 @@ int runCopy(CommandContext& context, const GlyphOptions& options) {
 
 int runRestore(CommandContext& context, const GlyphOptions& options) {
   auto code = fontstore::parseCode(options.code);
-  if (!code) {
-    context.err << "fontblock-tool: " << fontstore::codeUsage("restore", options.code) << "\n";
-    return 2;
-  }
+  if (!code) return usage(context, fontstore::codeUsage("restore", options.code));
   Loaded l = loadBoth(context, options);
   if (!l.target) return l.status;
   const auto font = static_cast<size_t>(options.font);

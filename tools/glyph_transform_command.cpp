@@ -1,3 +1,4 @@
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,17 +58,12 @@ int runTransform(CommandContext& context, const GlyphOptions& options) {
   if (options.code != "all") {
     code = fontstore::parseCode(options.code);
     if (!code) {
-      context.err << "fontblock-tool: "
-                  << fontstore::codeUsage("transform", options.code, " or all") << "\n";
-      return 2;
+      return usage(context, fontstore::codeUsage("transform", options.code, " or all"));
     }
   }
   std::string error;
   auto ops = parseOps(options.opWords, error);
-  if (!ops) {
-    context.err << "fontblock-tool: " << error << "\n";
-    return 2;
-  }
+  if (!ops) return usage(context, error);
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto report = edit::transformGlyphs(loaded->fonts[static_cast<size_t>(options.font)], code, *ops);

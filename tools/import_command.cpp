@@ -1,12 +1,14 @@
 #include "tools/import_command.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "convert/font_import.h"
+#include "fontfile/font_format.h"
 #include "fontfile/gzip.h"
 #include "storefile/open_store.h"
 
@@ -14,18 +16,20 @@ namespace tools {
 
 namespace {
 
-// Whether `bytes` (of `path`) are, or would be detected as, a file with faces (FON or
-// FNT); data that cannot be decompressed is left for the import to refuse.
-bool hasFaces(const std::string& bytes, const std::string& path, const std::string& format) {
-  if (format != "auto") return format == "fon" || format == "fnt";
+// The format `bytes` (of `path`) are read in, as the import chooses it: `format` when
+// named, else the one the bytes (decompressed) begin as, else BDF. None for bytes that
+// cannot be decompressed, which the import then refuses.
+const fontfile::FormatEntry* formatToRead(const std::string& bytes, const std::string& path,
+                                          const std::string& format) {
+  if (format != "auto") return &fontfile::formatEntry(*fontfile::formatNamed(format));
   std::string plain = bytes;
   if (fontfile::isGzip(plain)) {
     auto unpacked = fontfile::gunzip(plain, path);
-    if (!unpacked.ok()) return true;
+    if (!unpacked.ok()) return nullptr;
     plain = std::move(*unpacked);
   }
-  auto detected = fontfile::detectFontFormat(plain);
-  return detected == fontfile::FontFormat::kFon || detected == fontfile::FontFormat::kFnt;
+  return &fontfile::formatEntry(
+      fontfile::detectFontFormat(plain).value_or(fontfile::FontFormat::kBdf));
 }
 
 // The bytes of `path`, or none when it cannot be opened or read to its end. A memory
@@ -44,24 +48,23 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }  // namespace
 
 int runImport(CommandContext& context, const ImportOptions& options) {
-  if (!options.codes.empty() && options.format != "auto" && options.format != "psf") {
-    context.err << "fontblock-tool: --codes goes with --format psf\n";
-    return 2;
-  }
-  if (options.cropTop && !options.fit) {
-    context.err << "fontblock-tool: --crop-top goes with --fit\n";
-    return 2;
-  }
+  if (!options.codes.empty() && options.format != "auto" && options.format != "psf")
+    return usage(context, "--codes goes with --format psf");
+  if (options.cropTop && !options.fit) return usage(context, "--crop-top goes with --fit");
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   auto text = readWholeFile(options.fontFile);
-  if (!text) {
-    context.err << "fontblock-tool: cannot read " << options.fontFile << "\n";
-    return 2;
-  }
-  if ((options.face || options.sizePixels) && !hasFaces(*text, options.fontFile, options.format)) {
-    context.err << "fontblock-tool: --face and --size go with FON and FNT files only\n";
-    return 2;
+  if (!text) return usage(context, "cannot read " + options.fontFile);
+  // The options that go with some formats only, against the format the file is read in.
+  if (options.face || options.sizePixels || !options.codes.empty()) {
+    const fontfile::FormatEntry* format = formatToRead(*text, options.fontFile, options.format);
+    if (format && (options.face || options.sizePixels) && !format->takesFaces)
+      return usage(context, "--face and --size go with FON and FNT files only");
+    if (format && !options.codes.empty() && !format->takesCodes) {
+      return usage(context, options.fontFile +
+                                ": --codes goes with PSF files; this one is read as " +
+                                std::string(format->name));
+    }
   }
   convert::ImportRequest request;
   if (options.format != "auto") request.format = fontfile::formatNamed(options.format);

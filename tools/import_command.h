@@ -1,15 +1,11 @@
-// `fontblock-tool import`: one font of a target replaced by a BDF file's glyphs, written
-// as the rebuilt file.
+// `fontblock-tool import`: one font of a target replaced by the glyphs of a font file of any
+// format it reads (BDF, PSF, PCF, FON, FNT, a PNG sheet), written as the rebuilt file.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "tools/command.h"
-
-namespace CLI {
-class App;
-}
 
 namespace tools {
 
@@ -26,12 +22,12 @@ struct ImportOptions {
   std::optional<int> sizePixels;  // or by height
 };
 
+// `import TARGET --font N FILE [--format F] [--codes index|unicode] [--out OUT] [--fit
+// [--crop-top N]] [--face N | --size PX]`: prints a "note: " line for each note of the
+// reader, a "fit: " line for each change --fit made (and each glyph the reader left out),
+// then the name of the rebuilt file written (OUT, or TARGET's *.new). Exit status 0; 2
+// for options that do not go together or with the file's format, or a FILE that cannot
+// be read; else a failure's status.
 int runImport(CommandContext& context, const ImportOptions& options);
-
-// Declares `import TARGET --font N FILE.bdf [--out OUT] [--fit]`. The command prints a
-// "fit: " line for each change --fit made and then the name of the rebuilt file written
-// (OUT, or TARGET's *.new). Exit status 0; 2 for a BDF file that cannot be read; else a
-// failure's status.
-void addImportCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -25,10 +25,8 @@ int printDump(CommandContext& context, const InfoOptions& options, const std::st
 }  // namespace
 
 int runInfo(CommandContext& context, const InfoOptions& options) {
-  if (options.target.empty() == options.dump.empty()) {
-    context.err << "fontblock-tool: info needs a TARGET or --dump DUMPFILE\n";
-    return 2;
-  }
+  if (options.target.empty() == options.dump.empty())
+    return usage(context, "info needs a TARGET or --dump DUMPFILE");
   if (!options.dump.empty()) {
     fontstore::FontTable fonts;
     fontstore::allocateGlyphArrays(fonts);

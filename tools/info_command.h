@@ -5,10 +5,6 @@
 
 #include "tools/command.h"
 
-namespace CLI {
-class App;
-}
-
 namespace tools {
 
 struct InfoOptions {
@@ -17,14 +13,12 @@ struct InfoOptions {
   bool json = false;
 };
 
+// `info [--json] TARGET` and `info [--json] --dump DUMPFILE`. For a target it prints the
+// summary (inspect::infoText) or the same as JSON with the store (inspect::infoJson,
+// indented one space); for a dump file (given with --dump, or as TARGET when it holds no
+// font block signature) its summary (inspect::dumpInfoText) or its store as JSON
+// (inspect::storeJson, indented one space). Exit status 0, 2 unless exactly one of
+// TARGET and --dump is given, else a failure's status.
 int runInfo(CommandContext& context, const InfoOptions& options);
-
-// Declares `info [--json] TARGET` and `info [--json] --dump DUMPFILE`. For a target the
-// command prints the summary (inspect::infoText) or the same as JSON with the store
-// (inspect::infoJson, indented one space); for a dump file (given with --dump, or as
-// TARGET when it holds no font block signature) its summary (inspect::dumpInfoText) or
-// its store as JSON (inspect::storeJson, indented one space). Exit status 0, 2 unless
-// exactly one of TARGET and --dump is given, else a failure's status.
-void addInfoCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -42,10 +42,7 @@ class UnixLineEnds {
 
 int runPlay(CommandContext& context, const PlayOptions& options) {
   std::ifstream in(options.script, std::ios::binary);
-  if (!in) {
-    context.err << "fontblock-tool: cannot read script " << options.script << "\n";
-    return 2;
-  }
+  if (!in) return usage(context, "cannot read script " + options.script);
   // The script is read as it is played: each line when its event is due, so that an
   // endless pipe can drive the program and a long script is never held whole. A bad
   // line ends the run when it is reached.
@@ -53,7 +50,7 @@ int runPlay(CommandContext& context, const PlayOptions& options) {
   auto source = [&]() -> io::Result<std::optional<hosts::ScriptEvent>> {
     auto e = reader.next();
     if (!e.ok()) {
-      return io::Status::refused("fontblock-tool: " + options.script + ": " +
+      return io::Status::refused(std::string(kProgram) + ": " + options.script + ": " +
                                  io::printable(e.status().text()));
     }
     return e;

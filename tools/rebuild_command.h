@@ -5,16 +5,10 @@
 
 #include "tools/command.h"
 
-namespace CLI {
-class App;
-}
-
 namespace tools {
 
+// `rebuild TARGET`: writes TARGET's *.new from its unchanged store and prints the name
+// written; exit status 0, else a failure's status.
 int runRebuild(CommandContext& context, const std::string& target);
-
-// Declares `rebuild TARGET`. The command writes TARGET's *.new from its unchanged store
-// and prints the name written; exit status 0, else a failure's status.
-void addRebuildCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

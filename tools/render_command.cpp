@@ -75,13 +75,8 @@ std::optional<uint32_t> parseColour(std::string text) {
 
 uint32_t dacPixel(const pc::PaletteEntry& e) { return image::rgb32FromDac(e[0], e[1], e[2]); }
 
-int usage(CommandContext& context, const std::string& message) {
-  context.err << "fontblock-tool: " << message << "\n";
-  return 2;
-}
-
 // request.lines from --codes or --text; `dropped` counts the characters of --text that
-// have no code. Returns 0, or 2 after a usage message.
+// have no code. Returns 0, or kUsageError after a usage message.
 int readLines(CommandContext& context, const RenderOptions& options, render::RenderRequest& request,
               size_t& dropped) {
   if (options.codesGiven) {
@@ -103,7 +98,7 @@ int readLines(CommandContext& context, const RenderOptions& options, render::Ren
 }
 
 // The pixels of paper, ink and labels: the program's colours, or --paper and --ink (the
-// labels then in the ink). Returns 0, or 2 after a usage message.
+// labels then in the ink). Returns 0, or kUsageError after a usage message.
 int readColours(CommandContext& context, const RenderOptions& options,
                 std::array<uint32_t, 3>& colours) {
   colours = {dacPixel(display::kBackgroundDac), dacPixel(display::kInkDac),
@@ -145,14 +140,14 @@ int runRender(CommandContext& context, const RenderOptions& options) {
       io::refuseSameFile(context.files, options.out, options.target, "The picture's name");
   if (!notTarget.ok()) return reportFailure(context, notTarget);
   if (dropped > 0) {
-    context.err << "fontblock-tool: warning: " << dropped << " character"
-                << (dropped == 1 ? " has" : "s have")
-                << " no code page 437 code and took no place (--codes gives any code)\n";
+    toolLine(context.err) << "warning: " << dropped << " character"
+                          << (dropped == 1 ? " has" : "s have")
+                          << " no code page 437 code and took no place (--codes gives any code)\n";
   }
   for (int f : request.fonts) {
     const auto missing = render::missingCodes(loaded->fonts[static_cast<size_t>(f)], request.lines);
     if (missing.empty()) continue;
-    context.err << "fontblock-tool: warning: font " << f << " has no glyph for";
+    toolLine(context.err) << "warning: font " << f << " has no glyph for";
     for (size_t i = 0; i < missing.size(); ++i)
       context.err << (i ? ", " : " ") << fontstore::codeText(missing[i]);
     context.err << "; left out\n";

@@ -6,10 +6,6 @@
 
 #include "tools/command.h"
 
-namespace CLI {
-class App;
-}
-
 namespace tools {
 
 struct RenderOptions {
@@ -27,16 +23,14 @@ struct RenderOptions {
   bool codesGiven = false;
 };
 
+// `render TARGET OUT.png (--font N | --all-fonts) (--text TEXT | --codes LIST) [--scale
+// K] [--width PX] [--ink RRGGBB] [--paper RRGGBB]`. TEXT is typed as the window types it
+// (code page 437; "\n" or a line break starts a new line); LIST is codes separated by
+// commas, lines by "/". --width wraps at PX columns of the font (before --scale). The
+// picture is in the program's colours unless --ink or --paper is given (the labels of
+// --all-fonts are then in the ink). Prints the picture's name; a warning line on standard
+// error names the codes a font lacks (they take no room). Exit status 0; 2 for a usage
+// error; else a failure's.
 int runRender(CommandContext& context, const RenderOptions& options);
-
-// Declares `render TARGET OUT.png (--font N | --all-fonts) (--text TEXT | --codes LIST)
-// [--scale K] [--width PX] [--ink RRGGBB] [--paper RRGGBB]`. TEXT is typed as the window
-// types it (code page 437; "\n" or a line break starts a new line); LIST is codes
-// separated by commas, lines by "/". --width wraps at PX columns of the font (before
-// --scale). The picture is in the program's colours unless --ink or --paper is given
-// (the labels of --all-fonts are then in the ink). Prints the picture's name; a warning
-// line on standard error names the codes a font lacks (they take no room). Exit status
-// 0; 2 for a usage error; else a failure's.
-void addRenderCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools

@@ -5,10 +5,6 @@
 
 #include "tools/command.h"
 
-namespace CLI {
-class App;
-}
-
 namespace tools {
 
 struct SampleOptions {
@@ -16,12 +12,10 @@ struct SampleOptions {
   bool force = false;
 };
 
+// `sample OUT [--force]`: writes the sample target file (sample/) to OUT, replacing it
+// only once the new file is whole, and prints nothing; exit status 0, else a failure's
+// status. An OUT that exists is refused (status 1, nothing written) unless --force is
+// given.
 int runSample(CommandContext& context, const SampleOptions& options);
-
-// Declares `sample OUT [--force]`. The command writes the sample target file (sample/)
-// to OUT, replacing it only once the new file is whole, and prints nothing; exit status
-// 0, else a failure's status. An OUT that exists is refused (status 1, nothing written)
-// unless --force is given.
-void addSampleCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace tools
