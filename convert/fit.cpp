@@ -128,7 +128,14 @@ class Fitter {
   }
 
   Status frame();
+  // The font's rows as the file gives them, and the height they are fitted to
+  // (cellHeight_); refuses a height the block cannot hold unless `fit`.
+  Result<int> givenHeight();
+  // Checks the rows to cut and says how the font's `given` rows become cellHeight_.
+  Status cutOrPad(int given);
   Status fitGlyph(size_t k, std::vector<Placed>& placed);
+  Result<int> heightOf(const RasterGlyph& bg, const std::string& name, Placed& p);
+  Status placePixels(const RasterGlyph& bg, const std::string& name, int height, Placed& p);
   int fittedWidth(const RasterGlyph& bg, int dwidth, int height, Placed& p);
   Result<FittedGlyphs> keep(std::vector<Placed> placed);
 
@@ -146,6 +153,22 @@ class Fitter {
 
 Status Fitter::frame() {
   if (cropTop_ && !fit_) return refuse("rows to cut from the top go with fitting", "");
+  auto given = givenHeight();
+  if (!given.ok()) return given.status();
+  FB_RETURN_IF_ERROR(cutOrPad(*given), "");
+  const auto& heights = fontstore::heightTable();
+  fontCode_ = fontstore::defaultHeightCode(cellHeight_);
+  for (std::string_view key : {fontfile::kHeightCodeProperty, fontfile::kOldHeightCodeProperty}) {
+    if (auto p = font_.intProperty(std::string(key));
+        p && *p >= 0 && *p <= 255 && heights[static_cast<size_t>(*p)] == cellHeight_) {
+      fontCode_ = static_cast<uint8_t>(*p);
+      break;
+    }
+  }
+  return Status();
+}
+
+Result<int> Fitter::givenHeight() {
   int descent = 0;
   if (font_.fontAscent && font_.fontDescent) {
     ascent_ = *font_.fontAscent;
@@ -169,6 +192,10 @@ Status Fitter::frame() {
     }
     cellHeight_ = nearestHeight(given);
   }
+  return given;
+}
+
+Status Fitter::cutOrPad(int given) {
   const std::string change =
       "font height " + std::to_string(given) + " made " + std::to_string(cellHeight_) + " by ";
   if (cropTop_) {
@@ -195,15 +222,6 @@ Status Fitter::frame() {
         (cropTop_ ? ", the cut asked for" : ", the cut that keeps the most set pixels"));
   } else if (given < cellHeight_) {
     frameChanges_.push_back(change + "adding blank rows at the bottom");
-  }
-  const auto& heights = fontstore::heightTable();
-  fontCode_ = fontstore::defaultHeightCode(cellHeight_);
-  for (std::string_view key : {fontfile::kHeightCodeProperty, fontfile::kOldHeightCodeProperty}) {
-    if (auto p = font_.intProperty(std::string(key));
-        p && *p >= 0 && *p <= 255 && heights[static_cast<size_t>(*p)] == cellHeight_) {
-      fontCode_ = static_cast<uint8_t>(*p);
-      break;
-    }
   }
   return Status();
 }
@@ -233,10 +251,9 @@ int Fitter::fittedWidth(const RasterGlyph& bg, int dwidth, int height, Placed& p
   return width;
 }
 
-// Long: each check below either refuses or, with `fit`, changes the glyph and reports
-// it, and they read best in the order a glyph is fitted: code, width, height, pixels.
+// Each step either refuses or, with `fit`, changes the glyph and reports it, in the order
+// a glyph is fitted: code, width, height, pixels.
 Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
-  const auto& heights = fontstore::heightTable();
   const RasterGlyph& bg = font_.glyphs[k];
   const std::optional<int64_t> code = glyphCode(bg);
   const std::string name = label(bg, code);
@@ -249,8 +266,7 @@ Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
     return Status();
   }
   Placed p{fontstore::Glyph{}, k, {}};
-  fontstore::Glyph& g = p.glyph;
-  g.code = static_cast<uint16_t>(*code);
+  p.glyph.code = static_cast<uint16_t>(*code);
 
   std::optional<int> dwidth = bg.dwidth ? bg.dwidth : font_.dwidth;
   if (!dwidth) {
@@ -259,38 +275,50 @@ Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
     p.changes.push_back(name + ": no DWIDTH, its box's right edge " + std::to_string(*dwidth) +
                         " taken as width");
   }
-
-  int height = cellHeight_;
-  g.heightCode = fontCode_;
-  if (bg.heightCode) {
-    const int own = heights[static_cast<size_t>(*bg.heightCode)];
-    if (own <= cellHeight_) {
-      g.heightCode = static_cast<uint8_t>(*bg.heightCode);
-      height = own;
-    } else if (!fit_) {
-      return refuse(name + " has heightCode " + std::to_string(*bg.heightCode) + " (" +
-                        std::to_string(own) + " rows), taller than the font's " +
-                        std::to_string(cellHeight_) + " rows",
-                    "would give it the font's height code");
-    } else {
-      p.changes.push_back(name + ": heightCode " + std::to_string(*bg.heightCode) + " made " +
-                          std::to_string(fontCode_) + ", the font's");
-    }
-  }
-
-  const int width = fittedWidth(bg, *dwidth, height, p);
+  auto height = heightOf(bg, name, p);
+  if (!height.ok()) return height.status();
+  const int width = fittedWidth(bg, *dwidth, *height, p);
   if (width == 0) {
     return refuse(fontstore::widthRefusal(name + " is " + std::to_string(*dwidth) + " pixels wide"),
                   "would widen it to hold its ink, or crop or pad it at the right");
   }
-  g.width = static_cast<uint8_t>(width);
+  p.glyph.width = static_cast<uint8_t>(width);
+  FB_RETURN_IF_ERROR(placePixels(bg, name, *height, p), "");
+  placed.push_back(std::move(p));
+  return Status();
+}
 
+// The rows of `bg`'s cell, and its height code in p.glyph: its own when that is no taller
+// than the font, else the font's.
+Result<int> Fitter::heightOf(const RasterGlyph& bg, const std::string& name, Placed& p) {
+  p.glyph.heightCode = fontCode_;
+  if (!bg.heightCode) return cellHeight_;
+  const int own = fontstore::heightTable()[static_cast<size_t>(*bg.heightCode)];
+  if (own <= cellHeight_) {
+    p.glyph.heightCode = static_cast<uint8_t>(*bg.heightCode);
+    return own;
+  }
+  if (!fit_) {
+    return refuse(name + " has heightCode " + std::to_string(*bg.heightCode) + " (" +
+                      std::to_string(own) + " rows), taller than the font's " +
+                      std::to_string(cellHeight_) + " rows",
+                  "would give it the font's height code");
+  }
+  p.changes.push_back(name + ": heightCode " + std::to_string(*bg.heightCode) + " made " +
+                      std::to_string(fontCode_) + ", the font's");
+  return cellHeight_;
+}
+
+// Sets the pixels of `bg` in p.glyph, `height` rows of its width; a set pixel outside is
+// refused, or with `fit` dropped and counted.
+Status Fitter::placePixels(const RasterGlyph& bg, const std::string& name, int height, Placed& p) {
+  const int width = p.glyph.width;
   int dropped = 0;
   std::optional<std::pair<int, int>> outside;
   forEachSetPixel(bg, ascent_, [&](int x, int y) {
     const int column = x + shift_, row = y - cut_;
     if (column >= 0 && column < width && row >= 0 && row < height) {
-      fontstore::setPixel(g, column, row, true);
+      fontstore::setPixel(p.glyph, column, row, true);
     } else if (fit_) {
       ++dropped;
     } else {
@@ -310,7 +338,6 @@ Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
                         (dropped == 1 ? "" : "s") + " outside its " + std::to_string(width) +
                         " x " + std::to_string(height) + " cell dropped");
   }
-  placed.push_back(std::move(p));
   return Status();
 }
 
