@@ -405,8 +405,8 @@ Result<FittedGlyphs> fitGlyphs(const RasterFont& font, const std::string& fileNa
   return fitGlyphs(font, fileName, FitOptions{fit, std::nullopt});
 }
 
-Result<std::vector<std::string>> importBdfFont(std::string_view text, const std::string& fileName,
-                                               bool fit, fontstore::Font& font) {
+Result<std::vector<std::string>> importBdf(std::string_view text, const std::string& fileName,
+                                           bool fit, fontstore::Font& font) {
   auto bdf = fontfile::parseBdf(text, fileName);
   if (!bdf.ok()) return bdf.status();
   auto glyphs = fitGlyphs(*bdf, fileName, fit);

@@ -1,9 +1,10 @@
-// Fitting a parsed BDF font into the font store for `fontblock-tool import`. Each glyph
-// becomes a cell as wide as its DWIDTH and as tall as the font (FONT_ASCENT +
-// FONT_DESCENT), its bitmap placed by its BBX offsets with the baseline FONT_ASCENT rows
-// from the top. What the font block cannot hold is refused, naming the glyph and the
-// reason, or with `fit` changed to the nearest thing it can hold and reported. Every
-// format's reader hands its glyphs over as a RasterFont, so these rules are one for all.
+// Fitting a font file's glyphs into the font store, for `fontblock-tool import`. Every
+// format's reader hands its glyphs over as a fontfile::RasterFont, so these rules are one
+// for all. Each glyph becomes a cell as wide as its DWIDTH (advance width) and as tall as
+// the font (FONT_ASCENT + FONT_DESCENT), its bitmap placed by its BBX offsets with the
+// baseline FONT_ASCENT rows from the top. What the font block cannot hold is refused,
+// naming the glyph and the reason, or with `fit` changed to the nearest thing it can hold
+// and reported.
 #pragma once
 
 #include <optional>
@@ -55,8 +56,7 @@ io::Result<FittedGlyphs> fitGlyphs(const RasterFont& font, const std::string& fi
 // fitGlyphs converts them, the glyphs of `font`; the font's name stays. Returns
 // what `fit` changed, one line each. On a refusal `font` is left as it was.
 // Requires: glyph arrays allocated.
-io::Result<std::vector<std::string>> importBdfFont(std::string_view text,
-                                                   const std::string& fileName, bool fit,
-                                                   fontstore::Font& font);
+io::Result<std::vector<std::string>> importBdf(std::string_view text, const std::string& fileName,
+                                               bool fit, fontstore::Font& font);
 
 }  // namespace convert

@@ -181,7 +181,7 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
     SCOPED_TRACE(c.name);
     fontstore::Font font = previousFont();
     const fontstore::Font before = font;
-    auto changes = convert::importBdfFont(c.text, "h.bdf", c.fit, font);
+    auto changes = convert::importBdf(c.text, "h.bdf", c.fit, font);
     if (c.expectedRefusal) {
       ASSERT_TRUE(changes.status().isRefused()) << "imported";
       const std::string& text = changes.status().text();

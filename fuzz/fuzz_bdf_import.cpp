@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   fuzz::checkImport([&](bool fit, fontstore::Font& font) {
-    return convert::importBdfFont(text, "f.bdf", fit, font);
+    return convert::importBdf(text, "f.bdf", fit, font);
   });
   return 0;
 }
