@@ -47,7 +47,8 @@ struct FontName {
   // Assigns `text`, cut to 16 characters.
   void assign(std::string_view text) {
     length = static_cast<uint8_t>(text.size() < kNameLength ? text.size() : kNameLength);
-    std::memcpy(chars.data(), text.data(), length);
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (length > 0) std::memcpy(chars.data(), text.data(), length);
   }
 };
 
