@@ -117,6 +117,7 @@ TEST(BdfImport, HeightCodeFromCommentPropertyOrDefault) {
 
 TEST(BdfImport, RefusesWhatDoesNotFitAndFitChangesIt) {
   std::vector<GlyphText> many;
+  many.reserve(801);
   for (int code = 0; code < 801; ++code) many.push_back({code, 3, "0 0 0 0", {}});
   struct Case {
     const char* name;

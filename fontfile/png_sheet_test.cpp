@@ -163,7 +163,7 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
   const SheetCell& narrow = layout.cells()[2];  // code 0x006A, 4 wide, 8 rows (code 6)
   const SheetCell& last = layout.cells()[19];   // code 0x0041, 9 wide, 6 rows
   using Edit = std::function<void(image::PngPicture&)>;
-  auto chunk = [](std::string text) {
+  auto chunk = [](const std::string& text) {
     return [text](image::PngPicture& p) { p.texts[0].text = text; };
   };
   struct Case {

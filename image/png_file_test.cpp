@@ -50,7 +50,8 @@ std::vector<uint8_t> simplifiedPng(const std::vector<uint32_t>& pixels, int widt
 }
 
 TEST(PngFile, RowByRowGivesTheSimplifiedWritersBytes) {
-  for (auto [width, height] : {std::pair{1, 1}, {320, 200}, {37, 1000}}) {
+  for (auto [w, h] : {std::pair{1, 1}, {320, 200}, {37, 1000}}) {
+    const int width = w, height = h;  // variables, not bindings: clang 14 cannot capture those
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const std::vector<uint32_t> pixels = picture(width, height);
     testkit::MemoryFileSystem fs;

@@ -9,6 +9,8 @@
 namespace image {
 namespace {
 
+using namespace std::string_literals;
+
 // The PNG file of a picture `width` pixels wide whose rows hold `samples` (each
 // component of each pixel, in order) at `bitDepth` bits of `colourType`, with a palette
 // and its transparency for palette pictures, written with libpng's own writer.
@@ -139,7 +141,7 @@ TEST(PngRead, RefusesWhatIsNotAWholePngInOneLine) {
   };
   const std::vector<Case> cases = {
       {"empty", "", "t.png is not a PNG file"},
-      {"GIF", "GIF89a\x01\x00\x01\x00", "t.png is not a PNG file"},
+      {"GIF", "GIF89a\x01\x00\x01\x00"s, "t.png is not a PNG file"},
       {"signature only", good.substr(0, 8), "t.png: not a readable PNG file"},
       {"cut in the pixels", good.substr(0, good.size() - 20), "t.png: not a readable PNG file"},
       {"bad checksum", badCrc, "t.png: not a readable PNG file"},

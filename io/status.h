@@ -218,9 +218,12 @@ const Status& statusOf(const Result<T>& result) {
 // which may declare a variable: FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "size").
 #define FB_ASSIGN_OR_RETURN(lhs, expr, where) \
   FB_ASSIGN_OR_RETURN_IMPL_(FB_STATUS_CONCAT_(fb_result_, __LINE__), lhs, expr, where)
+// NOLINTBEGIN(bugprone-macro-parentheses): `result` names a variable and `lhs` may
+// declare one; neither can stand in parentheses.
 #define FB_ASSIGN_OR_RETURN_IMPL_(result, lhs, expr, where) \
   auto result = (expr);                                     \
   if (!result.ok()) return result.status().at(where);       \
   lhs = std::move(*result)
+// NOLINTEND(bugprone-macro-parentheses)
 #define FB_STATUS_CONCAT_(a, b) FB_STATUS_CONCAT_INNER_(a, b)
 #define FB_STATUS_CONCAT_INNER_(a, b) a##b
