@@ -17,7 +17,7 @@ if [ "${1:-}" = --test ]; then
   packages+=(
     libgtest-dev googletest
     clang libclang-rt-14-dev  # clang and its libFuzzer runtime, for scripts/fuzz.sh
-    clang-format clang-tidy   # scripts/lint.sh
+    clang-format clang-tidy shellcheck pyflakes3  # scripts/lint.sh
     bc python3
     xvfb xdotool x11-apps imagemagick
     'fontforge-nox|fontforge' xfonts-base xfonts-utils pcf2bdf

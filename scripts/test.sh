@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks formatting and clang-tidy (scripts/lint.sh),
-# and runs every test: first the Release build in build/, then the same suite built
-# with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where any
-# sanitizer report fails the run. In CI (CI=true), or when FUZZ_SECONDS is set, each
-# fuzz target then runs for FUZZ_SECONDS (default 60).
+# Installs what is missing, builds, lints on every core (scripts/lint.sh: clang-format,
+# clang-tidy, shellcheck, pyflakes), and runs every test: first the Release build in
+# build/, then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan/, where any sanitizer report fails the run. In CI (CI=true), or when
+# FUZZ_SECONDS is set, each fuzz target then runs for FUZZ_SECONDS (default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --test
 "$root/scripts/build.sh"
-"$root/scripts/lint.sh" "$root/build"
+"$root/scripts/lint.sh" -j"$(nproc)" "$root/build"
 # The page in build-web/, which the browser test (WebPage) of both suites serves.
 "$root/scripts/web.sh"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")

@@ -12,11 +12,9 @@ font height. --ordered also requires the JSON glyphs in ascending code order, --
 the BDF to hold exactly N glyphs. Exits 1 with the first differences listed.
 """
 import json
-import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fontcheck import read_bdf  # noqa: E402
+from fontcheck import read_bdf
 
 HEIGHTS = {6: 8, 169: 13, 170: 13, 197: 6}
 

@@ -18,13 +18,11 @@ and no row lost. Prints "FONT.fon FACE exact E damaged D" for each face and exit
 listing the first differences.
 """
 import ctypes
-import os
 import sys
 
 import freetype
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fontcheck import read_bdf  # noqa: E402
+from fontcheck import read_bdf
 
 
 class WinFntHeader(ctypes.Structure):

@@ -16,7 +16,7 @@ python=/usr/bin/python3
 missing=()
 [ -x "$python" ] && "$python" -c 'import freetype' 2> /dev/null || missing+=("python3-freetype")
 [ -e "$wine/sserife.fon" ] || missing+=("fonts-wine ($wine)")
-skip_if_missing "scripts/setup.sh installs python3-freetype, fonts-wine"
+skip_if_missing "scripts/setup.sh installs python3-freetype, fonts-wine" "${missing[@]}"
 
 # Each import flushes its rebuilt file to disk; in memory that costs nothing.
 enter_work --shm

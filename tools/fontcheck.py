@@ -1,6 +1,8 @@
 """Readers the peer and end-to-end checks share, written apart from the tool's C++
 readers so that the tool is checked against the formats and not against itself.
-Imported by the checkers beside it (they put their own directory on sys.path)."""
+Imported as plain `fontcheck`: the checkers beside it find it because Python puts a
+script's own directory first on its path; the page test's runner (tests/web/
+web_page_test.sh) puts tools/ on PYTHONPATH, as any checker elsewhere would need."""
 import struct
 import sys
 import zlib

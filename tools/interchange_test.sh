@@ -18,7 +18,7 @@ misc=/usr/share/fonts/X11/misc
 missing=()
 for t in fontforge bdftopcf pcf2bdf ucs2any python3 /usr/bin/python3 timeout; do command -v "$t" > /dev/null || missing+=("$t"); done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
-skip_if_missing "scripts/setup.sh installs fontforge-nox, xfonts-utils, pcf2bdf, xfonts-base"
+skip_if_missing "scripts/setup.sh installs fontforge-nox, xfonts-utils, pcf2bdf, xfonts-base" "${missing[@]}"
 
 enter_work
 

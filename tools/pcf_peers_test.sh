@@ -17,7 +17,7 @@ missing=()
 for t in pcf2bdf bdftopcf; do command -v "$t" > /dev/null || missing+=("$t"); done
 [ -e "$misc/6x13-ISO8859-1.pcf.gz" ] || missing+=("xfonts-base ($misc)")
 [ -e "$dpi75/courB12-ISO8859-1.pcf.gz" ] || missing+=("xfonts-75dpi ($dpi75)")
-skip_if_missing "scripts/setup.sh installs pcf2bdf, xfonts-utils, xfonts-base, xfonts-75dpi"
+skip_if_missing "scripts/setup.sh installs pcf2bdf, xfonts-utils, xfonts-base, xfonts-75dpi" "${missing[@]}"
 
 # Each import flushes its rebuilt file to disk; in memory that costs nothing.
 enter_work --shm

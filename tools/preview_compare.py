@@ -11,11 +11,9 @@ the text area (columns 2..317, rows 30 .. 29 + H0) must equal the render's pixel
 ends; each render pixel must be a SCALE x SCALE block of one colour. Exit status 0 when
 they agree, 1 with the first difference otherwise.
 """
-import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import fontcheck  # noqa: E402
+import fontcheck
 
 
 def read_png(path):

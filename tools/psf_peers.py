@@ -15,12 +15,10 @@ Usage:
                                     in the export's order
 """
 import gzip
-import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fontcheck import read_bdf  # noqa: E402
+from fontcheck import read_bdf
 
 MAX_GLYPHS = 800
 

@@ -21,7 +21,7 @@ for f in Lat15-Fixed13 Lat15-VGA8; do
   [ -e "$consolefonts/$f.psf.gz" ] || missing+=("$consolefonts/$f.psf.gz")
 done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
-skip_if_missing "scripts/setup.sh installs console-setup-linux, bdf2psf, kbd, pcf2bdf, xfonts-base"
+skip_if_missing "scripts/setup.sh installs console-setup-linux, bdf2psf, kbd, pcf2bdf, xfonts-base" "${missing[@]}"
 
 enter_work
 
@@ -41,7 +41,8 @@ font_of_height() { case $1 in 13) echo 0 ;; 8) echo 1 ;; 6) echo 2 ;; esac; }
 "$python" "$peers" fonts "$consolefonts" > fonts.txt
 [ -s fonts.txt ] || fail "no console font of 6, 8 or 13 rows in $consolefonts"
 tried=0 exact=0 damaged=0 leftout=0 psfglyphs=0
-while read -r path count codes over hastable; do
+# A line per font: its path, glyphs, codes (not needed here), over 800 codes, a Unicode table.
+while read -r path count _ over hastable; do
   name=$(basename "$path" .psf.gz)
   modes=(index)
   [ "$hastable" = 1 ] && modes=(unicode index)

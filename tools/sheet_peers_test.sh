@@ -16,7 +16,7 @@ python=/usr/bin/python3
 missing=()
 for t in convert identify pcf2bdf "$python"; do command -v "$t" > /dev/null || missing+=("$t"); done
 for f in 4x6 5x8 6x13; do [ -e "$misc/$f-ISO8859-1.pcf.gz" ] || missing+=("$misc/$f-ISO8859-1.pcf.gz"); done
-skip_if_missing "scripts/setup.sh installs imagemagick, pcf2bdf, xfonts-base"
+skip_if_missing "scripts/setup.sh installs imagemagick, pcf2bdf, xfonts-base" "${missing[@]}"
 
 enter_work
 

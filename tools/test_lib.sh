@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end and peer test scripts here, sourced by each as
 #   . "$(dirname "$0")/test_lib.sh"
 # with the fontblock-tool binary as the script's first argument, which becomes $tool.
@@ -26,11 +27,14 @@ enter_work() {
   cd "$work"
 }
 
-# skip_if_missing HINT: when the array missing names any peer, prints it with HINT (what
-# installs them) and ends the test as skipped (77), or as failed (1) under CI.
+# skip_if_missing HINT [PEER...]: when any PEER is named (the peers found missing), prints
+# them with HINT (what installs them) and ends the test as skipped (77), or as failed (1)
+# under CI.
 skip_if_missing() {
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "SKIP: missing ${missing[*]} ($1)"
+  local hint=$1
+  shift
+  [ $# -eq 0 ] && return 0
+  echo "SKIP: missing $* ($hint)"
   [ -n "${CI:-}" ] && exit 1
   exit 77
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the real window: a private X server for this run.
 # Sets $work (a temporary folder), $app_pid (for the caller to fill) and DISPLAY, and
 # removes both servers and the folder on exit. Requires: a function `fail MESSAGE`.

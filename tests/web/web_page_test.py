@@ -6,7 +6,8 @@ for byte against the files play writes, the exit statuses and messages, the brow
 shortcuts kept from the browser, the 4:3 toggle, a restart, and a file too large for
 the page.
 
-Usage: web_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
+Usage: PYTHONPATH=tools tests/web/web_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
+(tests/web/web_page_test.sh runs it so; tools/ holds the fontcheck module)
 """
 
 import base64
@@ -28,8 +29,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
-import fontcheck  # noqa: E402
+import fontcheck
 
 WEB, TOOL = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix='web_page_test.')

@@ -28,4 +28,6 @@ command -v chromedriver >/dev/null ||
 [ -f "$web/fontblock.js" ] && [ -f "$web/index.html" ] ||
   missing "the page is not built in $web (scripts/web.sh builds it)"
 
-exec "$python" "$(dirname "$0")/web_page_test.py" "$web" "$tool"
+# The test imports tools/fontcheck.py.
+tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+PYTHONPATH=$tools${PYTHONPATH:+:$PYTHONPATH} exec "$python" "$(dirname "$0")/web_page_test.py" "$web" "$tool"
