@@ -45,9 +45,6 @@ echo "lint: Python clean"
 # and are not in build/; only the sources the build compiles are checked.
 unit_test='_test\.cpp$'
 test_code='_test\.cpp$|(^|/)test_[^/]*\.cpp$|^(testkit|bench|tests)/'
-# Shipped sources that still hold a function over the size limit, being split (fitGlyph,
-# writeBdf): until then they are checked without the size check. Empty once they are.
-size_pending='^(convert/fit|fontfile/bdf_writer)\.cpp$'
 
 escaped() { printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g'; }
 
@@ -58,7 +55,7 @@ declare -A group=()
 while read -r f; do
   if [[ $f =~ $unit_test ]]; then
     g=unit_test
-  elif [[ $f =~ $test_code ]] || { [ -n "$size_pending" ] && [[ $f =~ $size_pending ]]; }; then
+  elif [[ $f =~ $test_code ]]; then
     g=unsized
   else
     g=all

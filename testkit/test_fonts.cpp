@@ -44,6 +44,7 @@ fontstore::Font exactFont(std::vector<fontstore::Glyph> glyphs, std::string_view
 
 std::vector<uint16_t> codesOf(const fontstore::Font& font) {
   std::vector<uint16_t> out;
+  out.reserve(font.glyphCount);
   for (int i = 0; i < font.glyphCount; ++i) out.push_back(font.glyphs[static_cast<size_t>(i)].code);
   return out;
 }
