@@ -34,20 +34,26 @@ io::Result<LoadedStore> openTarget(io::FileSystem& files, const std::string& nam
   return t;
 }
 
-// Whether the bytes of `name` hold the font block's signature anywhere, as the target's
-// search finds it.
-io::Result<bool> holdsSignature(io::FileSystem& files, const std::string& name) {
+// What the target's search sees of `name`: whether its bytes hold the font block's
+// signature anywhere, and its size.
+struct Seen {
+  bool signature = false;
+  int64_t size = 0;
+};
+
+io::Result<Seen> seeFile(io::FileSystem& files, const std::string& name) {
   std::vector<uint8_t> chunk(codec::kChunkSize);
-  auto search = [&](io::File& file) -> io::Result<bool> {
-    FB_ASSIGN_OR_RETURN(const int64_t size, file.size(), "");
+  auto search = [&](io::File& file) -> io::Result<Seen> {
+    Seen seen;
+    FB_ASSIGN_OR_RETURN(seen.size, file.size(), "");
     int state = 0;
-    for (int64_t p = 0; p < size;) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(size - p, codec::kChunkSize));
+    for (int64_t p = 0; p < seen.size && !seen.signature;) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(seen.size - p, codec::kChunkSize));
       FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(chunk).first(n)), "");
-      if (codec::scanSignatureChunk(state, chunk.data(), n) >= 0) return true;
+      seen.signature = codec::scanSignatureChunk(state, chunk.data(), n) >= 0;
       p += static_cast<int64_t>(n);
     }
-    return false;
+    return seen;
   };
   return io::withExistingFile(files, name, "", "", search);
 }
@@ -55,10 +61,13 @@ io::Result<bool> holdsSignature(io::FileSystem& files, const std::string& name) 
 // The dump reading, once the target reading failed on `name` with `targetFailure`.
 io::Result<LoadedStore> openAsDump(io::FileSystem& files, const std::string& name,
                                    const io::Status& targetFailure) {
-  // Only a file without the signature is taken for a dump: a target whose block is
-  // broken is reported as such, not read as whatever a dump reading makes of it.
-  auto signature = holdsSignature(files, name);
-  if (signature.ok() && *signature) {
+  // A file with the signature is a target whose block is broken, reported as such, not
+  // read as whatever a dump reading makes of it; unless it has the dump's exact size, as
+  // a dump whose run table trailer (or name, or glyphs) holds the signature's bytes has.
+  // Then it is a dump when it reads as one.
+  auto seen = seeFile(files, name);
+  const bool dumpSized = seen.ok() && seen->size == static_cast<int64_t>(dumpfile::kDumpFileSize);
+  if (seen.ok() && seen->signature && !dumpSized) {
     return io::Status::refused(name + " is a target file whose font block cannot be read: " +
                                io::reportWithWords(targetFailure));
   }

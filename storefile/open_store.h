@@ -29,10 +29,11 @@ enum class Accept { kTarget, kTargetOrDump };
 io::Result<std::unique_ptr<io::File>> openExisting(io::FileSystem& files, const std::string& name);
 
 // Opens `name`, locates the block, allocates the glyph arrays and loads the fonts. With
-// kTargetOrDump a file in which the font block's signature is nowhere is read as a dump
-// file (isDump set); a file that cannot be opened is refused as openExisting refuses it,
-// one that holds the signature but whose block cannot be read as a broken target, and
-// one that is neither kind naming both tries.
+// kTargetOrDump a file whose block cannot be read is read as a dump file (isDump set)
+// when the font block's signature is nowhere in it, or when it has the dump's exact size
+// (a dump's bytes may hold the signature); a file that cannot be opened is refused as
+// openExisting refuses it, one of another size that holds the signature as a broken
+// target, and one that is neither kind naming both tries.
 io::Result<LoadedStore> openStore(io::FileSystem& files, const std::string& name,
                                   Accept accept = Accept::kTargetOrDump);
 
