@@ -40,6 +40,29 @@ std::string remedyText(const io::Status& failure) {
   return "";
 }
 
+// JSON text as nlohmann's dump gives it, which escapes only the controls below 0x20,
+// with DEL and the C1 controls (UTF-8 C2 80 to C2 9F, which some terminals act on)
+// escaped too. Both occur only inside strings, and the dump is UTF-8, so a C2 byte
+// there always starts a character.
+std::string escapeDelAndC1(const std::string& dumped) {
+  std::string text;
+  text.reserve(dumped.size());
+  for (size_t i = 0; i < dumped.size(); ++i) {
+    const auto b = static_cast<uint8_t>(dumped[i]);
+    const auto next = i + 1 < dumped.size() ? static_cast<uint8_t>(dumped[i + 1]) : 0;
+    if (b == 0x7F) {
+      text += "\\u007f";
+    } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      text += std::string("\\u00") + kHex[next >> 4] + kHex[next & 0xF];
+      ++i;
+    } else {
+      text += dumped[i];
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int exitStatusFor(const io::Status& status) {
@@ -71,7 +94,8 @@ int reportFailure(CommandContext& context, const io::Status& failure) {
 std::string jsonText(const nlohmann::ordered_json& value) { return jsonText(value, -1); }
 
 std::string jsonText(const nlohmann::ordered_json& value, int indent) {
-  return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return escapeDelAndC1(
+      value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 int printWritten(CommandContext& context, const std::string& path) {

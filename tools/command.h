@@ -61,7 +61,8 @@ std::string failureText(const io::Status& failure);
 int reportFailure(CommandContext& context, const io::Status& failure);
 
 // `value` on one line, as JSON text: bytes that are not UTF-8 (a file name's) become
-// U+FFFD. With `indent`, as nlohmann's dump takes it (-1: all on one line).
+// U+FFFD; control characters, DEL and U+0080..U+009F included, are escaped ("\u009b").
+// With `indent`, as nlohmann's dump takes it (-1: all on one line).
 std::string jsonText(const nlohmann::ordered_json& value);
 std::string jsonText(const nlohmann::ordered_json& value, int indent);
 

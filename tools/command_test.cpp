@@ -311,5 +311,32 @@ TEST(WriteRebuilt, WithoutOutItWritesTheFileTheEditorsF2Writes) {
   }
 }
 
+// A font name's control bytes are escaped in the JSON as in the text: those below 0x20
+// by the JSON library, DEL and the C1 controls (a CSI, 0x9B, among them) too; the other
+// Latin-1 bytes stay characters, and the JSON reads back to the name.
+TEST(JsonText, EscapesDelAndC1ControlsInNames) {
+  TargetFixture fx = TargetFixture::typical();
+  fx.fonts[0].name = std::string("a\x1b\x7f\x9b\x80\x9f\xa0\xe9z");
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", fx.build());
+  fs.put("U.DAT", TargetFixture::typical().build());
+  const std::string expectedName = "a\\u001b\\u007f\\u009b\\u0080\\u009f\xc2\xa0\xc3\xa9z";
+  const std::vector<std::vector<std::string>> runs = {{"info", "--json", "T.DAT"},
+                                                      {"diff", "--json", "T.DAT", "U.DAT"}};
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0]);
+    const auto run =
+        testing::runCommand(args[0] == "info" ? addInfoCommand : addDiffCommand, fs, args);
+    EXPECT_NE(run.out.find("\"" + expectedName + "       \""), std::string::npos) << run.out;
+    for (const char* raw : {"\x7f", "\xc2\x9b", "\xc2\x80", "\xc2\x9f"})
+      EXPECT_EQ(run.out.find(raw), std::string::npos) << args[0];
+    const auto parsed = nlohmann::json::parse(run.out);
+    const auto& font = parsed["fonts"][0];
+    const std::string name = args[0] == "info" ? font["name"] : font["name"]["a"];
+    EXPECT_EQ(name, "a\x1b\x7f\xc2\x9b\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9z       ");
+  }
+  EXPECT_EQ(jsonText(nlohmann::ordered_json("\x7f")), "\"\\u007f\"");
+}
+
 }  // namespace
 }  // namespace tools
