@@ -56,4 +56,15 @@ io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& ta
   return info;
 }
 
+int64_t roomToGrow(const BlockPositions& positions) {
+  return int64_t{positions.tailStart} - kFooterSize - positions.chainEnd;
+}
+
+std::string noRoomReason(int64_t room) {
+  const std::string bytes = std::to_string(-room) + " byte" + (room == -1 ? "" : "s");
+  return "the 16 bytes kept before the tail begin " + bytes +
+         " before the header chain ends, so a rebuilt block must be at least " + bytes +
+         " shorter than the old one";
+}
+
 }  // namespace codec

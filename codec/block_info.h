@@ -25,6 +25,14 @@ struct BlockInfo {
 // fixed part.
 io::Result<int32_t> blockLengthFrom(const uint8_t* field, const std::string& targetName);
 
+// The 0xFF filler a block may grow into: from chainEnd up to the 16 bytes before
+// tailStart, which the rebuild copies. Negative when those 16 bytes begin before chainEnd.
+int64_t roomToGrow(const BlockPositions& positions);
+// Why there is no room at all, for a negative roomToGrow `room`: "the 16 bytes kept
+// before the tail begin 12 bytes before the header chain ends, so a rebuilt block must
+// be at least 12 bytes shorter than the old one".
+std::string noRoomReason(int64_t room);
+
 // Reads the block at positions.blockStart of `targetName`.
 io::Result<BlockInfo> readBlockInfo(io::FileSystem& files, const std::string& targetName,
                                     const BlockPositions& positions);

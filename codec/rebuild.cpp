@@ -25,6 +25,22 @@ struct Plan {
   int64_t fileSize;
 };
 
+// The refusal of a new block `growth` bytes longer than the old one (which may be 0 or
+// less where there is no room at all) that does not fit before the tail.
+Status noRoom(int64_t growth, const BlockPositions& pos) {
+  const int64_t room = roomToGrow(pos);
+  std::string s = "The new font block is ";
+  if (growth == 0) {
+    s += "as long as the old one";
+  } else {
+    s += std::to_string(growth > 0 ? growth : -growth) + " bytes " +
+         (growth > 0 ? "longer" : "shorter") + " than the old one";
+  }
+  if (room < 0) return Status::refused(s + "; there is no room to grow into: " + noRoomReason(room));
+  return Status::refused(s + "; there are only " + std::to_string(room) +
+                         " bytes of 0xFF filler to grow into");
+}
+
 // Everything that can be refused, before anything is written.
 Result<Plan> prepare(io::File& target, const std::string& targetName, const BlockPositions& pos,
                      FontTable& fonts, const fontstore::RunTableTrailer& trailer) {
@@ -48,12 +64,7 @@ Result<Plan> prepare(io::File& target, const std::string& targetName, const Bloc
 
   FB_ASSIGN_OR_RETURN(std::vector<uint8_t> block, encodeFontBlock(old, fonts, trailer), "");
   const int64_t n = static_cast<int64_t>(block.size());
-  if (c + n - plan.oldLength > t - kFooterSize) {
-    return Status::refused("The new font block is " + std::to_string(n - plan.oldLength) +
-                           " bytes longer than the old one; there are only " +
-                           std::to_string(t - kFooterSize - c) +
-                           " bytes of 0xFF filler to grow into");
-  }
+  if (c + n - plan.oldLength > t - kFooterSize) return noRoom(n - plan.oldLength, pos);
   plan.block = std::move(block);
   return plan;
 }

@@ -221,6 +221,51 @@ TEST(Rebuild, Refusals) {
   }
 }
 
+// A target whose tail starts 4 bytes past its chain end (the last header's byte 16 is
+// its first byte that is not 0xFF), so the 16 bytes the rebuild copies before the tail
+// begin 12 bytes before the chain ends: there is no room at all.
+std::vector<uint8_t> noRoomTarget() {
+  TargetFixture fx = TargetFixture::typical();
+  fx.headerGaps = {(28 - fx.blockLength() % 16) % 16 + 16};
+  std::vector<uint8_t> file = fx.build();
+  file[fx.chainEnd()] = 0;
+  return file;
+}
+
+// A block that does not fit says by how much it grew and how much room there is; where
+// there is none at all, why, and how much it must shrink.
+TEST(Rebuild, ABlockThatDoesNotFitSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> target;
+    int widenGlyphs;  // of font 0, to 13 columns
+    const char* expected;
+  };
+  TargetFixture little = TargetFixture::typical();
+  little.ffRun = 50;
+  const Case cases[] = {
+      {"no room, the same length", noRoomTarget(), 0,
+       "The new font block is as long as the old one; there is no room to grow into: the 16 "
+       "bytes kept before the tail begin 12 bytes before the header chain ends, so a rebuilt "
+       "block must be at least 12 bytes shorter than the old one"},
+      {"no room, longer", noRoomTarget(), 26,
+       "The new font block is 252 bytes longer than the old one; there is no room to grow "
+       "into: the 16 bytes kept before the tail begin 12 bytes before the header chain ends, "
+       "so a rebuilt block must be at least 12 bytes shorter than the old one"},
+      {"too little room", little.build(), 26,
+       "The new font block is 252 bytes longer than the old one; there are only 64 bytes of "
+       "0xFF filler to grow into"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(c.target);
+    for (int i = 0; i < c.widenGlyphs; ++i) s.fonts[0].glyphs[static_cast<size_t>(i)].width = 13;
+    io::Status out = s.rebuild();
+    ASSERT_TRUE(out.isRefused()) << out.report();
+    EXPECT_EQ(out.text(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace codec
 

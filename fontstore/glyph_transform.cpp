@@ -63,6 +63,10 @@ struct Cell {
 
 // The cell moved by (dx, dy); returns the set pixels that left it.
 int shift(Cell& c, int dx, int dy) {
+  // Any move of a row's 16 bits or more leaves the cell empty; a greater one would only
+  // overflow the coordinates.
+  dx = std::clamp(dx, -kRowBits, kRowBits);
+  dy = std::clamp(dy, -kRowBits, kRowBits);
   Cell moved = c;
   for (int y = 0; y < c.height; ++y) {
     for (int x = 0; x < c.width; ++x)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,20 @@ TEST(GlyphTransform, ShiftThenTheOppositeShiftKeepsWhatStayedInside) {
       }
     }
     EXPECT_EQ(kept + lost, 8);
+  }
+}
+
+// A shift by any amount from the cell's size on, up to the greatest an int holds,
+// pushes every pixel out.
+TEST(GlyphTransform, ShiftsPastTheCellEmptyIt) {
+  for (GlyphOp op : {GlyphOp::kShiftLeft, GlyphOp::kShiftRight, GlyphOp::kShiftUp,
+                     GlyphOp::kShiftDown}) {
+    for (int amount : {6, 16, 17, 99999, INT32_MAX}) {
+      SCOPED_TRACE(std::string(opName(op)) + " " + std::to_string(amount));
+      Glyph g = drawn(kShape, 197);
+      EXPECT_EQ(applyTransform(g, {op, amount}), 8);
+      EXPECT_EQ(picture(g), std::vector<std::string>(6, "...."));
+    }
   }
 }
 

@@ -24,10 +24,6 @@ std::string latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
-int64_t roomToGrow(const codec::BlockPositions& p) {
-  return int64_t{p.tailStart} - 16 - p.chainEnd;
-}
-
 namespace {
 
 std::string hex32(uint32_t v) {
@@ -88,7 +84,11 @@ std::string infoText(const std::string& name, const storefile::LoadedStore& t,
   s += "Checksum:      stored " + hex32(block.storedChecksum) + ", computed " +
        hex32(block.computedChecksum) +
        (block.storedChecksum == block.computedChecksum ? " (match)\n" : " (MISMATCH)\n");
-  s += "Room to grow:  " + std::to_string(roomToGrow(p)) + " bytes of 0xFF filler\n";
+  const int64_t room = codec::roomToGrow(p);
+  s += "Room to grow:  " +
+       (room < 0 ? "none; " + codec::noRoomReason(room)
+                 : std::to_string(room) + " bytes of 0xFF filler") +
+       "\n";
   return s + fontLines(t.fonts, &block);
 }
 
@@ -139,7 +139,7 @@ nlohmann::ordered_json infoJson(const std::string& name, const storefile::Loaded
   } else {
     j["blockError"] = io::reportWithWords(block.status());
   }
-  j["roomToGrow"] = roomToGrow(t.positions);
+  j["roomToGrow"] = codec::roomToGrow(t.positions);
   j["fonts"] = nlohmann::ordered_json::array();
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const SizesUsed used = sizesUsed(t.fonts[f]);

@@ -16,10 +16,6 @@ namespace inspect {
 // bytes are shown.
 std::string latin1ToUtf8(std::string_view bytes);
 
-// The bytes of 0xFF filler a rebuild may fill: from chainEnd up to the 16 bytes before
-// the tail, where the copied tail begins.
-int64_t roomToGrow(const codec::BlockPositions& positions);
-
 // The summary text: positions, block length, checksums, room to grow, and per font its
 // name (its control bytes escaped as io::printable does, the other bytes as
 // Latin-1 characters in UTF-8), glyph and run counts, widths and heights used.

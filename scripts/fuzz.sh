@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import)
+targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import
+  fuzz_glyph_edit fuzz_file_diff)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
@@ -20,16 +21,32 @@ cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz 
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
-  [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt)
+  [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_glyph_edit]=edit
+  [fuzz_file_diff]=diff)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
 # 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
 # ISO 8859-1) is some 30 KB.
 declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
-  [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536)
+  [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536
+  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000)
 
 rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt} "$dir/findings"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,edit,diff} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
+# Edit seeds: each dump behind 16 parameter bytes, one set for each kind of edit
+# (fuzz_glyph_edit.cpp); diff seeds: a target and a dump behind the first one's length.
+for d in "$dir"/seeds/dump/*; do
+  for k in 0 1 2 3 4 5 6 7; do
+    { printf "\\x$k$k\\x41\\x00\\x5a\\x00\\x05\\x08\\x01\\x00\\x03\\x04\\x00\\x08\\x00\\x09\\x08"
+      cat "$d"; } > "$dir/seeds/edit/$(basename "$d")-$k"
+  done
+  for kind in target dump; do
+    a="$dir/seeds/$kind/$(basename "$d")"
+    n=$(stat -c %s "$a")
+    { printf "$(printf '\\x%02x\\x%02x\\x%02x' $((n & 255)) $((n >> 8 & 255)) $((n >> 16)))"
+      cat "$a" "$d"; } > "$dir/seeds/diff/$kind-$(basename "$d")"
+  done
+done
 if command -v pcf2bdf > /dev/null; then
   for font in /usr/share/fonts/X11/misc/*.pcf.gz; do
     [ -e "$font" ] || continue
