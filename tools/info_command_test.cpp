@@ -159,6 +159,26 @@ TEST(InfoCommand, RoomToGrowIsTheFillerUpToTheCopiedTail) {
   }
 }
 
+// Where the 16 bytes the rebuild copies before the tail begin before the chain's end
+// (here the last header's byte 16 is the tail's first byte, 12 bytes before the 16-byte
+// boundary), there is no room; the text says why, the JSON gives the number.
+TEST(InfoCommand, NoRoomToGrowSaysWhy) {
+  TargetFixture fx = TargetFixture::typical();
+  fx.headerGaps = {(28 - fx.blockLength() % 16) % 16 + 16};
+  std::vector<uint8_t> file = fx.build();
+  file[fx.chainEnd()] = 0;
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", file);
+  const auto run = runCommand(addInfoCommand, fs, {"info", "T.DAT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(line(run.out, "Room to grow:"),
+            "Room to grow:  none; the 16 bytes kept before the tail begin 12 bytes before the "
+            "header chain ends, so a rebuilt block must be at least 12 bytes shorter than the "
+            "old one");
+  const auto json = runCommand(addInfoCommand, fs, {"info", "--json", "T.DAT"});
+  EXPECT_EQ(nlohmann::json::parse(json.out)["roomToGrow"], -12);
+}
+
 TEST(InfoCommand, RefusesABlockLengthItCannotRead) {
   // The length is the field plus 1044, in 16 bits; a block holds at least its fixed part.
   struct Case {
