@@ -178,13 +178,19 @@ Status decode(io::File& blockFile, const std::string& name, int64_t start,
 
 Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                  fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer) {
+  return loadFonts(files, targetName, targetName, blockStart, fonts, trailer);
+}
+
+Status loadFonts(io::FileSystem& files, const std::string& fileName, const std::string& shownName,
+                 int32_t blockStart, fontstore::FontTable& fonts,
+                 fontstore::RunTableTrailer& trailer) {
   // Decode into a copy so that a refusal or a failed read leaves the store as it was.
   fontstore::FontTable staged = fonts;
   fontstore::RunTableTrailer stagedTrailer = trailer;
   auto decodeStaged = [&](io::File& file) {
-    return decode(file, targetName, blockStart, staged, stagedTrailer);
+    return decode(file, shownName, blockStart, staged, stagedTrailer);
   };
-  FB_RETURN_IF_ERROR(io::withExistingFile(files, targetName, "loadFonts: open " + targetName,
+  FB_RETURN_IF_ERROR(io::withExistingFile(files, fileName, "loadFonts: open " + shownName,
                                           "loadFonts: close", decodeStaged),
                      "");
   fonts = std::move(staged);

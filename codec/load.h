@@ -22,5 +22,10 @@ namespace codec {
 // store unchanged.
 io::Status loadFonts(io::FileSystem& files, const std::string& targetName, int32_t blockStart,
                      fontstore::FontTable& fonts, fontstore::RunTableTrailer& trailer);
+// The same, opening `fileName` and naming it `shownName` in messages (the rebuild's
+// check of a temporary file whose name is a descriptor's path).
+io::Status loadFonts(io::FileSystem& files, const std::string& fileName,
+                     const std::string& shownName, int32_t blockStart, fontstore::FontTable& fonts,
+                     fontstore::RunTableTrailer& trailer);
 
 }  // namespace codec

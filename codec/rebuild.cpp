@@ -125,7 +125,8 @@ Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile&
                      std::span<uint8_t> copyBuffer) {
   FB_RETURN_IF_ERROR(writeAll(target, out.file(), pos, plan, copyBuffer), "");
   const RebuildLayout layout{pos, plan.oldLength, static_cast<int64_t>(plan.block.size())};
-  Status checked = checkRebuiltFile(files, out.temporaryName(), layout, written, copyBuffer);
+  Status checked = checkRebuiltFile(files, {out.temporaryName(), out.shownName()}, layout, written,
+                                    copyBuffer);
   if (checked.isFileError()) return checked.at("writeRebuiltFile: check");
   if (!checked.ok()) return checked;
   FB_RETURN_IF_ERROR(out.finish(), "writeRebuiltFile");

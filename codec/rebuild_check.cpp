@@ -35,15 +35,17 @@ Status compareGlyphs(const FontTable& written, const FontTable& loaded) {
   return Status();
 }
 
-// True when bytes [from, to) of `name` are all 0xFF.
-Result<bool> allFiller(io::FileSystem& files, const std::string& name, int64_t from, int64_t to) {
+// True when bytes [from, to) of the file are all 0xFF.
+Result<bool> allFiller(io::FileSystem& files, const CheckedFile& checked, int64_t from,
+                       int64_t to) {
   auto check = [&](io::File& file) -> Result<bool> {
     std::vector<uint8_t> bytes(static_cast<size_t>(to - from));
     FB_RETURN_IF_ERROR(file.seek(from), "seek filler");
     FB_RETURN_IF_ERROR(file.read(bytes), "read filler");
     return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xFF; });
   };
-  return io::withExistingFile(files, name, "open " + name, "close " + name, check);
+  return io::withExistingFile(files, checked.name, "open " + checked.shown,
+                              "close " + checked.shown, check);
 }
 
 // The new block carries the old head's bytes unchanged except the checksum, the length
@@ -66,13 +68,15 @@ bool linkFieldCarried(int headerOffset) {
 
 }  // namespace
 
-Status checkRebuiltFile(io::FileSystem& files, const std::string& name, const RebuildLayout& layout,
-                        const FontTable& written, std::span<uint8_t> chunkBuffer) {
+Status checkRebuiltFile(io::FileSystem& files, const CheckedFile& checked,
+                        const RebuildLayout& layout, const FontTable& written,
+                        std::span<uint8_t> chunkBuffer) {
+  const std::string &name = checked.name, &shown = checked.shown;
   const int64_t s = layout.target.blockStart, c = layout.target.chainEnd,
                 t = layout.target.tailStart;
   const int64_t moved = c - layout.oldLength + layout.newLength;
 
-  FB_ASSIGN_OR_RETURN(std::unique_ptr<io::File> file, files.openExisting(name), "open " + name);
+  FB_ASSIGN_OR_RETURN(std::unique_ptr<io::File> file, files.openExisting(name), "open " + shown);
   fontstore::RunTableTrailer header{};
   // The search starts at S, not at 0, and still finds what a search from 0 would:
   // - bytes 0 .. S-1 of the output are a copy of the target's, in which start-up's search
@@ -88,7 +92,7 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name, const Re
   // So the output's first signature is at S if and only if the search from S finds it
   // there; what follows S is read as it always was.
   auto located =
-      locateFontBlock(std::move(file), name, chunkBuffer, header, HeaderPastEnd::kRefuse, s);
+      locateFontBlock(std::move(file), shown, chunkBuffer, header, HeaderPastEnd::kRefuse, s);
   if (!located.ok()) {
     if (located.status().isRefused())
       return Status::refused("locating it fails (" + located.status().text() + ")");
@@ -105,7 +109,7 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name, const Re
     bool fillerBetween = false;
     if (located->chainEnd == c && std::min(c, moved) >= s + layout.newLength) {
       FB_ASSIGN_OR_RETURN(fillerBetween,
-                          allFiller(files, name, std::min(c, moved), std::max(c, moved)), "");
+                          allFiller(files, checked, std::min(c, moved), std::max(c, moved)), "");
     }
     if (!fillerBetween) {
       return Status::refused("its header chain ends at offset " +
@@ -121,7 +125,7 @@ Status checkRebuiltFile(io::FileSystem& files, const std::string& name, const Re
   FontTable loaded;
   fontstore::allocateGlyphArrays(loaded);
   fontstore::RunTableTrailer trailer{};
-  Status load = loadFonts(files, name, static_cast<int32_t>(s), loaded, trailer);
+  Status load = loadFonts(files, name, shown, static_cast<int32_t>(s), loaded, trailer);
   if (load.isRefused()) return Status::refused("loading it fails (" + load.text() + ")");
   if (!load.ok()) return load;
   return compareGlyphs(written, loaded);

@@ -25,13 +25,20 @@ struct RebuildLayout {
   int64_t newLength = 0;
 };
 
-// Locates and loads `name` again and compares it with what was written: the same
+// A file to open by `name` that messages call `shown` (a temporary file whose name is
+// a descriptor's path).
+struct CheckedFile {
+  const std::string& name;
+  const std::string& shown;
+};
+
+// Locates and loads `file` again and compares it with what was written: the same
 // blockStart and tailStart, a chainEnd of C - L + N (or C, when every byte between the
 // two is 0xFF filler behind the new block), and the glyphs of `written` (codes, widths, height
 // codes and the pixels inside each glyph's width and height). A mismatch or a file that does not
 // locate or load is a refusal naming what broke; file failures are returned as they are.
 // `chunkBuffer` is the locate's read buffer.
-io::Status checkRebuiltFile(io::FileSystem& files, const std::string& name,
+io::Status checkRebuiltFile(io::FileSystem& files, const CheckedFile& file,
                             const RebuildLayout& layout, const fontstore::FontTable& written,
                             std::span<uint8_t> chunkBuffer);
 

@@ -70,6 +70,9 @@ class FileSystem {
   struct Temporary {
     std::string name;
     std::unique_ptr<File> file;
+    // `name` is no name in the directory (a descriptor's path), which means nothing to
+    // a user; messages then name the file the temporary is for.
+    bool unnamed = false;
   };
   // Creates a new, empty file in the directory of `finalName` that no other file or
   // user shares, to be renamed to `finalName` once whole. `name` is what opens it again

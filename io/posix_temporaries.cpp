@@ -158,7 +158,7 @@ Result<FileSystem::Temporary> PosixFileSystem::createTemporary(const std::string
   }
   if (exists) (void)::fchmod(fd, old.st_mode & 07777);
   unnamed_[name] = held;
-  return Temporary{name, std::move(file)};
+  return Temporary{name, std::move(file), true};
 #else
   return createNamedTemporary(finalName);
 #endif

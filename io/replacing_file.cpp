@@ -15,21 +15,23 @@ ReplacingFile::ReplacingFile(FileSystem& files, std::string finalName,
     : files_(&files),
       finalName_(std::move(finalName)),
       temporaryName_(std::move(temporary.name)),
+      shownName_(temporary.unnamed ? "the temporary file for " + finalName_ : temporaryName_),
       file_(std::move(temporary.file)) {}
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : files_(other.files_),
       finalName_(std::move(other.finalName_)),
       temporaryName_(std::move(other.temporaryName_)),
+      shownName_(std::move(other.shownName_)),
       file_(std::move(other.file_)),
       live_(std::exchange(other.live_, false)) {}
 
 ReplacingFile::~ReplacingFile() { abandon(); }
 
 Status ReplacingFile::finish() {
-  Status s = file_->sync().at("flush " + temporaryName_);
+  Status s = file_->sync().at("flush " + shownName_);
   if (s.ok()) {
-    s = file_->close().at("close " + temporaryName_);
+    s = file_->close().at("close " + shownName_);
     file_.reset();
   }
   if (!s.ok()) abandon();
@@ -38,7 +40,7 @@ Status ReplacingFile::finish() {
 
 Status ReplacingFile::commit() {
   Status s = files_->rename(temporaryName_, finalName_)
-                 .at("rename " + temporaryName_ + " to " + finalName_);
+                 .at("rename " + shownName_ + " to " + finalName_);
   if (!s.ok()) {
     abandon();
     return s;

@@ -27,6 +27,9 @@ class ReplacingFile {
   // The open temporary file. Requires: finish() not called yet.
   File& file() { return *file_; }
   const std::string& temporaryName() const { return temporaryName_; }
+  // The temporary file as messages name it: its name, or "the temporary file for
+  // FINAL" where its name is a descriptor's path.
+  const std::string& shownName() const { return shownName_; }
   const std::string& finalName() const { return finalName_; }
 
   // Flushes the temporary file to disk and closes it. It may be read back by
@@ -43,6 +46,7 @@ class ReplacingFile {
   FileSystem* files_;
   std::string finalName_;
   std::string temporaryName_;
+  std::string shownName_;
   std::unique_ptr<File> file_;
   bool live_ = true;  // the temporary file exists and is ours to remove
 };

@@ -147,7 +147,8 @@ TEST_F(ReplacingFiles, LongFinalNamesKeepShortTemporaries) {
 }
 
 // A final name that is a directory cannot be replaced: the commit fails with the
-// system's code, nothing is left behind, and once the name is free the next try works.
+// system's code, naming the temporary file by its name or, where it has none, by the
+// file it is for; nothing is left behind, and once the name is free the next try works.
 TEST_F(ReplacingFiles, CommitOverDirectoryFailsAndLeavesNothing) {
   testkit::NamedTemporaryFileSystem named;
   FileSystem* const kinds[] = {&fs_, &named};
@@ -155,10 +156,14 @@ TEST_F(ReplacingFiles, CommitOverDirectoryFailsAndLeavesNothing) {
     std::filesystem::create_directory(path("out"));
     auto r = ReplacingFile::begin(*files, path("out"));
     ASSERT_TRUE(r.ok()) << r.status().report();
+    const bool unnamed = r->temporaryName().rfind(path("out"), 0) != 0;
+    const std::string shown = unnamed ? "the temporary file for " + path("out") : r->temporaryName();
+    EXPECT_EQ(r->shownName(), shown);
     ASSERT_TRUE(r->file().write(std::vector<uint8_t>{1}).ok());
     ASSERT_TRUE(r->finish().ok());
     Status s = r->commit();
     EXPECT_EQ(s.code(), EISDIR) << s.report();
+    EXPECT_EQ(s.text(), "rename " + shown + " to " + path("out"));
     EXPECT_EQ(listDir(), std::vector<std::string>{"out"});
     EXPECT_TRUE(std::filesystem::is_directory(path("out")));
 
