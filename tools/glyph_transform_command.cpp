@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "edit/font_transform.h"
+#include "fontstore/font_store.h"
 #include "fontstore/glyph_transform.h"
 #include "storefile/open_store.h"
 #include "tools/glyph_actions.h"
@@ -16,16 +17,36 @@ constexpr const char* kOpList =
     "shift-left|shift-right|shift-up|shift-down [K], flip-h, flip-v, invert, clear, bold, "
     "set-height CODE";
 
-// An op's argument: digits, with a minus sign for a shift the ops then refuse.
-std::optional<int> parseCount(const std::string& word) {
+// The greatest shift the command line takes; any shift from 13 on empties a glyph.
+constexpr int kMaxShift = 99999;
+
+// Whether `word` is written as a whole number: digits, perhaps after a minus sign.
+bool isNumberWord(const std::string& word) {
   const size_t digits = word.size() - (word.starts_with('-') ? 1 : 0);
-  if (digits == 0 || digits > 5) return std::nullopt;
-  if (word.find_first_not_of("0123456789", word.size() - digits) != std::string::npos)
-    return std::nullopt;
-  return std::stoi(word);
+  return digits > 0 && word.find_first_not_of("0123456789", word.size() - digits) == std::string::npos;
 }
 
-// The ops of `words`, or the usage message for the first word that is not one.
+// The argument `word` of `op`, or the usage message for one the op never takes: a shift
+// of 1 to kMaxShift pixels, a height code of the height table. Whether the font allows
+// the code is the edit's to say.
+std::optional<int> parseArgument(fontstore::GlyphOp op, const std::string& word,
+                                 std::string& error) {
+  const bool shortEnough = word.size() <= 6;  // "-99999"
+  const int n = shortEnough ? std::stoi(word) : 0;
+  if (op == fontstore::GlyphOp::kSetHeight) {
+    if (shortEnough && n >= 0 && n <= 255 && fontstore::heightTable()[static_cast<size_t>(n)] > 0)
+      return n;
+    error = "set-height needs a height code (6, 169, 170 or 197), not " + word;
+    return std::nullopt;
+  }
+  if (shortEnough && n >= 1 && n <= kMaxShift) return n;
+  error = std::string(fontstore::opName(op)) + " takes a number of pixels from 1 to " +
+          std::to_string(kMaxShift) + ", not " + word;
+  return std::nullopt;
+}
+
+// The ops of `words`, or the usage message for the first word that is not one or an
+// argument an op never takes.
 std::optional<std::vector<fontstore::GlyphTransform>> parseOps(
     const std::vector<std::string>& words, std::string& error) {
   std::vector<fontstore::GlyphTransform> ops;
@@ -37,10 +58,10 @@ std::optional<std::vector<fontstore::GlyphTransform>> parseOps(
     }
     fontstore::GlyphTransform t{*op};
     if (fontstore::opTakesArgument(*op)) {
-      std::optional<int> n = i + 1 < words.size() ? parseCount(words[i + 1]) : std::nullopt;
-      if (n) {
+      if (i + 1 < words.size() && isNumberWord(words[i + 1])) {
+        std::optional<int> n = parseArgument(*op, words[++i], error);
+        if (!n) return std::nullopt;
         t.argument = *n;
-        ++i;
       } else if (*op == fontstore::GlyphOp::kSetHeight) {
         error = "set-height needs a height code (6, 169, 170 or 197)";
         return std::nullopt;
