@@ -36,7 +36,8 @@ Status noRoom(int64_t growth, const BlockPositions& pos) {
     s += std::to_string(growth > 0 ? growth : -growth) + " bytes " +
          (growth > 0 ? "longer" : "shorter") + " than the old one";
   }
-  if (room < 0) return Status::refused(s + "; there is no room to grow into: " + noRoomReason(room));
+  if (room < 0)
+    return Status::refused(s + "; there is no room to grow into: " + noRoomReason(room));
   return Status::refused(s + "; there are only " + std::to_string(room) +
                          " bytes of 0xFF filler to grow into");
 }
@@ -125,8 +126,8 @@ Status writeAndCheck(io::FileSystem& files, io::File& target, io::ReplacingFile&
                      std::span<uint8_t> copyBuffer) {
   FB_RETURN_IF_ERROR(writeAll(target, out.file(), pos, plan, copyBuffer), "");
   const RebuildLayout layout{pos, plan.oldLength, static_cast<int64_t>(plan.block.size())};
-  Status checked = checkRebuiltFile(files, {out.temporaryName(), out.shownName()}, layout, written,
-                                    copyBuffer);
+  Status checked =
+      checkRebuiltFile(files, {out.temporaryName(), out.shownName()}, layout, written, copyBuffer);
   if (checked.isFileError()) return checked.at("writeRebuiltFile: check");
   if (!checked.ok()) return checked;
   FB_RETURN_IF_ERROR(out.finish(), "writeRebuiltFile");

@@ -143,8 +143,8 @@ TEST(GlyphTransform, ShiftThenTheOppositeShiftKeepsWhatStayedInside) {
 // A shift by any amount from the cell's size on, up to the greatest an int holds,
 // pushes every pixel out.
 TEST(GlyphTransform, ShiftsPastTheCellEmptyIt) {
-  for (GlyphOp op : {GlyphOp::kShiftLeft, GlyphOp::kShiftRight, GlyphOp::kShiftUp,
-                     GlyphOp::kShiftDown}) {
+  for (GlyphOp op :
+       {GlyphOp::kShiftLeft, GlyphOp::kShiftRight, GlyphOp::kShiftUp, GlyphOp::kShiftDown}) {
     for (int amount : {6, 16, 17, 99999, INT32_MAX}) {
       SCOPED_TRACE(std::string(opName(op)) + " " + std::to_string(amount));
       Glyph g = drawn(kShape, 197);

@@ -86,7 +86,8 @@ io::Status runEdit(const Params& in, fontstore::Font& font, const fontstore::Fon
       if (!r.ok()) return r.status();
       FUZZ_REQUIRE(font.glyphCount == before + r->added && r->replaced + r->added > 0);
       for (const fontstore::Glyph& g : fontstore::glyphsInUse(other)) {
-        FUZZ_REQUIRE(g.code < range.first || g.code > range.last || fontstore::findGlyph(font, g.code));
+        FUZZ_REQUIRE(g.code < range.first || g.code > range.last ||
+                     fontstore::findGlyph(font, g.code));
       }
       return r.status();
     }

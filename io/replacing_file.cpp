@@ -39,8 +39,8 @@ Status ReplacingFile::finish() {
 }
 
 Status ReplacingFile::commit() {
-  Status s = files_->rename(temporaryName_, finalName_)
-                 .at("rename " + shownName_ + " to " + finalName_);
+  Status s =
+      files_->rename(temporaryName_, finalName_).at("rename " + shownName_ + " to " + finalName_);
   if (!s.ok()) {
     abandon();
     return s;

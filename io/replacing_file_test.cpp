@@ -157,7 +157,8 @@ TEST_F(ReplacingFiles, CommitOverDirectoryFailsAndLeavesNothing) {
     auto r = ReplacingFile::begin(*files, path("out"));
     ASSERT_TRUE(r.ok()) << r.status().report();
     const bool unnamed = r->temporaryName().rfind(path("out"), 0) != 0;
-    const std::string shown = unnamed ? "the temporary file for " + path("out") : r->temporaryName();
+    const std::string shown =
+        unnamed ? "the temporary file for " + path("out") : r->temporaryName();
     EXPECT_EQ(r->shownName(), shown);
     ASSERT_TRUE(r->file().write(std::vector<uint8_t>{1}).ok());
     ASSERT_TRUE(r->finish().ok());

@@ -30,7 +30,7 @@ TEST(OpenStore, TellsADumpHoldingTheSignatureFromABrokenTarget) {
     const char* name;
     std::optional<size_t> signatureAt;
     size_t extraBytes;
-    bool nameTooLong;  // the first font's name length 17: no dump either
+    bool nameTooLong;           // the first font's name length 17: no dump either
     const char* expectedStart;  // of the refusal; none for a dump
   };
   const Case cases[] = {
@@ -38,7 +38,7 @@ TEST(OpenStore, TellsADumpHoldingTheSignatureFromABrokenTarget) {
       {"signature in the trailer", dumpfile::kTrailerOffset + 3, 0, false, nullptr},
       {"signature at the very end", dumpfile::kDumpFileSize - 5, 0, false, nullptr},
       {"signature in a font's name", 1, 0, false, nullptr},
-      {"signature, a byte longer", dumpfile::kTrailerOffset + 3, 1,  false,
+      {"signature, a byte longer", dumpfile::kTrailerOffset + 3, 1, false,
        "F.ppm is a target file whose font block cannot be read: "},
       {"signature, not a dump either", dumpfile::kTrailerOffset + 3, 0, true,
        "F.ppm is neither a target file ("},

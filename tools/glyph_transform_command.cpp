@@ -23,7 +23,8 @@ constexpr int kMaxShift = 99999;
 // Whether `word` is written as a whole number: digits, perhaps after a minus sign.
 bool isNumberWord(const std::string& word) {
   const size_t digits = word.size() - (word.starts_with('-') ? 1 : 0);
-  return digits > 0 && word.find_first_not_of("0123456789", word.size() - digits) == std::string::npos;
+  return digits > 0 &&
+         word.find_first_not_of("0123456789", word.size() - digits) == std::string::npos;
 }
 
 // The argument `word` of `op`, or the usage message for one the op never takes: a shift

@@ -228,7 +228,8 @@ std::vector<Case> cases() {
                      for (size_t i = 0; i < 26; ++i) fonts[0].glyphs[i].width = 6;
                    };
                  },
-                 Step::kSecondRebuild, 0, "no room to grow into: the 16 bytes kept before the tail begin 16 bytes", 0});
+                 Step::kSecondRebuild, 0,
+                 "no room to grow into: the 16 bytes kept before the tail begin 16 bytes", 0});
   }
   c.push_back({"dump file one byte short", dump([](std::vector<uint8_t>& b) { b.pop_back(); }),
                Step::kLoadDump, io::kShortRead, "loadDump: read trailer", 0});
