@@ -4,6 +4,7 @@
 // shares, or into glyphs directly; the fitting rules are one for all (convert/fit.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@
 #include "io/status.h"
 
 namespace convert {
+
+// The largest font file the import reads: a font of every code of 16 bits as BDF, with
+// glyphs of 32 x 32 pixels, is some 30 MiB, and the largest PCF of X's fonts some 3 MiB.
+// A larger file is refused by its size before it is read.
+inline constexpr int64_t kMaxFontFileBytes = int64_t{64} << 20;
 
 struct ImportRequest {
   std::optional<fontfile::FontFormat> format;  // none: detected from the bytes, else BDF
