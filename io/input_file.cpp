@@ -31,7 +31,8 @@ class DescriptorBuffer : public std::streambuf {
     do {
       n = ::read(fd_, buffer_.data(), buffer_.size());
     } while (n < 0 && errno == EINTR);
-    if (n < 0) throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
+    if (n < 0)
+      throw std::ios_base::failure("read", std::error_code(errno, std::generic_category()));
     if (n == 0) return traits_type::eof();
     setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
     return traits_type::to_int_type(buffer_[0]);

@@ -179,8 +179,8 @@ io::Result<std::optional<ScriptEvent>> ScriptReader::next() {
     ++lineNumber_;
     if (line_.size() > kMaxScriptLineBytes) {
       // The rest of the line is never read: the run ends here.
-      return io::Status::refused("script line " + std::to_string(lineNumber_) +
-                                 ": longer than " + std::to_string(kMaxScriptLineBytes) +
+      return io::Status::refused("script line " + std::to_string(lineNumber_) + ": longer than " +
+                                 std::to_string(kMaxScriptLineBytes) +
                                  " bytes: " + line_.substr(0, kQuotedBytes) + "...");
     }
     auto e = parseScriptLine(line_, lineNumber_);

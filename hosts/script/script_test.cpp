@@ -175,8 +175,8 @@ TEST(ScriptReader, RefusesALineBeyondTheLimitUnreadAndQuotesItsStart) {
   ScriptReader reader(in);
   auto e = reader.next();
   ASSERT_TRUE(e.status().isRefused());
-  EXPECT_EQ(e.status().text(), "script line 1: longer than 4096 bytes: " + std::string(80, 'A') +
-                                   "...");
+  EXPECT_EQ(e.status().text(),
+            "script line 1: longer than 4096 bytes: " + std::string(80, 'A') + "...");
   EXPECT_LE(endless.pieces(), 4096 / 64 + 2);
 }
 
