@@ -35,11 +35,12 @@ declare -A extraAsan=([fuzz_play_script]=":quarantine_size_mb=32")
 rm -rf "$dir/seeds"
 mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,play} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
-# Play seeds: each screen reached, edited, saved and left.
+# Play seeds: each screen reached, edited, saved and left; a line just too long.
 printf 'key F2\nkey U\nkey Esc\nexpect-exit 0\n' > "$dir/seeds/play/save"
 printf 'key F4\nmouse 64 100 left\nmouse 64 100\nkey Right\nkey Esc\nkey F2\nkey Esc\n' > "$dir/seeds/play/edit"
 printf 'key F5\ntext Hello\nkey Esc\nkey F1\nkey Down\nkey Enter\nbreak\nexpect-exit 255\n' > "$dir/seeds/play/preview"
 printf 'key Shift+F2\nkey Shift+F3\nkey F3\nkey =\nkey V\n# end\nkey Esc\n' > "$dir/seeds/play/dump"
+{ printf 'key F5\ntext '; head -c 4100 /dev/zero | tr '\0' A; printf '\nkey Esc\n'; } > "$dir/seeds/play/long"
 if command -v pcf2bdf > /dev/null; then
   for font in /usr/share/fonts/X11/misc/*.pcf.gz; do
     [ -e "$font" ] || continue
