@@ -23,7 +23,7 @@ const fontfile::FormatEntry* formatToRead(const std::string& bytes, const std::s
   if (format != "auto") return &fontfile::formatEntry(*fontfile::formatNamed(format));
   std::string plain = bytes;
   if (fontfile::isGzip(plain)) {
-    auto unpacked = fontfile::gunzip(plain, path);
+    auto unpacked = fontfile::gunzip(plain, path, static_cast<size_t>(convert::kMaxFontFileBytes));
     if (!unpacked.ok()) return nullptr;
     plain = std::move(*unpacked);
   }
