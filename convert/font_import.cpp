@@ -12,7 +12,7 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
                                                 const ImportRequest& request,
                                                 fontstore::Font& font) {
   if (fontfile::isGzip(bytes)) {
-    auto plain = fontfile::gunzip(bytes, fileName);
+    auto plain = fontfile::gunzip(bytes, fileName, static_cast<size_t>(kMaxFontFileBytes));
     if (!plain.ok()) return plain.status();
     bytes = std::move(*plain);
   }

@@ -4,6 +4,7 @@
 // shares, or into glyphs directly; the fitting rules are one for all (convert/fit.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@
 #include "io/status.h"
 
 namespace convert {
+
+// The largest font file the import reads: a font of every code of 16 bits as BDF, with
+// glyphs of 32 x 32 pixels, is some 30 MiB, and the largest PCF of X's fonts some 3 MiB.
+// A larger file is refused by its size before it is read, a compressed one that would be
+// larger when it is decompressed.
+inline constexpr int64_t kMaxFontFileBytes = int64_t{64} << 20;
 
 struct ImportRequest {
   std::optional<fontfile::FontFormat> format;  // none: detected from the bytes, else BDF
@@ -28,12 +35,12 @@ struct ImportRequest {
   std::vector<std::string>* notes = nullptr;
 };
 
-// Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip,
-// reads them in the request's format and makes the result the glyphs of `font` (its
-// name stays); bytes of no format detected are read as BDF. Returns what `fit` changed,
-// one line each. Refuses what the format's reader or the fitting refuses, `codes` for a
-// file that is not PSF and a face chosen for a format without faces; `font` is then left
-// as it was.
+// Decompresses `bytes` (read from `fileName`, named in messages) when they are gzip (to
+// at most kMaxFontFileBytes), reads them in the request's format and makes the result the
+// glyphs of `font` (its name stays); bytes of no format detected are read as BDF.
+// Returns what `fit` changed, one line each. Refuses what the format's reader or the
+// fitting refuses, `codes` for a file that is not PSF and a face chosen for a format
+// without faces; `font` is then left as it was.
 // Requires: glyph arrays allocated.
 io::Result<std::vector<std::string>> importFont(std::string bytes, const std::string& fileName,
                                                 const ImportRequest& request,

@@ -41,6 +41,9 @@ TEST_F(ImportTarget, RefusesWhatItCannotReadAndKeepsTheFont) {
       {"hello, not a font", "f.bdf line 1: not a BDF file"},
       {whole.substr(0, whole.size() / 2), "f.bdf: cannot decompress: the data ends early"},
       {"\x1f\x8b" + std::string(20, 'x'), "f.bdf: cannot decompress"},
+      // Compressed, a file is held to the bound of an uncompressed one.
+      {testkit::gzipped(std::string(kMaxFontFileBytes + 1, ' ')),
+       "f.bdf: cannot decompress: more than 64 MiB"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(importFont(kOneGlyphBdf, "f.bdf", {}, font()).ok());

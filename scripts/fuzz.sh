@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import
-  fuzz_glyph_edit fuzz_file_diff)
+  fuzz_glyph_edit fuzz_file_diff fuzz_play_script)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
@@ -22,16 +22,22 @@ cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
   [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_glyph_edit]=edit
-  [fuzz_file_diff]=diff)
+  [fuzz_file_diff]=diff [fuzz_play_script]=play)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
 # 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
 # ISO 8859-1) is some 30 KB.
 declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
   [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536
-  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000)
+  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000 [fuzz_play_script]=16384)
+# A play script's run must stay small: a line is bounded, and so is what it leads to.
+# ASan's quarantine of freed memory (256 MB by default) is kept below that limit.
+declare -A extraFlags=([fuzz_play_script]="-rss_limit_mb=256 -malloc_limit_mb=256"
+  [fuzz_glyph_edit]="-rss_limit_mb=256 -malloc_limit_mb=256" [fuzz_file_diff]="-rss_limit_mb=512 -malloc_limit_mb=256")
+declare -A extraAsan=([fuzz_play_script]=":quarantine_size_mb=32" [fuzz_glyph_edit]=":quarantine_size_mb=16"
+  [fuzz_file_diff]=":quarantine_size_mb=16")
 
 rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,edit,diff} "$dir/findings"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,edit,diff,play} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
 # Edit seeds: each dump behind 16 parameter bytes, one set for each kind of edit
 # (fuzz_glyph_edit.cpp); diff seeds: a target and a dump behind the first one's length.
@@ -47,6 +53,12 @@ for d in "$dir"/seeds/dump/*; do
       cat "$a" "$d"; } > "$dir/seeds/diff/$kind-$(basename "$d")"
   done
 done
+# Play seeds: each screen reached, edited, saved and left; a line just too long.
+printf 'key F2\nkey U\nkey Esc\nexpect-exit 0\n' > "$dir/seeds/play/save"
+printf 'key F4\nmouse 64 100 left\nmouse 64 100\nkey Right\nkey Esc\nkey F2\nkey Esc\n' > "$dir/seeds/play/edit"
+printf 'key F5\ntext Hello\nkey Esc\nkey F1\nkey Down\nkey Enter\nbreak\nexpect-exit 255\n' > "$dir/seeds/play/preview"
+printf 'key Shift+F2\nkey Shift+F3\nkey F3\nkey =\nkey V\n# end\nkey Esc\n' > "$dir/seeds/play/dump"
+{ printf 'key F5\ntext '; head -c 4100 /dev/zero | tr '\0' A; printf '\nkey Esc\n'; } > "$dir/seeds/play/long"
 if command -v pcf2bdf > /dev/null; then
   for font in /usr/share/fonts/X11/misc/*.pcf.gz; do
     [ -e "$font" ] || continue
@@ -93,8 +105,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
-  "$dir/fuzz/$t" "$dir/corpus/$t" "$dir/seeds/${seedsOf[$t]}" -max_total_time="$seconds" \
-    -max_len="${maxLen[$t]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # shellcheck disable=SC2086  # the extra flags are words of their own
+  ASAN_OPTIONS="$ASAN_OPTIONS${extraAsan[$t]:-}" "$dir/fuzz/$t" "$dir/corpus/$t" "$dir/seeds/${seedsOf[$t]}" -max_total_time="$seconds" \
+    -max_len="${maxLen[$t]}" -timeout=10 -rss_limit_mb=2048 ${extraFlags[$t]:-} -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$t-" >"$dir/$t.log" 2>&1 &
   pids+=($!)
 done

@@ -15,6 +15,7 @@
 #include "dumpfile/dump_file.h"
 #include "fontstore/font_store.h"
 #include "io/derived_name.h"
+#include "io/input_file.h"
 #include "pc/program_exit.h"
 #include "pc/scan_codes.h"
 #include "screens/screens.h"
@@ -142,7 +143,7 @@ void startUp(Program& p, const std::vector<std::string>& args) {
   if (args.size() < 2) fatalMessage(p, "Parameter is missing");
   p.targetName = cut(args[1]);
 
-  auto opened = storefile::openExisting(pc.files, p.targetName);
+  auto opened = io::openInput(pc.files, p.targetName);
   if (!opened.ok()) fatalMessage(p, opened.status().text());
   auto located =
       codec::locateFontBlock(std::move(*opened), p.targetName, *p.frameBuffer, p.runTableTrailer);

@@ -1,27 +1,19 @@
 #include "storefile/open_store.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <span>
 #include <vector>
 
 #include "codec/load.h"
 #include "dumpfile/dump_file.h"
+#include "io/input_file.h"
 
 namespace storefile {
-
-io::Result<std::unique_ptr<io::File>> openExisting(io::FileSystem& files, const std::string& name) {
-  auto opened = files.openExisting(name);
-  if (opened.ok()) return opened;
-  const int code = opened.status().code();
-  if (code == ENOENT) return io::Status::refused("File doesn't exist:" + name);
-  return io::Status::refused("Cannot open " + name + ": " + io::errorWords(code));
-}
 
 namespace {
 
 io::Result<LoadedStore> openTarget(io::FileSystem& files, const std::string& name) {
-  auto opened = openExisting(files, name);
+  auto opened = io::openInput(files, name);
   if (!opened.ok()) return opened.status();
   LoadedStore t;
   std::vector<uint8_t> chunk(64000);

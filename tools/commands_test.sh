@@ -11,8 +11,9 @@ enter_work
 
 # files: the files in the working directory and below, one a line.
 files() { find . -type f ! -name out.txt ! -name err.txt | sort; }
-# limited: whether the tool runs in 100 MB of address space (a sanitized build does not).
-limited() { (ulimit -v 100000 && "$tool" --help > /dev/null 2>&1); }
+# limited [KB]: whether the tool runs in 100 MB (or KB KiB) of address space (a sanitized
+# build does not).
+limited() { (ulimit -v "${1:-100000}" && "$tool" --help > /dev/null 2>&1); }
 # pngHeight FILE: the picture height a PNG file's header gives.
 pngHeight() { od -An -tu1 -j20 -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'; }
 
@@ -172,21 +173,54 @@ run 1 import S.DAT --font 0 in.bdf --out ./in.bdf
   fail "import over its own input said $(cat err.txt)"
 cmp -s in.bdf bdf/font0.bdf || fail "import wrote over its input"
 rm in.bdf
-# A BDF file larger than the memory the tool may use: status 203 and its message, and
-# never a truncated import.
-if limited; then
-  truncate -s 300M huge.bdf
+# A font file as large as import reads, in less memory than it needs: status 203 and its
+# message, and never a truncated import. A larger file is refused by its size, unread.
+if limited 60000; then
+  truncate -s 64M huge.bdf
   set +e
-  (ulimit -v 100000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
+  (ulimit -v 60000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
   status=$?
   set -e
   [ "$status" -eq 203 ] || fail "import of a file larger than memory ended with $status: $(cat err.txt)"
   [ "$(cat err.txt)" = "fontblock-tool: Out of memory (error 203)" ] || fail "import of a file larger than memory said $(cat err.txt)"
+  truncate -s 300M huge.bdf
+  set +e
+  (ulimit -v 60000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "import of a file beyond any font ended with $status: $(cat err.txt)"
+  [ "$(cat err.txt)" = "fontblock-tool: Cannot read huge.bdf: 314572800 bytes, more than 64 MiB" ] ||
+    fail "import of a file beyond any font said $(cat err.txt)"
   rm huge.bdf
 fi
-run 2 import S.DAT --font 0 missing.bdf --out bad.DAT
-[ "$(cat err.txt)" = "fontblock-tool: cannot read missing.bdf" ] || fail "import of missing.bdf said $(cat err.txt)"
-[ ! -e bad.DAT ] || fail "a failed import wrote its file"
+# Every file a command reads is opened as the target is: one that is missing, a directory,
+# a FIFO (which would wait for a writer) or a device (which never ends) is refused at
+# once, in the target's words; the time limit keeps a wait from hanging the suite.
+mkfifo fifo
+while IFS='|' read -r status args expected; do
+  set +e
+  # shellcheck disable=SC2086
+  timeout 10 "$tool" $args > out.txt 2> err.txt
+  got=$?
+  set -e
+  [ "$got" -eq "$status" ] || fail "$args: status $got, expected $status: $(cat err.txt)"
+  [ "$(cat err.txt)" = "fontblock-tool: $expected" ] || fail "$args said $(cat err.txt)"
+  [ ! -e bad.DAT ] || fail "$args wrote its file"
+done <<'CASES'
+2|import S.DAT --font 0 missing.bdf --out bad.DAT|File doesn't exist:missing.bdf
+2|import S.DAT --font 0 bdf --out bad.DAT|Cannot open bdf: Is a directory
+2|import S.DAT --font 0 fifo --out bad.DAT|Cannot open fifo: Not a regular file
+2|import S.DAT --font 0 /dev/zero --out bad.DAT|Cannot open /dev/zero: Not a regular file
+1|glyph S.DAT --font 0 copy all --from fifo --out bad.DAT|Cannot open fifo: Not a regular file
+1|glyph S.DAT --font 0 restore 0x41 --from /dev/zero --out bad.DAT|Cannot open /dev/zero: Not a regular file
+2|diff S.DAT fifo|Cannot open fifo: Not a regular file
+2|diff /dev/zero S.DAT|Cannot open /dev/zero: Not a regular file
+1|info fifo|Cannot open fifo: Not a regular file
+2|play S.DAT /dev/zero|Cannot open /dev/zero: Not a regular file
+2|play S.DAT bdf|Cannot open bdf: Is a directory
+2|play S.DAT missing.txt|File doesn't exist:missing.txt
+CASES
+rm fifo
 run 2 import S.DAT --font 0 bdf/font0.bdf --format bdf --codes index --out bad.DAT
 [ "$(cat err.txt)" = "fontblock-tool: --codes goes with --format psf" ] || fail "import --codes of a BDF said $(cat err.txt)"
 # A proportional font cropped or padded to one width comes back at that width.

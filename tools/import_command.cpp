@@ -1,8 +1,6 @@
 #include "tools/import_command.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "convert/font_import.h"
 #include "fontfile/font_format.h"
 #include "fontfile/gzip.h"
+#include "io/input_file.h"
 #include "storefile/open_store.h"
 
 namespace tools {
@@ -24,25 +23,12 @@ const fontfile::FormatEntry* formatToRead(const std::string& bytes, const std::s
   if (format != "auto") return &fontfile::formatEntry(*fontfile::formatNamed(format));
   std::string plain = bytes;
   if (fontfile::isGzip(plain)) {
-    auto unpacked = fontfile::gunzip(plain, path);
+    auto unpacked = fontfile::gunzip(plain, path, static_cast<size_t>(convert::kMaxFontFileBytes));
     if (!unpacked.ok()) return nullptr;
     plain = std::move(*unpacked);
   }
   return &fontfile::formatEntry(
       fontfile::detectFontFormat(plain).value_or(fontfile::FontFormat::kBdf));
-}
-
-// The bytes of `path`, or none when it cannot be opened or read to its end. A memory
-// request that cannot be met is thrown (std::bad_alloc), never taken for the end.
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  std::vector<char> buffer(1 << 16);
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-    text.append(buffer.data(), static_cast<size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 }  // namespace
@@ -53,8 +39,9 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   if (options.cropTop && !options.fit) return usage(context, "--crop-top goes with --fit");
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
-  auto text = readWholeFile(options.fontFile);
-  if (!text) return usage(context, "cannot read " + options.fontFile);
+  // A font file that cannot be read is named as the target would be, with status 2.
+  auto text = io::readInput(context.files, options.fontFile, convert::kMaxFontFileBytes);
+  if (!text.ok()) return usage(context, failureText(text.status()));
   // The options that go with some formats only, against the format the file is read in.
   if (options.face || options.sizePixels || !options.codes.empty()) {
     const fontfile::FormatEntry* format = formatToRead(*text, options.fontFile, options.format);

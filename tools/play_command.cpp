@@ -1,12 +1,12 @@
 #include "tools/play_command.h"
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "hosts/script/script.h"
 #include "hosts/script/script_host.h"
+#include "io/input_file.h"
 #include "io/printable.h"
 
 namespace tools {
@@ -14,7 +14,8 @@ namespace tools {
 namespace {
 
 // The program's console ends its lines as DOS does ("\r\n"); the tool's standard error
-// ends them with "\n" alone. A "\r" that ends one piece of text waits for the next.
+// ends them with "\n" alone. A "\r" that ends one piece of text waits for the next. Each
+// piece goes out in one write, so that a message is one write however long it is.
 class UnixLineEnds {
  public:
   explicit UnixLineEnds(std::ostream& to) : to_(to) {}
@@ -25,12 +26,15 @@ class UnixLineEnds {
   UnixLineEnds& operator=(const UnixLineEnds&) = delete;
 
   void write(std::string_view s) {
+    std::string text;
+    text.reserve(s.size() + 1);
     for (char c : s) {
-      if (pendingReturn_ && c != '\n') to_ << '\r';
+      if (pendingReturn_ && c != '\n') text.push_back('\r');
       pendingReturn_ = c == '\r';
-      if (!pendingReturn_) to_ << c;
+      if (!pendingReturn_) text.push_back(c);
     }
-    to_ << std::flush;
+    to_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    to_.flush();
   }
 
  private:
@@ -41,12 +45,14 @@ class UnixLineEnds {
 }  // namespace
 
 int runPlay(CommandContext& context, const PlayOptions& options) {
-  std::ifstream in(options.script, std::ios::binary);
-  if (!in) return usage(context, "cannot read script " + options.script);
+  // The script may be a pipe, but not a device that never ends or a directory; it is
+  // named as the target would be, with status 2.
+  auto in = io::openInputStream(options.script);
+  if (!in.ok()) return usage(context, failureText(in.status()));
   // The script is read as it is played: each line when its event is due, so that an
   // endless pipe can drive the program and a long script is never held whole. A bad
   // line ends the run when it is reached.
-  hosts::ScriptReader reader(in);
+  hosts::ScriptReader reader(**in);
   auto source = [&]() -> io::Result<std::optional<hosts::ScriptEvent>> {
     auto e = reader.next();
     if (!e.ok()) {
@@ -59,6 +65,7 @@ int runPlay(CommandContext& context, const PlayOptions& options) {
   hosts::ScriptHost host(
       context.files, source, [&context](std::string_view s) { context.out << s << std::flush; },
       [&err](std::string_view s) { err.write(s); });
+  host.setScriptFile(options.script);
   return host.run({"fontblock", options.target});
 }
 

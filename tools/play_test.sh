@@ -83,6 +83,42 @@ set +e; wait $pid; status=$?; set -e
 cmp SAMPLE.new ref.new || fail "play from a pipe wrote another rebuilt file"
 rm pipe
 
+# A snap may not replace the script it is read from, by its own name or through a link:
+# status 4, the script as it was.
+: > s3.txt
+ln -s s3.txt link.txt
+ln s3.txt hard.txt
+for snap in s3.txt ./link.txt hard.txt; do
+  printf 'snap %s\nkey Esc\n' "$snap" > s3.txt
+  kept=$(sha256sum s3.txt)
+  set +e; "$tool" play SAMPLE.DAT s3.txt > out.txt 2> err.txt; status=$?; set -e
+  [ "$status" -eq 4 ] || fail "a snap of $snap over the script ended with $status: $(cat err.txt)"
+  [ "$(cat err.txt)" = "play: line 1: The snap $snap denotes the script s3.txt itself; nothing written" ] ||
+    fail "a snap of $snap over the script said $(cat err.txt)"
+  [ "$(sha256sum s3.txt)" = "$kept" ] || fail "a snap of $snap replaced the script"
+done
+rm s3.txt link.txt hard.txt
+
+# A line without end, from a pipe: refused once it passes 4096 bytes, quoted by its start,
+# in one write (where strace is there to count them).
+line=$(printf 'y%.0s' $(seq 80))
+set +e
+yes | tr -d '\n' | timeout 10 "$tool" play SAMPLE.DAT /dev/stdin > out.txt 2> err.txt
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "an endless line ended with $status"
+[ "$(cat err.txt)" = "fontblock-tool: /dev/stdin: script line 1: longer than 4096 bytes: $line..." ] ||
+  fail "an endless line said $(head -c 300 err.txt)"
+if command -v strace > /dev/null && strace -o /dev/null true 2> /dev/null; then
+  printf 'key F1\nkey %s\n' "$(head -c 4000 /dev/zero | tr '\0' x)" > long.txt
+  set +e
+  strace -f -e trace=write -o trace.txt "$tool" play SAMPLE.DAT long.txt > out.txt 2> err.txt
+  set -e
+  [ "$(grep -c '^[0-9]* *write(2,' trace.txt)" -eq 1 ] ||
+    fail "a bad line took $(grep -c '^[0-9]* *write(2,' trace.txt) writes"
+  rm long.txt trace.txt
+fi
+
 # An edit in the glyph editor reaches both files: paint cell (1, 2) of glyph 0 of font 0
 # with the left button (pixel (32, 100), driver x 64), widen it once, then F2 and U.
 rm -f SAMPLE.new SAMPLE.ppm

@@ -377,5 +377,34 @@ TEST_F(Program, ScriptExpectations) {
   }
 }
 
+// The file the script is read from is no more a snap's than the target is: refused by
+// any name for it, before or after the program's end, and left as it was.
+TEST_F(Program, ASnapOverTheScriptIsRefused) {
+  const std::vector<uint8_t> script = {'s', 'c', 'r', 'i', 'p', 't'};
+  struct Case {
+    std::string script;
+    std::string expectedErr;
+  } cases[] = {
+      {"snap S.TXT\nkey Esc\n",
+       "play: line 1: The snap S.TXT denotes the script S.TXT itself; nothing written\n"},
+      {"key Esc\nsnap ./S.TXT\n",
+       "play: line 2: The snap ./S.TXT denotes the script S.TXT itself; nothing written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs_.put("S.TXT", script);
+    auto events = parseScript(c.script);
+    ASSERT_TRUE(events.ok());
+    std::string err;
+    ScriptHost host(
+        fs_, *events, [](std::string_view) {}, [&](std::string_view s) { err += s; });
+    host.setScriptFile("S.TXT");
+    EXPECT_EQ(host.run({"fontblock", "T.DAT"}), kExpectationFailed);
+    EXPECT_NE(err.find(c.expectedErr), std::string::npos) << err;
+    EXPECT_TRUE(host.snapsWritten().empty());
+    EXPECT_EQ(fs_.bytes("S.TXT"), script);
+  }
+}
+
 }  // namespace
 }  // namespace hosts

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ios>
 #include <sstream>
+#include <streambuf>
 
 #include "fontstore/font_store.h"
 #include "pc/scan_codes.h"
@@ -10,6 +12,9 @@
 namespace hosts {
 
 namespace {
+
+// How much of a line too long its refusal quotes.
+constexpr size_t kQuotedBytes = 80;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -83,7 +88,7 @@ std::optional<std::vector<uint8_t>> keyBytes(std::string_view name) {
   return std::nullopt;
 }
 
-io::Result<std::optional<ScriptEvent>> parseScriptLine(std::string_view raw, int lineNo) {
+io::Result<std::optional<ScriptEvent>> parseScriptLine(std::string_view raw, int64_t lineNo) {
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   size_t start = raw.find_first_not_of(" \t");
   if (start == std::string_view::npos || raw[start] == '#') return std::optional<ScriptEvent>();
@@ -152,17 +157,35 @@ io::Result<std::vector<ScriptEvent>> parseScript(std::string_view text) {
   }
 }
 
+bool ScriptReader::readLine() {
+  line_.clear();
+  std::streambuf& in = *in_.rdbuf();
+  for (int c = in.sbumpc(); c != std::char_traits<char>::eof(); c = in.sbumpc()) {
+    if (c == '\n') return true;
+    line_.push_back(static_cast<char>(c));
+    if (line_.size() > kMaxScriptLineBytes) return true;
+  }
+  return !line_.empty();
+}
+
 io::Result<std::optional<ScriptEvent>> ScriptReader::next() {
-  std::string raw;
-  while (std::getline(in_, raw)) {
-    auto e = parseScriptLine(raw, ++lineNumber_);
+  for (;;) {
+    try {
+      if (!readLine()) return std::optional<ScriptEvent>();
+    } catch (const std::ios_base::failure&) {
+      return io::Status::refused("script line " + std::to_string(lineNumber_ + 1) +
+                                 ": cannot be read");
+    }
+    ++lineNumber_;
+    if (line_.size() > kMaxScriptLineBytes) {
+      // The rest of the line is never read: the run ends here.
+      return io::Status::refused("script line " + std::to_string(lineNumber_) + ": longer than " +
+                                 std::to_string(kMaxScriptLineBytes) +
+                                 " bytes: " + line_.substr(0, kQuotedBytes) + "...");
+    }
+    auto e = parseScriptLine(line_, lineNumber_);
     if (!e.ok() || *e) return e;
   }
-  if (in_.bad()) {
-    return io::Status::refused("script line " + std::to_string(lineNumber_ + 1) +
-                               ": cannot be read");
-  }
-  return std::optional<ScriptEvent>();
 }
 
 }  // namespace hosts

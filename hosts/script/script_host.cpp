@@ -5,6 +5,7 @@
 #include "charset/builtin_charset.h"
 #include "hosts/picture/display_image.h"
 #include "image/png_file.h"
+#include "io/output_guard.h"
 #include "shell/program.h"
 
 namespace hosts {
@@ -50,6 +51,11 @@ void ScriptHost::snap(const ScriptEvent& e) {
   if (!targetName_.empty() && files_.sameFile(e.file, targetName_)) {
     stop(kExpectationFailed,
          describe(e) + ": the snap " + e.file + " would replace the target file; not written");
+  }
+  if (!scriptName_.empty()) {
+    const io::Status mine =
+        io::refuseSameFile(files_, e.file, scriptName_, "The snap", "the script " + scriptName_);
+    if (!mine.ok()) stop(kExpectationFailed, describe(e) + ": " + mine.text());
   }
   std::vector<uint32_t> pixels;
   const ImageSize size = composeScreen(machine_.video, machine_.mouse, Cursor::kLeftOut, pixels);

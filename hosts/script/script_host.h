@@ -7,6 +7,7 @@
 // consumed every event before it and waits for input again.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,9 +41,13 @@ class ScriptHost : private pc::Host {
   // The script's events are taken from `script` one at a time, each only when it is due.
   ScriptHost(io::FileSystem& files, EventSource script, Sink out, Sink err);
 
+  // Names the file the script is read from, which no snap may replace either (a snap of
+  // that file is refused as one of the target is). Call before run.
+  void setScriptFile(std::string name) { scriptName_ = std::move(name); }
+
   // Runs the program with `args` (args[0] its name, args[1] the target). Returns the
   // program's exit status, kScriptRanOut, or kExpectationFailed (also for a snap whose
-  // file is the target: it is not written).
+  // file is the target or the script: it is not written).
   int run(const std::vector<std::string>& args);
 
   pc::Video& video() { return machine_.video; }
@@ -68,7 +73,8 @@ class ScriptHost : private pc::Host {
   EventSource script_;
   io::FileSystem& files_;
   std::string targetName_;  // the program's target file, which no snap may replace
-  int lastLine_ = 0;        // the line of the last event taken
+  std::string scriptName_;  // the script's file, if named, which no snap may replace
+  int64_t lastLine_ = 0;    // the line of the last event taken
   int pollsSinceDelivery_ = 0;
   int programStatus_ = -1;
   std::vector<std::string> snaps_;

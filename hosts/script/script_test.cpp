@@ -141,6 +141,80 @@ TEST(ScriptReader, GivesTheEventsBeforeABadLineAndKeepsLineNumbers) {
   EXPECT_FALSE(*end);
 }
 
+// A line is read only up to the limit: a longer one is refused, quoted by its start, and
+// the rest of it (here ten million bytes with no line end) is never read.
+TEST(ScriptReader, RefusesALineBeyondTheLimitUnreadAndQuotesItsStart) {
+  const std::string most = "text " + std::string(kMaxScriptLineBytes - 5, 'x');
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string expectedErr;  // empty: the line is an event
+  };
+  const Case cases[] = {
+      {"as long as a line may be", most, ""},
+      {"with a DOS line end", most.substr(0, most.size() - 1) + "\r", ""},
+      {"one byte more", most + "x",
+       "script line 2: longer than 4096 bytes: text " + std::string(75, 'x') + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in("key A\n" + c.line + "\nkey B\n");
+    ScriptReader reader(in);
+    ASSERT_TRUE(reader.next().ok());
+    auto e = reader.next();
+    if (c.expectedErr.empty()) {
+      ASSERT_TRUE(e.ok() && *e) << e.status().report();
+      EXPECT_EQ((*e)->line, 2);
+    } else {
+      ASSERT_TRUE(e.status().isRefused());
+      EXPECT_EQ(e.status().text(), c.expectedErr);
+    }
+  }
+  RepeatingLines endless("A", 10000000);
+  std::istream in(&endless);
+  ScriptReader reader(in);
+  auto e = reader.next();
+  ASSERT_TRUE(e.status().isRefused());
+  EXPECT_EQ(e.status().text(),
+            "script line 1: longer than 4096 bytes: " + std::string(80, 'A') + "...");
+  EXPECT_LE(endless.pieces(), 4096 / 64 + 2);
+}
+
+// A stream whose reads fail after `good` bytes of it, as a disk error would.
+class FailingAfter : public std::streambuf {
+ public:
+  explicit FailingAfter(std::string good) : good_(std::move(good)) {
+    setg(good_.data(), good_.data(), good_.data() + good_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read"); }
+
+ private:
+  std::string good_;
+};
+
+TEST(ScriptReader, AReadThatFailsIsRefusedNamingTheLine) {
+  FailingAfter buffer("key A\nkey B\nke");
+  std::istream in(&buffer);
+  ScriptReader reader(in);
+  ASSERT_TRUE(reader.next().ok());
+  ASSERT_TRUE(reader.next().ok());
+  auto e = reader.next();
+  ASSERT_TRUE(e.status().isRefused());
+  EXPECT_EQ(e.status().text(), "script line 3: cannot be read");
+}
+
+// Line numbers go past 2^31: a script may be an endless pipe.
+TEST(Script, LineNumbersBeyondThirtyTwoBits) {
+  const int64_t line = (int64_t{1} << 32) + 7;
+  auto e = parseScriptLine("key A", line);
+  ASSERT_TRUE(e.ok() && *e);
+  EXPECT_EQ((*e)->line, line);
+  EXPECT_EQ(parseScriptLine("key Nope", line).status().text(),
+            "script line 4294967303: unknown key: key Nope");
+}
+
 TEST(ScriptHost, TakesEachEventWhenTheProgramIsReadyForIt) {
   // Esc ends the program in the menu; the events after it are taken only to check
   // what is left, and the first key left over ends the run. The thousand events behind
