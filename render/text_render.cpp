@@ -8,6 +8,7 @@
 #include "fontstore/glyph_transform.h"
 #include "fontstore/text_layout.h"
 #include "image/png_file.h"
+#include "render/picture_size.h"
 
 namespace render {
 
@@ -23,8 +24,8 @@ std::string labelOf(const fontstore::Font& font, int index) {
   return "Font " + std::to_string(index) + ": " + font.name.str();
 }
 
-int lineWidth(const fontstore::Font& font, const CodeLine& line) {
-  int width = 0;
+int64_t lineWidth(const fontstore::Font& font, const CodeLine& line) {
+  int64_t width = 0;
   for (uint16_t code : line) width += fontstore::codeAdvance(font, code);
   return width;
 }
@@ -33,8 +34,43 @@ struct FontBlock {
   int font;
   std::vector<CodeLine> lines;  // wrapped
   int lineHeight;
-  int height;  // label and lines
+  int64_t height;  // label and lines
 };
+
+// The text in each font, wrapped, and the picture's size before scaling; 64 bits, as a
+// long text's are what the size check is for.
+struct Layout {
+  std::vector<FontBlock> blocks;
+  int64_t width = 0;
+  int64_t height = 0;
+};
+
+Layout layOut(const fontstore::FontTable& fonts, const RenderRequest& request) {
+  Layout layout;
+  int64_t textWidth = 0;
+  int64_t labelWidth = 0;
+  for (int f : request.fonts) {
+    const fontstore::Font& font = fonts[static_cast<size_t>(f)];
+    FontBlock block{f, {}, fontstore::fontHeight(font), 0};
+    for (const CodeLine& line : request.lines) {
+      for (CodeLine& part : wrapLine(font, line, request.width)) {
+        textWidth = std::max(textWidth, lineWidth(font, part));
+        block.lines.push_back(std::move(part));
+      }
+    }
+    if (request.labels) {
+      labelWidth =
+          std::max(labelWidth, static_cast<int64_t>(labelOf(font, f).size()) * kCharWidth);
+      block.height += charset::kCharsetRows;
+    }
+    block.height += int64_t{block.lineHeight} * static_cast<int64_t>(block.lines.size());
+    layout.height += block.height + (layout.blocks.empty() ? 0 : kFontGap);
+    layout.blocks.push_back(std::move(block));
+  }
+  layout.width = std::max<int64_t>({1, request.width, labelWidth, request.width > 0 ? 0 : textWidth});
+  layout.height = std::max<int64_t>(1, layout.height);
+  return layout;
+}
 
 class Canvas {
  public:
@@ -114,36 +150,20 @@ std::vector<CodeLine> wrapLine(const fontstore::Font& font, const CodeLine& line
   return out;
 }
 
-TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& request) {
-  std::vector<FontBlock> blocks;
-  int width = 0;
-  int labelWidth = 0;
-  int height = 0;
-  for (int f : request.fonts) {
-    const fontstore::Font& font = fonts[static_cast<size_t>(f)];
-    FontBlock block{f, {}, fontstore::fontHeight(font), 0};
-    for (const CodeLine& line : request.lines) {
-      for (CodeLine& part : wrapLine(font, line, request.width)) {
-        width = std::max(width, lineWidth(font, part));
-        block.lines.push_back(std::move(part));
-      }
-    }
-    if (request.labels) {
-      labelWidth = std::max(labelWidth, static_cast<int>(labelOf(font, f).size()) * kCharWidth);
-      block.height += charset::kCharsetRows;
-    }
-    block.height += block.lineHeight * static_cast<int>(block.lines.size());
-    height += block.height + (blocks.empty() ? 0 : kFontGap);
-    blocks.push_back(std::move(block));
-  }
+io::Result<TextPicture> renderText(const fontstore::FontTable& fonts,
+                                   const RenderRequest& request) {
+  const Layout layout = layOut(fonts, request);
+  const int64_t scale = std::max(1, request.scale);
+  io::Status fits = checkPictureSize(layout.width * scale, layout.height * scale, kMaxTextPixels);
+  if (!fits.ok()) return fits;
   TextPicture picture;
-  picture.width = std::max({1, request.width, labelWidth, request.width > 0 ? 0 : width});
-  picture.height = std::max(1, height);
+  picture.width = static_cast<int>(layout.width);
+  picture.height = static_cast<int>(layout.height);
   picture.pixels.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height),
                         0);
   Canvas canvas(picture);
   int top = 0;
-  for (const FontBlock& block : blocks) {
+  for (const FontBlock& block : layout.blocks) {
     const fontstore::Font& font = fonts[static_cast<size_t>(block.font)];
     if (request.labels) drawLabel(canvas, labelOf(font, block.font), top);
     int lineTop = top + (request.labels ? charset::kCharsetRows : 0);
@@ -151,7 +171,7 @@ TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& r
       drawLine(canvas, font, line, lineTop);
       lineTop += block.lineHeight;
     }
-    top += block.height + kFontGap;
+    top += static_cast<int>(block.height) + kFontGap;
   }
   return picture;
 }
@@ -170,8 +190,12 @@ std::vector<uint16_t> missingCodes(const fontstore::Font& font, std::span<const 
 
 io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
                         const std::array<uint32_t, 3>& colours) {
+  const int64_t width = int64_t{picture.width} * scale;
+  const int64_t height = int64_t{picture.height} * scale;
+  io::Status fits = checkPictureSize(width, height, kMaxTextPixels);
+  if (!fits.ok()) return fits;
   return image::writePng(
-      file, picture.width * scale, picture.height * scale, [&](int y, std::span<uint32_t> row) {
+      file, static_cast<int>(width), static_cast<int>(height), [&](int y, std::span<uint32_t> row) {
         const size_t from = static_cast<size_t>(y / scale) * static_cast<size_t>(picture.width);
         for (size_t x = 0; x < row.size(); ++x) {
           row[x] = colours[picture.pixels[from + x / static_cast<size_t>(scale)]];

@@ -37,20 +37,25 @@ struct RenderRequest {
   std::vector<int> fonts;       // the fonts to draw it with, each under the previous
   bool labels = false;          // each font's text under "Font N: <name>"
   int width = 0;                // wrap at this many columns; 0: the picture fits the text
+  int scale = 1;                // the picture will be written at this scale (>= 1)
 };
 
 // The text in each font of request.fonts: a label (8 x 16 characters of the built-in
 // set) when asked, then the wrapped lines, each as high as the font (its tallest glyph),
 // with the first line's top at the top; fonts 4 rows apart. The picture is request.width
 // wide (pixels past it cut off) or, without one, as wide as the widest line; at least as
-// wide as the widest label, and at least 1 x 1.
-TextPicture renderText(const fontstore::FontTable& fonts, const RenderRequest& request);
+// wide as the widest label, and at least 1 x 1. Refused, before the picture is held,
+// when it is larger at request.scale than checkPictureSize allows with kMaxTextPixels
+// (render/picture_size.h).
+io::Result<TextPicture> renderText(const fontstore::FontTable& fonts,
+                                   const RenderRequest& request);
 
 // The codes of `lines` that `font` has no glyph for, each once, in the order they come.
 std::vector<uint16_t> missingCodes(const fontstore::Font& font, std::span<const CodeLine> lines);
 
 // Writes `picture`, each pixel `scale` x `scale` (>= 1), as an RGB PNG to `file`, one row
-// at a time; `colours` are the 0xFFRRGGBB pixels of indices 0, 1 and 2.
+// at a time; `colours` are the 0xFFRRGGBB pixels of indices 0, 1 and 2. Refused, with
+// nothing written, when the scaled picture is larger than renderText allows.
 io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
                         const std::array<uint32_t, 3>& colours);
 
