@@ -32,9 +32,11 @@ CodeLine codes(const std::string& text) { return CodeLine(text.begin(), text.end
 // The picture as rows of '.' (paper), '#' (ink) and 'L' (label).
 std::vector<std::string> rows(const TextPicture& p) {
   std::vector<std::string> out;
-  for (int y = 0; y < p.height; ++y) {
+  std::vector<uint8_t> indices(static_cast<size_t>(p.width()));
+  for (int y = 0; y < p.height(); ++y) {
+    p.drawRow(y, indices);
     std::string row;
-    for (int x = 0; x < p.width; ++x) row += ".#L"[p.pixels[static_cast<size_t>(y * p.width + x)]];
+    for (uint8_t index : indices) row += ".#L"[index];
     out.push_back(row);
   }
   return out;
@@ -95,13 +97,13 @@ TEST(TextRender, AllFontsUnderEachOtherWithTheirNames) {
   request.fonts = {0, 1};
   request.labels = true;
   const TextPicture p = renderText(t, request).value();
-  EXPECT_EQ(p.width, 12 * 8) << "the label \"Font 0: Zero\" is the widest";
-  EXPECT_EQ(p.height, 16 + 8 + 4 + 16 + 13);
+  EXPECT_EQ(p.width(), 12 * 8) << "the label \"Font 0: Zero\" is the widest";
+  EXPECT_EQ(p.height(), 16 + 8 + 4 + 16 + 13);
   const std::vector<std::string> r = rows(p);
   EXPECT_NE(r[5].find('L'), std::string::npos) << "font 0's label";
   EXPECT_EQ(r[16].substr(0, 3), "#..");
   EXPECT_EQ(r[28 + 16 + 12].substr(0, 4), "...#") << "font 1's 13th row";
-  EXPECT_EQ(r[26], std::string(static_cast<size_t>(p.width), '.')) << "the gap between fonts";
+  EXPECT_EQ(r[26], std::string(static_cast<size_t>(p.width()), '.')) << "the gap between fonts";
 }
 
 TEST(TextRender, WritesThePictureScaled) {
@@ -121,9 +123,10 @@ TEST(TextRender, WritesThePictureScaled) {
   ASSERT_EQ(image::readPng(path, w, h, px), "");
   ASSERT_EQ(w, 15);
   ASSERT_EQ(h, 24);
+  const std::vector<std::string> unscaled = rows(picture);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const bool ink = picture.pixels[static_cast<size_t>(y / 3 * 5 + x / 3)] == 1;
+      const bool ink = unscaled[static_cast<size_t>(y / 3)][static_cast<size_t>(x / 3)] == '#';
       EXPECT_EQ(px[static_cast<size_t>(y * w + x)], ink ? 0xFFFFFFFFu : 0xFF000000u)
           << x << "," << y;
     }
@@ -165,7 +168,7 @@ TEST(TextRender, RefusesAPictureLargerThanTheLimitBeforeHoldingIt) {
     const auto picture = renderText(t, request);
     if (c.expected.empty()) {
       ASSERT_TRUE(picture.ok()) << picture.status().report();
-      EXPECT_EQ(picture.value().width, 3 * static_cast<int>(c.letters));
+      EXPECT_EQ(picture.value().width(), 3 * static_cast<int>(c.letters));
     } else {
       ASSERT_FALSE(picture.ok());
       EXPECT_TRUE(picture.status().isRefused());
