@@ -45,7 +45,7 @@ namespace {
 struct Output {
   int font;
   std::string name;
-  fontfile::FileBody body{};            // what writes a font file
+  fontfile::FileBody body{};             // what writes a font file
   std::optional<render::Chart> chart{};  // or a chart, drawn as it is written
   std::optional<std::string> warning{};
 };
@@ -75,17 +75,16 @@ io::Result<std::vector<Output>> nameOutputs(const fontstore::FontTable& fonts,
 // chart is too large to write.
 io::Status prepare(const fontstore::Font& font, const ExportRequest& request, Output& out) {
   if (const fontfile::FormatEntry* format = fileFormat(request.format)) {
-    FB_ASSIGN_OR_RETURN(out.body,
-                        format->write(font, fontfile::WriteOptions{out.font, request.source,
-                                                                   request.width}),
-                        "");
+    FB_ASSIGN_OR_RETURN(
+        out.body,
+        format->write(font, fontfile::WriteOptions{out.font, request.source, request.width}), "");
     // A BDF or PSF file holds a code twice when the font does, which an import refuses.
     if (request.format != ExportFormat::kSheet)
       out.warning = fontfile::repeatedCodeWarning(font, out.font);
     return io::Status();
   }
-  const fontstore::Glyph* glyph = request.glyph ? fontstore::findGlyph(font, *request.glyph)
-                                                : nullptr;
+  const fontstore::Glyph* glyph =
+      request.glyph ? fontstore::findGlyph(font, *request.glyph) : nullptr;
   out.chart = glyph ? render::Chart::ofGlyph(*glyph, request.scale)
                     : render::Chart::ofFont(font, request.scale);
   return render::checkChartSize(*out.chart);

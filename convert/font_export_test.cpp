@@ -195,7 +195,7 @@ TEST(ExportFonts, ReportsADirectoryThatCannotBeMade) {
   fs::create_directories(dir.path());
   std::ofstream(dir / "plain").put('x');
   io::Status s = exportFonts(files, fonts, {ExportFormat::kPng, dir / "plain", {}, 4, {}, ""},
-                  [&](const std::string& path) { written.push_back(path); });
+                             [&](const std::string& path) { written.push_back(path); });
   EXPECT_TRUE(s.isFileError());
   EXPECT_EQ(s.text(), "export: create directory " + (dir / "plain"));
   EXPECT_TRUE(written.empty());

@@ -107,8 +107,8 @@ void requireSizeRefusal(const io::Status& s, bool countPixels) {
   FUZZ_REQUIRE(s.isRefused());
   long long width = 0;
   long long height = 0;
-  FUZZ_REQUIRE(std::sscanf(s.text().c_str(), "A picture of %lld x %lld pixels is too large",
-                           &width, &height) == 2);
+  FUZZ_REQUIRE(std::sscanf(s.text().c_str(), "A picture of %lld x %lld pixels is too large", &width,
+                           &height) == 2);
   FUZZ_REQUIRE(!withinLimits(width, height, countPixels));
 }
 
@@ -169,9 +169,8 @@ void renderChartOf(const fontstore::Font& font, int scale) {
     for (uint8_t index : row) FUZZ_REQUIRE(index <= 3);
   }
   if (chart.width() * chart.height() > kWrittenPixels) return;
-  const auto png = written([&](io::File& f) {
-    return render::writeChartPng(f, chart, render::kReadableChartColours);
-  });
+  const auto png = written(
+      [&](io::File& f) { return render::writeChartPng(f, chart, render::kReadableChartColours); });
   requirePngSize(png, chart.width(), chart.height());
 }
 

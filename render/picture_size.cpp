@@ -6,8 +6,8 @@
 
 namespace render {
 
-static_assert(kMaxPictureSide == PNG_USER_WIDTH_MAX && kMaxPictureSide == PNG_USER_HEIGHT_MAX,
-              "the limit of a side is libpng's");
+static_assert(kMaxPictureSide == PNG_USER_WIDTH_MAX, "the limit of a width is libpng's");
+static_assert(kMaxPictureSide == PNG_USER_HEIGHT_MAX, "the limit of a height is libpng's");
 
 io::Status checkPictureSize(int64_t width, int64_t height, std::optional<int64_t> maxPixels) {
   // Each side is checked before the product, so that it cannot overflow.

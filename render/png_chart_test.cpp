@@ -194,6 +194,7 @@ TEST_F(PngChartFile, WritesThePaletteColours) {
 // size, before a byte is written; the one glyph alone is written.
 TEST_F(PngChartFile, RefusesAChartLargerThanAPictureMayBe) {
   std::vector<fontstore::Glyph> glyphs;
+  glyphs.reserve(fontstore::kMaxGlyphs);
   for (int i = 0; i < fontstore::kMaxGlyphs; ++i)
     glyphs.push_back(testkit::glyph(static_cast<uint16_t>(i), 255, 169));
   const Font wide = testkit::fontOf(glyphs);

@@ -59,15 +59,15 @@ Layout layOut(const fontstore::FontTable& fonts, const RenderRequest& request) {
       }
     }
     if (request.labels) {
-      labelWidth =
-          std::max(labelWidth, static_cast<int64_t>(labelOf(font, f).size()) * kCharWidth);
+      labelWidth = std::max(labelWidth, static_cast<int64_t>(labelOf(font, f).size()) * kCharWidth);
       block.height += charset::kCharsetRows;
     }
     block.height += int64_t{block.lineHeight} * static_cast<int64_t>(block.lines.size());
     layout.height += block.height + (layout.blocks.empty() ? 0 : kFontGap);
     layout.blocks.push_back(std::move(block));
   }
-  layout.width = std::max<int64_t>({1, request.width, labelWidth, request.width > 0 ? 0 : textWidth});
+  layout.width =
+      std::max<int64_t>({1, request.width, labelWidth, request.width > 0 ? 0 : textWidth});
   layout.height = std::max<int64_t>(1, layout.height);
   return layout;
 }
@@ -199,15 +199,15 @@ io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
   if (!fits.ok()) return fits;
   std::vector<uint8_t> indices(static_cast<size_t>(picture.width()));
   int drawn = -1;  // the row of the picture in `indices`
-  return image::writePng(
-      file, static_cast<int>(width), static_cast<int>(height), [&](int y, std::span<uint32_t> row) {
-        if (y / scale != drawn) {
-          drawn = y / scale;
-          picture.drawRow(drawn, indices);
-        }
-        for (size_t x = 0; x < row.size(); ++x)
-          row[x] = colours[indices[x / static_cast<size_t>(scale)]];
-      });
+  return image::writePng(file, static_cast<int>(width), static_cast<int>(height),
+                         [&](int y, std::span<uint32_t> row) {
+                           if (y / scale != drawn) {
+                             drawn = y / scale;
+                             picture.drawRow(drawn, indices);
+                           }
+                           for (size_t x = 0; x < row.size(); ++x)
+                             row[x] = colours[indices[x / static_cast<size_t>(scale)]];
+                         });
 }
 
 }  // namespace render

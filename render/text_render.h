@@ -70,8 +70,7 @@ class TextPicture {
 // The picture of request (see TextPicture). Refused, before it is laid out in rows,
 // when it is larger at request.scale than checkPictureSize allows with kMaxTextPixels
 // (render/picture_size.h).
-io::Result<TextPicture> renderText(const fontstore::FontTable& fonts,
-                                   const RenderRequest& request);
+io::Result<TextPicture> renderText(const fontstore::FontTable& fonts, const RenderRequest& request);
 
 // The codes of `lines` that `font` has no glyph for, each once, in the order they come.
 std::vector<uint16_t> missingCodes(const fontstore::Font& font, std::span<const CodeLine> lines);

@@ -145,8 +145,9 @@ TEST(TextRender, RefusesAPictureLargerThanTheLimitBeforeHoldingIt) {
     int scale;
     std::string expected;  // the refusal; "" for a picture
   };
-  const std::string limits = " pixels is too large to write (at most 1000000 a side and "
-                             "268435456 in all); nothing written";
+  const std::string limits =
+      " pixels is too large to write (at most 1000000 a side and "
+      "268435456 in all); nothing written";
   const Case cases[] = {
       {"a long line at the largest scale, just within", 2730, 1, 0, 64, ""},
       {"one glyph more", 2731, 1, 0, 64, "A picture of 524352 x 512" + limits},

@@ -21,8 +21,8 @@ enum class Utf8Error : uint8_t {
 };
 
 struct Utf8Char {
-  char32_t code = 0;           // when error is kNone
-  size_t length = 1;           // the bytes the character takes; 1 for an error
+  char32_t code = 0;  // when error is kNone
+  size_t length = 1;  // the bytes the character takes; 1 for an error
   Utf8Error error = Utf8Error::kNone;
 };
 

@@ -33,14 +33,16 @@ TEST(DecodeUtf8, TakesShortestFormsAndNamesEveryOtherByte) {
       {"last surrogate", "\xED\xBF\xBF", 0, 1, E::kSurrogate},
       {"above U+10FFFF", "\xF4\x90\x80\x80", 0, 1, E::kTooLarge},
       {"lead 0xF7", "\xF7\xBF\xBF\xBF", 0, 1, E::kTooLarge},
-      {"stray continuation", "\x80"
-                             "a",
+      {"stray continuation",
+       "\x80"
+       "a",
        0, 1, E::kContinuation},
       {"lead 0xF8", "\xF8\x88\x80\x80\x80", 0, 1, E::kNotALead},
       {"lead 0xFF", "\xFF", 0, 1, E::kNotALead},
       {"cut by the end", "\xE2\x82", 0, 1, E::kCutShort},
-      {"cut by a new character", "\xE2\x82"
-                                 "a",
+      {"cut by a new character",
+       "\xE2\x82"
+       "a",
        0, 1, E::kCutShort},
       {"lead alone", "\xC3", 0, 1, E::kCutShort},
   };
