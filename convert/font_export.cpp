@@ -38,62 +38,83 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
   return stem + "-" + fontstore::codeText(*glyph).substr(2) + ".png";
 }
 
-io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
-                       const ExportRequest& request,
-                       const std::function<void(const std::string& path)>& written,
-                       const std::function<void(const std::string& line)>& warned) {
-  std::error_code ec;
-  std::filesystem::create_directories(request.outDir, ec);
-  if (ec) return io::Status::fileError(ec.value(), "export: create directory " + request.outDir);
-  const std::filesystem::path dir(request.outDir);
+namespace {
 
-  // Every file is named and checked before the first is written.
-  struct Output {
-    int font;
-    const fontstore::Glyph* glyph;  // png: the one glyph asked for
-    std::string name;
-  };
+// One file to write: a font's body (BDF, PSF, sheet) or its chart, made and checked
+// before any file is written.
+struct Output {
+  int font;
+  std::string name;
+  fontfile::FileBody body{};             // what writes a font file
+  std::optional<render::Chart> chart{};  // or a chart, drawn as it is written
+  std::optional<std::string> warning{};
+};
+
+// The files of the fonts asked for, named: a png of one glyph only for the fonts that
+// have it.
+io::Result<std::vector<Output>> nameOutputs(const fontstore::FontTable& fonts,
+                                            const ExportRequest& request) {
+  const std::filesystem::path dir(request.outDir);
   std::vector<Output> outputs;
   for (int f = 0; f < fontstore::kFontCount; ++f) {
     if (request.font && *request.font != f) continue;
-    const fontstore::Glyph* glyph = nullptr;
-    if (request.format == ExportFormat::kPng && request.glyph) {
-      glyph = fontstore::findGlyph(fonts[static_cast<size_t>(f)], *request.glyph);
-      if (!glyph) continue;
-    }
-    outputs.push_back(
-        {f, glyph, (dir / exportFileName(request.format, f, request.glyph)).string()});
+    if (request.format == ExportFormat::kPng && request.glyph &&
+        !fontstore::findGlyph(fonts[static_cast<size_t>(f)], *request.glyph))
+      continue;
+    outputs.push_back({f, (dir / exportFileName(request.format, f, request.glyph)).string()});
   }
   if (outputs.empty()) {
     return io::Status::refused(
         std::string("No font") + (request.font ? " of those asked for" : "") + " has a glyph " +
         fontstore::codeText(request.glyph.value_or(0)) + "; nothing written");
   }
+  return outputs;
+}
+
+// Makes `out`'s body or chart: a refusal when the format cannot hold the font or the
+// chart is too large to write.
+io::Status prepare(const fontstore::Font& font, const ExportRequest& request, Output& out) {
+  if (const fontfile::FormatEntry* format = fileFormat(request.format)) {
+    FB_ASSIGN_OR_RETURN(
+        out.body,
+        format->write(font, fontfile::WriteOptions{out.font, request.source, request.width}), "");
+    // A BDF or PSF file holds a code twice when the font does, which an import refuses.
+    if (request.format != ExportFormat::kSheet)
+      out.warning = fontfile::repeatedCodeWarning(font, out.font);
+    return io::Status();
+  }
+  const fontstore::Glyph* glyph =
+      request.glyph ? fontstore::findGlyph(font, *request.glyph) : nullptr;
+  out.chart = glyph ? render::Chart::ofGlyph(*glyph, request.scale)
+                    : render::Chart::ofFont(font, request.scale);
+  return render::checkChartSize(*out.chart);
+}
+
+}  // namespace
+
+io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
+                       const ExportRequest& request,
+                       const std::function<void(const std::string& path)>& written,
+                       const std::function<void(const std::string& line)>& warned) {
+  // Every file is named, checked and made before the directory is created and the
+  // first file written, so that a refusal leaves the disk as it was.
+  FB_ASSIGN_OR_RETURN(std::vector<Output> outputs, nameOutputs(fonts, request), "");
   for (const Output& out : outputs) {
     io::Status s = io::refuseSameFile(files, out.name, request.source, "The export file's name");
     if (!s.ok()) return s;
   }
+  for (Output& out : outputs)
+    FB_RETURN_IF_ERROR(prepare(fonts[static_cast<size_t>(out.font)], request, out), "");
 
+  std::error_code ec;
+  std::filesystem::create_directories(request.outDir, ec);
+  if (ec) return io::Status::fileError(ec.value(), "export: create directory " + request.outDir);
   for (const Output& out : outputs) {
-    const fontstore::Font& font = fonts[static_cast<size_t>(out.font)];
-    io::Status s;
-    if (const fontfile::FormatEntry* format = fileFormat(request.format)) {
-      auto body =
-          format->write(font, fontfile::WriteOptions{out.font, request.source, request.width});
-      if (!body.ok()) return body.status();
-      // A BDF or PSF file holds a code twice when the font does, which an import refuses.
-      if (request.format != ExportFormat::kSheet) {
-        if (auto warning = fontfile::repeatedCodeWarning(font, out.font); warning && warned)
-          warned(*warning);
-      }
-      s = io::writeReplacing(files, out.name, "export", *body);
-    } else {
-      const render::Chart chart = out.glyph ? render::Chart::ofGlyph(*out.glyph, request.scale)
-                                            : render::Chart::ofFont(font, request.scale);
-      s = io::writeReplacing(files, out.name, "export", [&](io::File& file) {
-        return render::writeChartPng(file, chart, request.colours);
-      });
-    }
+    if (out.warning && warned) warned(*out.warning);
+    const fontfile::FileBody chart = [&](io::File& file) {
+      return render::writeChartPng(file, *out.chart, request.colours);
+    };
+    io::Status s = io::writeReplacing(files, out.name, "export", out.chart ? chart : out.body);
     if (!s.ok()) return s;
     written(out.name);
   }

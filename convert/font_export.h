@@ -20,7 +20,7 @@ enum class ExportFormat { kBdf, kPng, kPsf, kSheet };
 
 struct ExportRequest {
   ExportFormat format = ExportFormat::kBdf;
-  std::string outDir;              // created when missing
+  std::string outDir;              // created when missing, once every file is made
   std::optional<int> font;         // only this font (0..3); all four otherwise
   int scale = 4;                   // png: pixels per glyph pixel
   std::optional<uint16_t> glyph;   // png: only the glyph of this code
@@ -34,15 +34,17 @@ struct ExportRequest {
 // digits, upper case>.png".
 std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t> glyph);
 
-// Creates request.outDir and writes the files of the fonts asked for, in font order,
-// calling `written` with each file's path once it is complete. A font without the glyph
-// asked for is passed over; when no font has it, the result is a refusal and no file is
-// written. A file name that denotes the target (request.source) itself, through a link
-// or not, is refused before any file is written. Each file replaces a previous one of
-// its name only once it is whole (io/replacing_write.h). Stops at the first
-// failure (a font BDF or PSF cannot hold, a file that cannot be written); the files written
-// before it stay. `warned`, when given, is called with each warning, one line: a BDF
-// file written for a font that has a code twice, which an import refuses.
+// Writes the files of the fonts asked for into request.outDir, in font order, calling
+// `written` with each file's path once it is complete. A font without the glyph asked
+// for is passed over; when no font has it, the result is a refusal. Every file is named
+// and made first: a file name that denotes the target (request.source) itself, through
+// a link or not, a font BDF or PSF cannot hold and a chart too large to write
+// (render::checkChartSize) are refused before request.outDir is created (with its
+// parents, when missing) and before any file is written. Each file replaces a previous
+// one of its name only once it is whole (io/replacing_write.h). Stops at the first file
+// that cannot be written; the files written before it stay. `warned`, when given, is
+// called before a file is written with its warning, one line: a BDF or PSF file written
+// for a font that has a code twice, which an import refuses.
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,
                        const std::function<void(const std::string& path)>& written,

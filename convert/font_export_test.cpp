@@ -143,25 +143,59 @@ TEST(ExportFonts, RefusesAGlyphNoFontAskedForHas) {
   }
 }
 
-TEST(ExportFonts, StopsAtTheFirstFileItCannotWrite) {
-  fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
-  // Font 2's glyphs have no rows: BDF cannot hold the font.
-  for (auto& g : fonts[2].glyphs) g.heightCode = 0;
+// A font that cannot be written is refused before the directory is made and before any
+// file is written, even after fonts that can be.
+TEST(ExportFonts, RefusesAFontItCannotWriteBeforeWritingAny) {
+  testkit::TargetFixture fixture = testkit::TargetFixture::typical();
+  fixture.fonts[0] = {"Even", {{0x41, 3, 7}}};  // one width: PSF holds font 0, not font 1
+  const fontstore::FontTable psfFonts = fixture.expectedFonts();
+  fontstore::FontTable bdfFonts = testkit::TargetFixture::typical().expectedFonts();
+  for (auto& g : bdfFonts[2].glyphs) g.heightCode = 0;  // no rows: BDF cannot hold font 2
+  // Font 3 of 800 glyphs 255 wide (as a dump may give): its chart at scale 64 is taller
+  // than a PNG picture may be.
+  fontstore::FontTable chartFonts = testkit::TargetFixture::typical().expectedFonts();
+  chartFonts[3].glyphCount = fontstore::kMaxGlyphs;
+  chartFonts[3].glyphs.resize(fontstore::kMaxGlyphs);
+  for (auto& g : chartFonts[3].glyphs) g = {0x41, 0, 255, 169, {}};
+  struct Case {
+    const char* name;
+    ExportFormat format;
+    const fontstore::FontTable* fonts;
+    std::string expected;  // the start of the refusal
+  };
+  const Case cases[] = {
+      {"PSF, font 1 of two widths", ExportFormat::kPsf, &psfFonts,
+       "font 1: glyph 0xFFFE is 8 pixels wide, glyph 0x0020 3; a PSF font has one width"},
+      {"BDF, font 2 of no rows", ExportFormat::kBdf, &bdfFonts, "Font 2 has no glyph with rows"},
+      {"sheet, font 2 of no rows", ExportFormat::kSheet, &bdfFonts,
+       "Glyph 0x0041 has height code 0, of no height"},
+      {"chart, font 3 too large", ExportFormat::kPng, &chartFonts, "A picture of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    io::PosixFileSystem files;
+    std::vector<std::string> written;
+    const std::string outDir = dir / "not/yet";
+    io::Status s = exportFonts(files, *c.fonts, {c.format, outDir, {}, 64, {}, ""},
+                               [&](const std::string& path) { written.push_back(path); });
+    EXPECT_TRUE(s.isRefused());
+    EXPECT_EQ(s.text().substr(0, c.expected.size()), c.expected) << s.text();
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(fs::exists(dir.path())) << "the directory and its parents are not made";
+  }
+}
+
+// A directory that cannot be made: the operating system's code, nothing written.
+TEST(ExportFonts, ReportsADirectoryThatCannotBeMade) {
+  const fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
   ScratchDir dir;
   io::PosixFileSystem files;
   std::vector<std::string> written;
-  io::Status s = exportFonts(files, fonts, {ExportFormat::kBdf, dir.path().string(), {}, 4, {}, ""},
-                             [&](const std::string& path) { written.push_back(path); });
-  EXPECT_TRUE(s.isRefused());
-  EXPECT_NE(s.text().find("Font 2 has no glyph with rows"), std::string::npos) << s.text();
-  EXPECT_EQ(written, (std::vector<std::string>{dir / "font0.bdf", dir / "font1.bdf"}));
-  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"font0.bdf", "font1.bdf"}));
-
-  // A directory that cannot be made: the operating system's code, nothing written.
+  fs::create_directories(dir.path());
   std::ofstream(dir / "plain").put('x');
-  written.clear();
-  s = exportFonts(files, fonts, {ExportFormat::kPng, dir / "plain", {}, 4, {}, ""},
-                  [&](const std::string& path) { written.push_back(path); });
+  io::Status s = exportFonts(files, fonts, {ExportFormat::kPng, dir / "plain", {}, 4, {}, ""},
+                             [&](const std::string& path) { written.push_back(path); });
   EXPECT_TRUE(s.isFileError());
   EXPECT_EQ(s.text(), "export: create directory " + (dir / "plain"));
   EXPECT_TRUE(written.empty());

@@ -82,6 +82,7 @@ io::Result<FileBody> writePsfFile(const fontstore::Font& font, const WriteOption
 }
 
 io::Result<FileBody> writeSheetFile(const fontstore::Font& font, const WriteOptions&) {
+  FB_RETURN_IF_ERROR(checkSheet(font), "");
   return FileBody([&font](io::File& file) { return writeSheetPng(file, font); });
 }
 

@@ -161,7 +161,7 @@ std::string SheetLayout::chunkText() const {
   return j.dump();
 }
 
-io::Status writeSheetPng(io::File& file, const fontstore::Font& font) {
+io::Status checkSheet(const fontstore::Font& font) {
   if (fontstore::glyphsInUse(font).empty())
     return io::Status::refused("A font without glyphs has no sheet");
   // A glyph of no height has no cell a sheet could read back.
@@ -172,6 +172,11 @@ io::Status writeSheetPng(io::File& file, const fontstore::Font& font) {
                                  ", of no height; a sheet cannot hold it");
     }
   }
+  return io::Status();
+}
+
+io::Status writeSheetPng(io::File& file, const fontstore::Font& font) {
+  FB_RETURN_IF_ERROR(checkSheet(font), "");
   const SheetLayout layout = SheetLayout::ofFont(font);
   const std::array<image::PngText, 1> texts = {
       image::PngText{std::string(kSheetKeyword), layout.chunkText()}};

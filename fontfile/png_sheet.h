@@ -92,9 +92,12 @@ class SheetLayout {
   int height_ = 0;
 };
 
+// Ok when a sheet can hold `font`; a refusal for a font without glyphs or with a glyph
+// whose height code gives no height.
+io::Status checkSheet(const fontstore::Font& font);
+
 // Writes `font`'s glyphs as a sheet to `file`, with its layout chunk. Returns the first
-// failed write, or libpng's refusal; refuses a font without glyphs or with a glyph whose
-// height code gives no height.
+// failed write, or libpng's refusal; refuses, writing nothing, what checkSheet refuses.
 io::Status writeSheetPng(io::File& file, const fontstore::Font& font);
 
 // Reads a sheet (the bytes of `fileName`) back into glyphs, in the sheet's order, each

@@ -7,6 +7,7 @@
 #include "charset/builtin_charset.h"
 #include "fontstore/chart_layout.h"
 #include "image/png_file.h"
+#include "render/picture_size.h"
 
 namespace render {
 
@@ -62,15 +63,17 @@ void drawTextRow(std::span<uint8_t> row, const std::string& text, int x, int r, 
 }  // namespace
 
 Chart::Chart(std::vector<Line> lines, int scale) : lines_(std::move(lines)), scale_(scale) {
+  // In 64 bits, as a chart too large to write is refused by its size; the places of
+  // such a chart are never drawn.
   const int gap = gapOf(scale);
   width_ = 2 * kMargin;
-  int y = kMargin;
+  int64_t y = kMargin;
   for (Line& line : lines_) {
     line.firstPlace = places_.size();
-    line.top = y;
-    int x = kMargin;
+    line.top = static_cast<int>(y);
+    int64_t x = kMargin;
     for (const Glyph* g : line.glyphs) {
-      places_.push_back({x + 1, y + 1});
+      places_.push_back({static_cast<int>(x + 1), static_cast<int>(y + 1)});
       x += cellWidth(*g, scale) + gap;
       line.framed = std::max(line.framed, fontstore::glyphHeight(*g) * scale + 2);
     }
@@ -146,18 +149,24 @@ void Chart::drawRow(int y, std::span<uint8_t> row) const {
   }
 }
 
+io::Status checkChartSize(const Chart& chart) {
+  return checkPictureSize(chart.width(), chart.height(), std::nullopt);
+}
+
 io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours& colours) {
+  FB_RETURN_IF_ERROR(checkChartSize(chart), "");
   auto rgb32 = [](const std::array<uint8_t, 3>& c) {
     return image::rgb32FromDac(c[0], c[1], c[2]);
   };
   const std::array<uint32_t, 4> palette = {rgb32(colours.background), rgb32(colours.ink),
                                            rgb32(colours.text), rgb32(colours.grid)};
   std::vector<uint8_t> indices(static_cast<size_t>(chart.width()));
-  return image::writePng(file, chart.width(), chart.height(), [&](int y, std::span<uint32_t> row) {
-    chart.drawRow(y, indices);
-    std::transform(indices.begin(), indices.end(), row.begin(),
-                   [&](uint8_t index) { return palette[index]; });
-  });
+  return image::writePng(file, static_cast<int>(chart.width()), static_cast<int>(chart.height()),
+                         [&](int y, std::span<uint32_t> row) {
+                           chart.drawRow(y, indices);
+                           std::transform(indices.begin(), indices.end(), row.begin(),
+                                          [&](uint8_t index) { return palette[index]; });
+                         });
 }
 
 }  // namespace render

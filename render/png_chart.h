@@ -38,8 +38,10 @@ class Chart {
   // One glyph, framed, with its code.
   static Chart ofGlyph(const fontstore::Glyph& glyph, int scale);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  // The size in pixels, in 64 bits: a glyph of a dump file may be up to 255 wide, so a
+  // chart can be larger than a PNG picture may be (checkChartSize).
+  int64_t width() const { return width_; }
+  int64_t height() const { return height_; }
   // The places of the glyphs, in the font's order.
   const std::vector<ChartPlace>& places() const { return places_; }
 
@@ -64,8 +66,8 @@ class Chart {
   std::vector<Line> lines_;
   std::vector<ChartPlace> places_;
   int scale_ = 1;
-  int width_ = 0;
-  int height_ = 0;
+  int64_t width_ = 0;
+  int64_t height_ = 0;
 };
 
 // The colours of a chart's palette indices 0, 1, 2 and 3: red, green, blue on the DAC's
@@ -88,8 +90,14 @@ inline constexpr ChartColours kReadableChartColours = {
     {48, 56, 48},  // grid: 194, 226, 194
 };
 
+// Ok when `chart` is small enough to be written: at most kMaxPictureSide pixels each way
+// (render/picture_size.h; drawn a row at a time, a chart has no limit of pixels in all);
+// otherwise the refusal naming its size.
+io::Status checkChartSize(const Chart& chart);
+
 // Writes `chart` as an RGB PNG in `colours` to `file`, one row at a time. Returns the
-// first failed write, or libpng's refusal.
+// refusal of checkChartSize with nothing written, the first failed write, or libpng's
+// refusal.
 io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours& colours);
 
 }  // namespace render

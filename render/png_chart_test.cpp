@@ -39,7 +39,7 @@ struct Picture {
 };
 
 Picture picture(const Chart& chart) {
-  Picture p{chart.width(), chart.height(),
+  Picture p{static_cast<int>(chart.width()), static_cast<int>(chart.height()),
             std::vector<uint8_t>(static_cast<size_t>(chart.width() * chart.height()), 9)};
   for (int y = 0; y < p.height; ++y) {
     chart.drawRow(y, std::span<uint8_t>(p.pixels).subspan(static_cast<size_t>(y * p.width),
@@ -187,6 +187,31 @@ TEST_F(PngChartFile, WritesThePaletteColours) {
   EXPECT_EQ(at(0, 0), 0xFF3C503Cu);          // (15, 20, 15)
   EXPECT_EQ(at(p.x, p.y), 0xFF000000u);      // ink
   EXPECT_EQ(at(p.x - 1, p.y), 0xFF00AA00u);  // (0, 42, 0)
+}
+
+// A dump may give glyphs up to 255 columns: 800 of them at scale 64 stand each on a
+// line of its own, more rows than a PNG picture may have. Such a chart is refused by its
+// size, before a byte is written; the one glyph alone is written.
+TEST_F(PngChartFile, RefusesAChartLargerThanAPictureMayBe) {
+  std::vector<fontstore::Glyph> glyphs;
+  glyphs.reserve(fontstore::kMaxGlyphs);
+  for (int i = 0; i < fontstore::kMaxGlyphs; ++i)
+    glyphs.push_back(testkit::glyph(static_cast<uint16_t>(i), 255, 169));
+  const Font wide = testkit::fontOf(glyphs);
+  const Chart chart = Chart::ofFont(wide, 64);
+  EXPECT_GT(chart.height(), 1000000);
+  const std::string expected = "A picture of " + std::to_string(chart.width()) + " x " +
+                               std::to_string(chart.height()) +
+                               " pixels is too large to write (at most 1000000 a side); nothing "
+                               "written";
+  EXPECT_EQ(checkChartSize(chart).report(), expected);
+  auto file = fs_.create(path("wide.png"));
+  ASSERT_TRUE(file.ok());
+  const io::Status s = writeChartPng(**file, chart, kReadableChartColours);
+  EXPECT_TRUE(s.isRefused());
+  EXPECT_EQ(s.report(), expected);
+  EXPECT_EQ(*(*file)->size(), 0);
+  EXPECT_TRUE(checkChartSize(Chart::ofGlyph(wide.glyphs[0], 64)).ok());
 }
 
 }  // namespace

@@ -32,9 +32,11 @@ CodeLine codes(const std::string& text) { return CodeLine(text.begin(), text.end
 // The picture as rows of '.' (paper), '#' (ink) and 'L' (label).
 std::vector<std::string> rows(const TextPicture& p) {
   std::vector<std::string> out;
-  for (int y = 0; y < p.height; ++y) {
+  std::vector<uint8_t> indices(static_cast<size_t>(p.width()));
+  for (int y = 0; y < p.height(); ++y) {
+    p.drawRow(y, indices);
     std::string row;
-    for (int x = 0; x < p.width; ++x) row += ".#L"[p.pixels[static_cast<size_t>(y * p.width + x)]];
+    for (uint8_t index : indices) row += ".#L"[index];
     out.push_back(row);
   }
   return out;
@@ -57,7 +59,7 @@ TEST(TextRender, LaysGlyphsOutAsThePreviewDoes) {
       ".#......",  // the second line: B at the left
       "........", "........", "........", "........", "........", "........", "........",
   };
-  EXPECT_EQ(rows(renderText(t, request)), expected);
+  EXPECT_EQ(rows(renderText(t, request).value()), expected);
   EXPECT_EQ(missingCodes(t[0], request.lines), std::vector<uint16_t>{'X'});
 }
 
@@ -94,14 +96,14 @@ TEST(TextRender, AllFontsUnderEachOtherWithTheirNames) {
   request.lines = {codes("A")};
   request.fonts = {0, 1};
   request.labels = true;
-  const TextPicture p = renderText(t, request);
-  EXPECT_EQ(p.width, 12 * 8) << "the label \"Font 0: Zero\" is the widest";
-  EXPECT_EQ(p.height, 16 + 8 + 4 + 16 + 13);
+  const TextPicture p = renderText(t, request).value();
+  EXPECT_EQ(p.width(), 12 * 8) << "the label \"Font 0: Zero\" is the widest";
+  EXPECT_EQ(p.height(), 16 + 8 + 4 + 16 + 13);
   const std::vector<std::string> r = rows(p);
   EXPECT_NE(r[5].find('L'), std::string::npos) << "font 0's label";
   EXPECT_EQ(r[16].substr(0, 3), "#..");
   EXPECT_EQ(r[28 + 16 + 12].substr(0, 4), "...#") << "font 1's 13th row";
-  EXPECT_EQ(r[26], std::string(static_cast<size_t>(p.width), '.')) << "the gap between fonts";
+  EXPECT_EQ(r[26], std::string(static_cast<size_t>(p.width()), '.')) << "the gap between fonts";
 }
 
 TEST(TextRender, WritesThePictureScaled) {
@@ -109,7 +111,7 @@ TEST(TextRender, WritesThePictureScaled) {
   RenderRequest request;
   request.lines = {codes("AB")};
   request.fonts = {0};
-  const TextPicture picture = renderText(t, request);
+  const TextPicture picture = renderText(t, request).value();
   const std::string path = ::testing::TempDir() + "text_render_test.png";
   io::PosixFileSystem files;
   auto file = files.create(path);
@@ -121,13 +123,76 @@ TEST(TextRender, WritesThePictureScaled) {
   ASSERT_EQ(image::readPng(path, w, h, px), "");
   ASSERT_EQ(w, 15);
   ASSERT_EQ(h, 24);
+  const std::vector<std::string> unscaled = rows(picture);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const bool ink = picture.pixels[static_cast<size_t>(y / 3 * 5 + x / 3)] == 1;
+      const bool ink = unscaled[static_cast<size_t>(y / 3)][static_cast<size_t>(x / 3)] == '#';
       EXPECT_EQ(px[static_cast<size_t>(y * w + x)], ink ? 0xFFFFFFFFu : 0xFF000000u)
           << x << "," << y;
     }
   }
+}
+
+// The picture's size at its scale is checked before it is held: at most 1000000 pixels a
+// side (libpng's limit) and 2^28 in all. Font 0's 'A' is 3 wide, the font 8 high.
+TEST(TextRender, RefusesAPictureLargerThanTheLimitBeforeHoldingIt) {
+  const fontstore::FontTable t = table();
+  struct Case {
+    const char* name;
+    size_t letters;  // 'A's on each line
+    size_t lines;
+    int width;
+    int scale;
+    std::string expected;  // the refusal; "" for a picture
+  };
+  const std::string limits =
+      " pixels is too large to write (at most 1000000 a side and "
+      "268435456 in all); nothing written";
+  const Case cases[] = {
+      {"a long line at the largest scale, just within", 2730, 1, 0, 64, ""},
+      {"one glyph more", 2731, 1, 0, 64, "A picture of 524352 x 512" + limits},
+      {"the widest wrapping width at the largest scale", 1, 1, 65535, 64,
+       "A picture of 4194240 x 512" + limits},
+      {"as wide as libpng allows, too many pixels", 1, 1, 15625, 64,
+       "A picture of 1000000 x 512" + limits},
+      {"more lines than libpng allows", 1, 200000, 0, 1, "A picture of 3 x 1600000" + limits},
+      {"wrapped onto more lines than libpng allows", 200000, 1, 3, 1,
+       "A picture of 3 x 1600000" + limits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderRequest request;
+    request.lines.assign(c.lines, CodeLine(c.letters, 'A'));
+    request.fonts = {0};
+    request.width = c.width;
+    request.scale = c.scale;
+    const auto picture = renderText(t, request);
+    if (c.expected.empty()) {
+      ASSERT_TRUE(picture.ok()) << picture.status().report();
+      EXPECT_EQ(picture.value().width(), 3 * static_cast<int>(c.letters));
+    } else {
+      ASSERT_FALSE(picture.ok());
+      EXPECT_TRUE(picture.status().isRefused());
+      EXPECT_EQ(picture.status().report(), c.expected);
+    }
+  }
+}
+
+// A picture held at one scale and written at a larger one is refused with nothing written.
+TEST(TextRender, WritingRefusesAScaleThePictureWasNotCheckedAt) {
+  RenderRequest request;
+  request.lines = {CodeLine(2731, 'A')};
+  request.fonts = {0};
+  const auto picture = renderText(table(), request);
+  ASSERT_TRUE(picture.ok()) << picture.status().report();
+  const std::string path = ::testing::TempDir() + "text_render_refused.png";
+  io::PosixFileSystem files;
+  auto file = files.create(path);
+  ASSERT_TRUE(file.ok());
+  const io::Status s = writeTextPng(**file, picture.value(), 64, {0, 0, 0});
+  EXPECT_TRUE(s.isRefused());
+  EXPECT_EQ(s.report().substr(0, 33), "A picture of 524352 x 512 pixels ");
+  EXPECT_EQ(*(*file)->size(), 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import
-  fuzz_glyph_edit fuzz_file_diff fuzz_play_script)
+  fuzz_glyph_edit fuzz_file_diff fuzz_play_script fuzz_render)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
@@ -22,22 +22,23 @@ cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
   [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_glyph_edit]=edit
-  [fuzz_file_diff]=diff [fuzz_play_script]=play)
+  [fuzz_file_diff]=diff [fuzz_play_script]=play [fuzz_render]=render)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
 # 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
 # ISO 8859-1) is some 30 KB.
 declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
   [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536
-  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000 [fuzz_play_script]=16384)
+  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000 [fuzz_play_script]=16384 [fuzz_render]=32768)
 # A play script's run must stay small: a line is bounded, and so is what it leads to.
 # ASan's quarantine of freed memory (256 MB by default) is kept below that limit.
 declare -A extraFlags=([fuzz_play_script]="-rss_limit_mb=256 -malloc_limit_mb=256"
-  [fuzz_glyph_edit]="-rss_limit_mb=256 -malloc_limit_mb=256" [fuzz_file_diff]="-rss_limit_mb=512 -malloc_limit_mb=256")
+  [fuzz_glyph_edit]="-rss_limit_mb=256 -malloc_limit_mb=256" [fuzz_file_diff]="-rss_limit_mb=512 -malloc_limit_mb=256"
+  [fuzz_render]="-rss_limit_mb=256 -malloc_limit_mb=256")
 declare -A extraAsan=([fuzz_play_script]=":quarantine_size_mb=32" [fuzz_glyph_edit]=":quarantine_size_mb=16"
-  [fuzz_file_diff]=":quarantine_size_mb=16")
+  [fuzz_file_diff]=":quarantine_size_mb=16" [fuzz_render]=":quarantine_size_mb=16")
 
 rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,edit,diff,play} "$dir/findings"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,edit,diff,play,render} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
 # Edit seeds: each dump behind 16 parameter bytes, one set for each kind of edit
 # (fuzz_glyph_edit.cpp); diff seeds: a target and a dump behind the first one's length.

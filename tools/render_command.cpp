@@ -1,5 +1,7 @@
 #include "tools/render_command.h"
 
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -7,6 +9,7 @@
 
 #include "display/colours.h"
 #include "hosts/input/key_map.h"
+#include "hosts/input/utf8.h"
 #include "image/png_file.h"
 #include "io/output_guard.h"
 #include "io/replacing_write.h"
@@ -36,6 +39,22 @@ size_t characterCount(const std::string& text) {
   size_t n = 0;
   for (char c : text) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
   return n;
+}
+
+// The first byte of `text` that is not UTF-8, its offset and why ("byte 0xC0 at offset 3
+// begins an overlong form of a character"); empty when the whole text is UTF-8.
+std::string utf8Fault(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const hosts::Utf8Char c = hosts::decodeUtf8(text, at);
+    if (c.error != hosts::Utf8Error::kNone) {
+      std::array<char, 8> hex{};
+      std::snprintf(hex.data(), hex.size(), "0x%02X", static_cast<uint8_t>(text[at]));
+      return "byte " + std::string(hex.data()) + " at offset " + std::to_string(at) + " " +
+             std::string(hosts::utf8ErrorWords(c.error));
+    }
+    at += c.length;
+  }
+  return "";
 }
 
 // The lines of --codes; none when an item is not a code, which `bad` then holds.
@@ -89,6 +108,8 @@ int readLines(CommandContext& context, const RenderOptions& options, render::Ren
     request.lines = std::move(*lines);
     return 0;
   }
+  if (std::string fault = utf8Fault(options.text); !fault.empty())
+    return usage(context, "--text is not UTF-8: " + fault);
   for (const std::string& line : textLines(options.text)) {
     const std::vector<uint8_t> bytes = hosts::textBytes(line);
     dropped += characterCount(line) - bytes.size();
@@ -133,6 +154,7 @@ int runRender(CommandContext& context, const RenderOptions& options) {
     request.fonts = {options.font};
   }
   request.width = options.width;
+  request.scale = options.scale;
 
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
@@ -152,9 +174,10 @@ int runRender(CommandContext& context, const RenderOptions& options) {
       context.err << (i ? ", " : " ") << fontstore::codeText(missing[i]);
     context.err << "; left out\n";
   }
-  const render::TextPicture picture = render::renderText(loaded->fonts, request);
+  const auto picture = render::renderText(loaded->fonts, request);
+  if (!picture.ok()) return reportFailure(context, picture.status());
   io::Status s = io::writeReplacing(context.files, options.out, "render", [&](io::File& f) {
-    return render::writeTextPng(f, picture, options.scale, colours);
+    return render::writeTextPng(f, picture.value(), options.scale, colours);
   });
   if (!s.ok()) return reportFailure(context, s);
   return printWritten(context, options.out);

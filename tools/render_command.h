@@ -29,8 +29,10 @@ struct RenderOptions {
 // commas, lines by "/". --width wraps at PX columns of the font (before --scale). The
 // picture is in the program's colours unless --ink or --paper is given (the labels of
 // --all-fonts are then in the ink). Prints the picture's name; a warning line on standard
-// error names the codes a font lacks (they take no room). Exit status 0; 2 for a usage
-// error; else a failure's.
+// error names the codes a font lacks (they take no room). TEXT that is not UTF-8 is a
+// usage error naming the first byte that is not and its offset; a picture larger than
+// render::renderText allows is refused. Exit status 0; 2 for a usage error; else a
+// failure's.
 int runRender(CommandContext& context, const RenderOptions& options);
 
 }  // namespace tools

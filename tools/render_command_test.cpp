@@ -112,6 +112,28 @@ TEST(RenderCommand, UsageErrorsAndRefusals) {
        1,
        "fontblock-tool: The picture's name ./T.DAT denotes the target file itself; nothing "
        "written\n"},
+      {{"O.png", "--font", "0", "--text", "a\xC0\xAF"},
+       2,
+       "fontblock-tool: --text is not UTF-8: byte 0xC0 at offset 1 begins an overlong form of a "
+       "character\n"},
+      {{"O.png", "--font", "0", "--text", "ab\\n\x80"},
+       2,
+       "fontblock-tool: --text is not UTF-8: byte 0x80 at offset 4 continues no character\n"},
+      {{"O.png", "--font", "0", "--text", "A\xE2\x82"},
+       2,
+       "fontblock-tool: --text is not UTF-8: byte 0xE2 at offset 1 begins a character that is cut "
+       "short\n"},
+      {{"O.png", "--font", "0", "--text", "\xED\xA0\x80"},
+       2,
+       "fontblock-tool: --text is not UTF-8: byte 0xED at offset 0 begins a surrogate "
+       "(U+D800..U+DFFF)\n"},
+      {{"O.png", "--font", "0", "--text", "AB", "--width", "65535", "--scale", "64"},
+       1,
+       "fontblock-tool: A picture of 4194240 x 832 pixels is too large to write (at most 1000000 "
+       "a side and 268435456 in all); nothing written\n"},
+      {{"O.png", "--font", "0", "--text", std::string(721, 'A'), "--scale", "64"},
+       1,
+       "fontblock-tool: A picture of 323008 x 832 pixels is too large to write"},
       {{"O.png", "--font", "0", "--text", "A", "--scale", "0"},
        2,
        "fontblock-tool: render: --scale: Value 0 not in range"},

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "charset/cp437.h"
+#include "hosts/input/utf8.h"
 #include "pc/scan_codes.h"
 
 namespace hosts {
@@ -115,28 +116,11 @@ KeyAction mapKey(const KeyPress& p) {
 
 std::vector<uint8_t> textBytes(std::string_view utf8) {
   std::vector<uint8_t> out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + static_cast<size_t>(length) > utf8.size()) {
-      ++i;  // a stray or cut-off byte: skipped
-      continue;
-    }
-    char32_t c = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | static_cast<char32_t>(next & 0x3F);
-    }
-    i += valid ? static_cast<size_t>(length) : 1;
-    if (!valid) continue;
-    const int code = cp437Code(c);
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Char c = decodeUtf8(utf8, i);
+    i += c.length;  // a byte that is not UTF-8 is skipped alone
+    if (c.error != Utf8Error::kNone) continue;
+    const int code = cp437Code(c.code);
     if (code >= 0) out.push_back(static_cast<uint8_t>(code));
   }
   return out;

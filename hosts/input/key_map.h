@@ -63,7 +63,7 @@ KeyAction mapKey(const KeyPress& press);
 
 // The key bytes of text typed into the window (UTF-8): U+0020..U+007E as their codes,
 // other characters that code page 437 has (é, £, ß, °...) as their code there; the
-// rest is dropped.
+// rest is dropped, and so is each byte that is not UTF-8 (utf8.h's decodeUtf8).
 std::vector<uint8_t> textBytes(std::string_view utf8);
 
 }  // namespace hosts

@@ -144,6 +144,11 @@ TEST(KeyMap, TextBecomesCodePage437Bytes) {
        "b",
        {'a', 'b'}},
       {"cut-off sequence at the end", "a\xE2\x82", {'a'}},
+      {"overlong slash is no slash", "\xC0\xAF", {}},
+      {"surrogate is dropped",
+       "\xED\xA0\x80"
+       "z",
+       {'z'}},
   };
   for (const TextCase& c : cases) EXPECT_EQ(textBytes(c.utf8), c.expected) << c.name;
 }
