@@ -60,6 +60,12 @@ printf 'key F4\nmouse 64 100 left\nmouse 64 100\nkey Right\nkey Esc\nkey F2\nkey
 printf 'key F5\ntext Hello\nkey Esc\nkey F1\nkey Down\nkey Enter\nbreak\nexpect-exit 255\n' > "$dir/seeds/play/preview"
 printf 'key Shift+F2\nkey Shift+F3\nkey F3\nkey =\nkey V\n# end\nkey Esc\n' > "$dir/seeds/play/dump"
 { printf 'key F5\ntext '; head -c 4100 /dev/zero | tr '\0' A; printf '\nkey Esc\n'; } > "$dir/seeds/play/long"
+# Render seeds: font, scale, width (LE), kind, text length (LE), overlaid font, the text
+# (fuzz_render.cpp): text in one font and in all four, codes, a chart.
+printf '\x00\x02\x00\x00\x00\x05\x00\x00Hello' > "$dir/seeds/render/text"
+printf '\x04\x01\x20\x00\x00\x0b\x00\x01Hello World' > "$dir/seeds/render/wrapped"
+printf '\x01\x03\x00\x00\x01\x0c\x00\x020x41,66/0x43' > "$dir/seeds/render/codes"
+printf '\x02\x04\x00\x00\x02\x00\x00\x03' > "$dir/seeds/render/chart"
 if command -v pcf2bdf > /dev/null; then
   for font in /usr/share/fonts/X11/misc/*.pcf.gz; do
     [ -e "$font" ] || continue
