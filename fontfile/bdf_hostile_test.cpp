@@ -210,8 +210,8 @@ TEST(BdfHostileInput, AHugeBoxHoldsNoMoreThanTheFileGives) {
       parseBdf(oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 9 2 0 0\nBITMAP\nFFFFFF\n8\n"), "h.bdf");
   ASSERT_TRUE(font.ok()) << font.status().report();
   const RasterGlyph& g = font->glyphs.at(0);
-  ASSERT_EQ(g.rows.size(), 2u);
-  EXPECT_EQ(g.rows[0], (std::vector<uint8_t>{0xFF, 0xFF}));
+  EXPECT_EQ(g.bits, (std::vector<uint8_t>{0xFF, 0xFF, 0x80}));
+  EXPECT_EQ(g.rowEnds, (std::vector<uint32_t>{2, 3}));
   EXPECT_TRUE(g.pixel(8, 0));
   EXPECT_FALSE(g.pixel(9, 0));
   EXPECT_TRUE(g.pixel(0, 1));

@@ -86,7 +86,8 @@ TEST(PsfRead, GivesEachGlyphTheCodePointsOfItsTableEntry) {
   EXPECT_EQ(a.dwidth, 10);
   EXPECT_EQ(a.bbxWidth, 10);
   EXPECT_EQ(a.bbxHeight, 2);
-  EXPECT_EQ(a.rows, (std::vector<std::vector<uint8_t>>{{0xFF, 0xC0}, {0x81, 0x40}}));
+  EXPECT_EQ(a.bits, (std::vector<uint8_t>{0xFF, 0xC0, 0x81, 0x40}));
+  EXPECT_EQ(a.rowEnds, (std::vector<uint32_t>{2, 4}));
   EXPECT_TRUE(a.pixel(9, 0));
   EXPECT_TRUE(a.pixel(9, 1));
   EXPECT_FALSE(a.pixel(8, 1));
@@ -109,7 +110,8 @@ TEST(PsfRead, ReadsPsf1WithAndWithoutItsTable) {
   auto read = readPsf(psf1(0x06, 3, glyph0, table), "p.psf", {});
   ASSERT_TRUE(read.ok()) << read.status().report();
   EXPECT_EQ(encodings(read->font), (std::vector<int64_t>{0x42, 0x392, 0xFFFD}));
-  EXPECT_EQ(read->font.glyphs[0].rows, (std::vector<std::vector<uint8_t>>{{0x80}, {0x01}, {0x18}}));
+  EXPECT_EQ(read->font.glyphs[0].bits, (std::vector<uint8_t>{0x80, 0x01, 0x18}));
+  EXPECT_EQ(read->font.glyphs[0].rowEnds, (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_EQ(read->font.glyphs[0].bbxWidth, 8);
   ASSERT_EQ(read->changes.size(), 1u);
   EXPECT_NE(read->changes[0].find("254 glyphs (glyph 2 first)"), std::string::npos);
