@@ -196,6 +196,21 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
   }
 }
 
+// A glyph's record takes more than the few bytes of text an empty glyph needs, so a file
+// of 100,000 of them (3.6 MB, as a gzip file a few KB) is refused where its records
+// would pass the budget, at the line of the glyph that would pass it.
+TEST(BdfHostileInput, GlyphsBeyondTheBudgetAreRefused) {
+  std::string text = "STARTFONT 2.1\n";
+  for (int k = 0; k < 100000; ++k) text += "STARTCHAR\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+  text += "ENDFONT\n";
+  auto font = parseBdf(text, "many.bdf");
+  ASSERT_TRUE(font.status().isRefused());
+  EXPECT_NE(font.status().text().find(": the font's glyphs would take too much memory as records"),
+            std::string::npos)
+      << font.status().text();
+  EXPECT_EQ(font.status().text().rfind("many.bdf line ", 0), 0u) << font.status().text();
+}
+
 TEST(BdfHostileInput, AHugeBoxHoldsNoMoreThanTheFileGives) {
   // A box taller than the rows the file gives is refused, not filled with rows made up;
   // rows are cut to the box.

@@ -122,8 +122,8 @@ template <typename Take>
 Status readEntry(std::string_view bytes, size_t& at, const Layout& l, uint32_t g,
                  const std::string& fileName, Take&& take) {
   auto cut = [&] {
-    return Status::refused(fileName + ": the Unicode table ends inside glyph " +
-                           std::to_string(g) + "'s entry");
+    return Status::refused(fileName + ": the Unicode table ends inside glyph " + std::to_string(g) +
+                           "'s entry");
   };
   if (l.version == 1) {
     bool sequence = false;
