@@ -116,11 +116,46 @@ def fon_faces(count=65535):
     return bytes(out) + font + b"\0" * (16 * units - len(font))
 
 
+def pe_languages(count=60000):
+    """A PE file of `count` fonts, all named in one languages directory of `count`
+    entries, the first the data entry of one FNT font."""
+    font = fnt_font()
+    names = 24
+    languages = names + 16 + 8 * count
+    entry = languages + 16 + 8 * count
+    rsrc = bytearray(entry + 16)
+    struct.pack_into("<H", rsrc, 14, 1)
+    struct.pack_into("<II", rsrc, 16, 8, 0x80000000 | names)
+    struct.pack_into("<HH", rsrc, names + 12, count - 0xFFFF if count > 0xFFFF else 0,
+                     min(count, 0xFFFF))
+    struct.pack_into("<HH", rsrc, languages + 12, count - 0xFFFF if count > 0xFFFF else 0,
+                     min(count, 0xFFFF))
+    for i in range(count):
+        struct.pack_into("<II", rsrc, names + 16 + 8 * i, i + 1, 0x80000000 | languages)
+        struct.pack_into("<II", rsrc, languages + 16 + 8 * i, 0x409, entry)
+    struct.pack_into("<II", rsrc, entry, 0x1000 + len(rsrc), len(font))
+    rsrc += font
+    head = bytearray(0x200)
+    head[0:2] = b"MZ"
+    struct.pack_into("<I", head, 0x3C, 0x40)
+    head[0x40:0x44] = b"PE\0\0"
+    struct.pack_into("<H", head, 0x46, 1)
+    struct.pack_into("<H", head, 0x54, 224)
+    struct.pack_into("<H", head, 0x58, 0x10B)
+    struct.pack_into("<I", head, 0x58 + 92, 16)
+    struct.pack_into("<II", head, 0x58 + 96 + 16, 0x1000, len(rsrc))
+    section = 0x58 + 224
+    head[section:section + 5] = b".rsrc"
+    struct.pack_into("<IIII", head, section + 8, len(rsrc), 0x1000, len(rsrc), 0x200)
+    return bytes(head + rsrc)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for name, make in [("psf-codes.psf", psf_codes), ("psf-glyphs.psf", psf_glyphs),
-                       ("psf-repeats.psf", psf_repeats), ("fon-faces.fon", fon_faces)]:
+                       ("psf-repeats.psf", psf_repeats), ("fon-faces.fon", fon_faces),
+                       ("pe-languages.fon", pe_languages)]:
         with open(os.path.join(out, name), "wb") as f:
             f.write(make())
     for mib in (256, 15):
