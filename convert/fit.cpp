@@ -62,9 +62,9 @@ int nearestHeight(int height) {
 template <typename F>
 void forEachSetPixel(const RasterGlyph& bg, int ascent, F&& f) {
   const int top = ascent - (bg.bbxY + bg.bbxHeight);
-  const size_t rowsGiven = std::min(static_cast<size_t>(bg.bbxHeight), bg.rows.size());
+  const size_t rowsGiven = std::min(static_cast<size_t>(bg.bbxHeight), bg.rowCount());
   for (size_t r = 0; r < rowsGiven; ++r) {
-    const std::vector<uint8_t>& bytes = bg.rows[r];
+    const std::span<const uint8_t> bytes = bg.row(r);
     for (size_t b = 0; b < bytes.size(); ++b) {
       if (bytes[b] == 0) continue;
       for (int bit = 0; bit < 8; ++bit) {

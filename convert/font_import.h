@@ -11,16 +11,17 @@
 #include <vector>
 
 #include "fontfile/font_format.h"
+#include "fontfile/gzip.h"
 #include "fontstore/font_store.h"
 #include "io/status.h"
 
 namespace convert {
 
-// The largest font file the import reads: a font of every code of 16 bits as BDF, with
-// glyphs of 32 x 32 pixels, is some 30 MiB, and the largest PCF of X's fonts some 3 MiB.
-// A larger file is refused by its size before it is read, a compressed one that would be
-// larger when it is decompressed.
-inline constexpr int64_t kMaxFontFileBytes = int64_t{64} << 20;
+// The largest font file the import reads, as it is or decompressed: the decompressed
+// bound of gzip. The largest PCF of X's fonts (27,990 glyphs) is some 3 MiB, its BDF 6 MiB;
+// the readers' budgets grow with the file, so a larger bound would let a small compressed
+// file claim hundreds of MiB. A larger file is refused by its size before it is read.
+inline constexpr int64_t kMaxFontFileBytes = static_cast<int64_t>(fontfile::kGunzipLimit);
 
 struct ImportRequest {
   std::optional<fontfile::FontFormat> format;  // none: detected from the bytes, else BDF

@@ -43,7 +43,7 @@ TEST_F(ImportTarget, RefusesWhatItCannotReadAndKeepsTheFont) {
       {"\x1f\x8b" + std::string(20, 'x'), "f.bdf: cannot decompress"},
       // Compressed, a file is held to the bound of an uncompressed one.
       {testkit::gzipped(std::string(kMaxFontFileBytes + 1, ' ')),
-       "f.bdf: cannot decompress: more than 64 MiB"},
+       "f.bdf: cannot decompress: more than 16 MiB"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(importFont(kOneGlyphBdf, "f.bdf", {}, font()).ok());

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "fontfile/byte_cursor.h"
 #include "io/printable.h"
 
 namespace fontfile {
@@ -64,18 +65,23 @@ int hexDigit(char c) {
   return -1;
 }
 
-// Two digits a byte; an odd last digit is the byte's high nibble. Every digit must be
-// hex; only the first `maxBytes` bytes are kept.
-std::optional<std::vector<uint8_t>> hexBytes(std::string_view s, size_t maxBytes) {
-  std::vector<uint8_t> out;
-  out.reserve(std::min(maxBytes, (s.size() + 1) / 2));
+// Appends the row `s` to `glyph`: two digits a byte; an odd last digit is the byte's high
+// nibble. Every digit must be hex; only the first `maxBytes` bytes are kept. False, with
+// `glyph` as it was, when a digit is not hex.
+bool addHexRow(std::string_view s, size_t maxBytes, RasterGlyph& glyph) {
+  const size_t before = glyph.bits.size();
   for (size_t i = 0; i < s.size(); i += 2) {
     const int high = hexDigit(s[i]);
     const int low = i + 1 < s.size() ? hexDigit(s[i + 1]) : 0;
-    if (high < 0 || low < 0) return std::nullopt;
-    if (out.size() < maxBytes) out.push_back(static_cast<uint8_t>(high << 4 | low));
+    if (high < 0 || low < 0) {
+      glyph.bits.resize(before);
+      return false;
+    }
+    if (glyph.bits.size() - before < maxBytes)
+      glyph.bits.push_back(static_cast<uint8_t>(high << 4 | low));
   }
-  return out;
+  glyph.rowEnds.push_back(static_cast<uint32_t>(glyph.bits.size()));
+  return true;
 }
 
 // A property's value: a quoted string with "" for a quote, or the first word.
@@ -144,9 +150,11 @@ class BdfParser {
   std::optional<int64_t> chars_;  // CHARS's count, when the file gives one
   int charsLine_ = 0;
   int lineNumber_ = 0;
+  size_t budget_ = 0;  // what the glyph records may still take
 };
 
 Result<RasterFont> BdfParser::parse(std::string_view text) {
+  budget_ = recordBudget(text.size());
   size_t pos = 0;
   while (pos < text.size() && state_ != State::kEnd) {
     size_t eol = text.find('\n', pos);
@@ -273,27 +281,28 @@ Status BdfParser::glyphLine(const Line& l) {
 
 Status BdfParser::bitmapLine(const Line& l) {
   if (l.key == "ENDCHAR") {
-    if (static_cast<int>(glyph_.rows.size()) < glyph_.bbxHeight) {
-      return refuse(glyphName() + " has " + std::to_string(glyph_.rows.size()) +
+    if (glyph_.rowCount() < static_cast<size_t>(glyph_.bbxHeight)) {
+      return refuse(glyphName() + " has " + std::to_string(glyph_.rowCount()) +
                     " bitmap rows, fewer than its BBX " + "height " +
                     std::to_string(glyph_.bbxHeight));
     }
+    const size_t cost = recordCost(glyph_.rowCount(), 0) + glyph_.bits.size();
+    if (cost > budget_) return refuse("the font's glyphs would take too much memory as records");
+    budget_ -= cost;
     font_.glyphs.push_back(std::exchange(glyph_, RasterGlyph()));
     state_ = State::kHeader;
     return Status();
   }
   if (isKeyword(l.key))
     return refuse(glyphName() + " has no ENDCHAR before this " + std::string(l.key));
-  if (static_cast<int>(glyph_.rows.size()) == glyph_.bbxHeight) {
+  if (glyph_.rowCount() == static_cast<size_t>(glyph_.bbxHeight)) {
     return refuse(glyphName() + " has more bitmap rows than its " + "BBX height " +
                   std::to_string(glyph_.bbxHeight));
   }
   // Rows are kept only as far as the box reaches, so what is held stays within the box
   // and the file's own size.
-  auto bytes = hexBytes(l.key, static_cast<size_t>((glyph_.bbxWidth + 7) / 8));
-  if (!bytes)
+  if (!addHexRow(l.key, static_cast<size_t>((glyph_.bbxWidth + 7) / 8), glyph_))
     return refuse(glyphName() + " has a bitmap row that is not hex: " + io::printable(l.key));
-  glyph_.rows.push_back(std::move(*bytes));
   return Status();
 }
 

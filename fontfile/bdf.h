@@ -46,8 +46,10 @@ std::optional<std::string> repeatedCodeWarning(const fontstore::Font& font, int 
 // properties' ENDPROPERTIES) is missing, a file that ends inside a glyph or without
 // ENDFONT, a CHARS count other than the number of glyphs, a metric (BBX, DWIDTH,
 // FONTBOUNDINGBOX, FONT_ASCENT, FONT_DESCENT) that is no number from -32768 to 32767,
-// or a negative BBX width or height. Unknown keywords are skipped, and so is a missing
-// CHARS; rows longer than the box are cut, and missing bytes of a short row count as 0.
+// or a negative BBX width or height, and glyphs whose records would take more than
+// recordBudget (fontfile/byte_cursor.h), at the glyph's ENDCHAR. Unknown keywords are
+// skipped, and so is a missing CHARS; rows longer than the box are cut, and missing
+// bytes of a short row count as 0.
 io::Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName);
 
 }  // namespace fontfile

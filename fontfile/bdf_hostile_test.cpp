@@ -196,6 +196,21 @@ TEST(BdfHostileInput, IsRefusedOrImportedWithinTheStoresRules) {
   }
 }
 
+// A glyph's record takes more than the few bytes of text an empty glyph needs, so a file
+// of 100,000 of them (3.6 MB, as a gzip file a few KB) is refused where its records
+// would pass the budget, at the line of the glyph that would pass it.
+TEST(BdfHostileInput, GlyphsBeyondTheBudgetAreRefused) {
+  std::string text = "STARTFONT 2.1\n";
+  for (int k = 0; k < 100000; ++k) text += "STARTCHAR\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+  text += "ENDFONT\n";
+  auto font = parseBdf(text, "many.bdf");
+  ASSERT_TRUE(font.status().isRefused());
+  EXPECT_NE(font.status().text().find(": the font's glyphs would take too much memory as records"),
+            std::string::npos)
+      << font.status().text();
+  EXPECT_EQ(font.status().text().rfind("many.bdf line ", 0), 0u) << font.status().text();
+}
+
 TEST(BdfHostileInput, AHugeBoxHoldsNoMoreThanTheFileGives) {
   // A box taller than the rows the file gives is refused, not filled with rows made up;
   // rows are cut to the box.
@@ -210,8 +225,8 @@ TEST(BdfHostileInput, AHugeBoxHoldsNoMoreThanTheFileGives) {
       parseBdf(oneGlyph("ENCODING 65\nDWIDTH 5 0\nBBX 9 2 0 0\nBITMAP\nFFFFFF\n8\n"), "h.bdf");
   ASSERT_TRUE(font.ok()) << font.status().report();
   const RasterGlyph& g = font->glyphs.at(0);
-  ASSERT_EQ(g.rows.size(), 2u);
-  EXPECT_EQ(g.rows[0], (std::vector<uint8_t>{0xFF, 0xFF}));
+  EXPECT_EQ(g.bits, (std::vector<uint8_t>{0xFF, 0xFF, 0x80}));
+  EXPECT_EQ(g.rowEnds, (std::vector<uint32_t>{2, 3}));
   EXPECT_TRUE(g.pixel(8, 0));
   EXPECT_FALSE(g.pixel(9, 0));
   EXPECT_TRUE(g.pixel(0, 1));

@@ -1,6 +1,6 @@
 // A bounded reader for the binary font formats (PCF, FNT, FON): unsigned and signed
 // numbers of 1, 2 or 4 bytes, in either byte order, from a window of a file's bytes; and
-// the bound on what their glyph records may take.
+// the bound on what every font reader's glyph records may take.
 // A read that would pass the window's end yields 0 and marks the cursor failed, so a
 // reader checks failed() once after a run of reads instead of before each one.
 #pragma once
@@ -74,14 +74,14 @@ class ByteCursor {
   bool failed_ = false;
 };
 
-// What the glyph records (RasterGlyph) a binary font reader makes of a file of `fileBytes`
-// may take at most: 16 MiB and 32 times the file, so that a small file cannot ask for
-// gigabytes by giving one tall glyph thousands of codes, while a font of 65536 glyphs
-// (about 4 MiB as PCF) needs about a fifth of its share.
-inline size_t recordBudget(size_t fileBytes) { return (size_t{16} << 20) + 32 * fileBytes; }
+// What the glyph records (RasterGlyph) a font reader makes of a file of `fileBytes` may
+// take at most: 8 MiB and twice the file, so that a small file cannot ask for gigabytes
+// by giving one tall glyph thousands of codes, while xfonts-base's largest font (27,990
+// glyphs of 18 x 18 pixels, a PCF file of 3 MB) needs about two thirds of its share.
+inline size_t recordBudget(size_t fileBytes) { return (size_t{8} << 20) + 2 * fileBytes; }
 
-// What a glyph record of `rows` rows of `rowBytes` bytes takes: the record, and each row's
-// vector with its bytes and the allocation's overhead.
-inline size_t recordCost(size_t rows, size_t rowBytes) { return 256 + rows * (rowBytes + 56); }
+// What a glyph record of `rows` rows of `rowBytes` bytes takes: the record with its name
+// and allocations, and each row's bytes and its end.
+inline size_t recordCost(size_t rows, size_t rowBytes) { return 256 + rows * (rowBytes + 4); }
 
 }  // namespace fontfile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,11 +99,11 @@ RasterGlyph readGlyph(std::string_view bits, std::string name, int code, int wid
   g.bbxHeight = height;
   g.bbxY = -descent;
   const size_t columns = static_cast<size_t>(width + 7) / 8;
+  if (columns > 0) g.bits.reserve(columns * static_cast<size_t>(height));
   for (size_t r = 0; columns > 0 && r < static_cast<size_t>(height); ++r) {
-    std::vector<uint8_t> row;
     for (size_t k = 0; k < columns; ++k)
-      row.push_back(static_cast<uint8_t>(bits[k * static_cast<size_t>(height) + r]));
-    g.rows.push_back(std::move(row));
+      g.bits.push_back(static_cast<uint8_t>(bits[k * static_cast<size_t>(height) + r]));
+    g.rowEnds.push_back(static_cast<uint32_t>(g.bits.size()));
   }
   return g;
 }
@@ -190,6 +191,9 @@ Result<RasterFont> readFnt(std::string_view bytes, const std::string& fileName,
   return font;
 }
 
+// The faces a refusal lists by name; of more, only their number.
+constexpr size_t kFacesListed = 8;
+
 // Whether `info`, face `index` of the file, is what `choice` names.
 bool chosen(const FaceChoice& choice, int index, const FaceInfo& info) {
   if (choice.face) return *choice.face == index;
@@ -268,19 +272,23 @@ Result<RasterFont> parseFon(std::string_view bytes, const std::string& fileName,
                             const FaceChoice& choice) {
   auto fonts = fontResources(bytes, fileName);
   if (!fonts.ok()) return fonts.status();
-  std::vector<FaceInfo> faces;
-  std::vector<size_t> matching;
+  std::optional<FaceInfo> first;  // the first face chosen
+  size_t matching = 0, k = 0;
   std::string list;
   for (size_t i = 0; i < fonts->size(); ++i) {
     const std::string name = fileName + " face " + std::to_string(i);
     auto info = faceInfo((*fonts)[i], name);
     if (!info.ok()) return info.status();
-    faces.push_back(*info);
-    list += (i == 0 ? "" : ", ") + std::to_string(i) + ": " + describe(*info);
-    if (chosen(choice, static_cast<int>(i), *info)) matching.push_back(i);
+    if (i < kFacesListed) list += (i == 0 ? "" : ", ") + std::to_string(i) + ": " + describe(*info);
+    if (chosen(choice, static_cast<int>(i), *info) && matching++ == 0) first = *info, k = i;
   }
-  if (matching.size() != 1) {
-    if (matching.empty() && (choice.face || choice.sizePixels))
+  // A file may list a font thousands of times; the refusal stays a line.
+  if (fonts->size() > kFacesListed) {
+    list += ", and " + std::to_string(fonts->size() - kFacesListed) + " more (" +
+            std::to_string(fonts->size()) + " faces)";
+  }
+  if (matching != 1) {
+    if (matching == 0 && (choice.face || choice.sizePixels))
       return Status::refused(fileName + ": no such face (" + list + ")");
     if (choice.sizePixels) {
       return Status::refused(fileName + ": several faces have that size (" + list + ")")
@@ -289,8 +297,7 @@ Result<RasterFont> parseFon(std::string_view bytes, const std::string& fileName,
     return Status::refused(fileName + ": several faces (" + list + ")")
         .withRemedy(io::Remedy::kFaceOrSize);
   }
-  const size_t k = matching[0];
-  return readFnt((*fonts)[k], fileName + " face " + std::to_string(k), faces[k]);
+  return readFnt((*fonts)[k], fileName + " face " + std::to_string(k), *first);
 }
 
 }  // namespace fontfile

@@ -43,7 +43,8 @@ io::Result<RasterFont> parseFnt(std::string_view bytes, const std::string& fileN
 // NE or PE executable, a resource table outside the file (fontfile/pe_resources.h
 // for PE), no RT_FONT resource, and a choice that names no face, or several (no choice
 // and more than one face, io::Remedy::kFaceOrSize; a size that several faces have,
-// io::Remedy::kFace), listing the file's faces: number, height, name, character set.
+// io::Remedy::kFace), listing the file's faces: number, height, name, character set
+// (of more than 8, the first 8 and how many more).
 io::Result<RasterFont> parseFon(std::string_view bytes, const std::string& fileName,
                                 const FaceChoice& choice);
 

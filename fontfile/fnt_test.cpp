@@ -228,6 +228,22 @@ TEST(FonRead, ChoosesAFaceByNumberOrSize) {
   EXPECT_EQ(rasterPicture(pe->glyphs[1]),
             std::vector<std::string>({"#.#", ".#.", "##.", "...", "..."}));
 
+  // A file of many faces lists the first 8 and counts the rest, in one short line; the
+  // face chosen may lie past them.
+  std::vector<std::string> twenty(20, writeFnt(small));
+  twenty[15] = writeFnt(tall);
+  const std::string many = writeFon(twenty);
+  auto several = parseFon(many, "t.fon", {});
+  ASSERT_FALSE(several.ok());
+  EXPECT_EQ(several.status().text(),
+            "t.fon: several faces (0: 3 px \"Test\" charset 0, 1: 3 px \"Test\" charset 0, "
+            "2: 3 px \"Test\" charset 0, 3: 3 px \"Test\" charset 0, 4: 3 px \"Test\" charset 0, "
+            "5: 3 px \"Test\" charset 0, 6: 3 px \"Test\" charset 0, 7: 3 px \"Test\" charset 0, "
+            "and 12 more (20 faces))");
+  auto past = parseFon(many, "t.fon", {std::nullopt, 5});
+  ASSERT_TRUE(past.ok()) << past.status().report();
+  EXPECT_EQ(past->properties.at("FACE_NAME"), "Tall");
+
   auto one = parseFon(writeFon({writeFnt(tall)}), "t.fon", {});
   ASSERT_TRUE(one.ok()) << one.status().report();
   EXPECT_EQ(one->properties.at("FACE_NAME"), "Tall");

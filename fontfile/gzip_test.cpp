@@ -17,6 +17,15 @@ TEST(Gzip, StopsAtTheLimit) {
   EXPECT_NE(cut.status().report().find("more than"), std::string::npos);
 }
 
+// What no font file needs is refused by default, before the readers' budgets, which grow
+// with the file, would let a few kilobytes ask for gigabytes.
+TEST(Gzip, StopsAt16MiBByDefault) {
+  EXPECT_TRUE(gunzip(testkit::gzipped(std::string(size_t{16} << 20, '\0')), "z").ok());
+  auto big = gunzip(testkit::gzipped(std::string((size_t{16} << 20) + 1, '\0')), "f.bdf.gz");
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.status().text(), "f.bdf.gz: cannot decompress: more than 16 MiB");
+}
+
 TEST(Gzip, ReadsEveryMember) {
   auto both = gunzip(testkit::gzipped("one ") + testkit::gzipped("two"), "z");
   ASSERT_TRUE(both.ok()) << both.status().report();

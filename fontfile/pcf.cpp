@@ -62,17 +62,20 @@ struct Metric {
   int lsb = 0, rsb = 0, width = 0, ascent = 0, descent = 0;
 };
 
+// The bitmap table, read in place: each glyph's bytes are put in BDF's order as its
+// record is made.
 struct Bitmaps {
   std::vector<uint32_t> offsets;  // into `data`, one for each metric
-  std::vector<uint8_t> data;      // bit 7 leftmost, rows padded to `padBytes`
+  std::string_view data;          // rows padded to `padBytes`
   size_t padBytes = 1;
+  bool lsbBitFirst = false;  // each byte's bits are turned
   size_t swapUnitBytes = 1;  // each glyph's bytes are turned in units of this many
 };
 
 class PcfReader {
  public:
   PcfReader(std::string_view bytes, const std::string& fileName)
-      : bytes_(bytes), fileName_(fileName) {}
+      : bytes_(bytes), fileName_(fileName), budget_(recordBudget(bytes.size())) {}
 
   Result<RasterFont> read();
 
@@ -95,17 +98,25 @@ class PcfReader {
   // The glyphs' metrics; the font's box, as pcf2bdf gives FONTBOUNDINGBOX, their union.
   Result<std::vector<Metric>> readMetrics(RasterFont& font);
   Result<Bitmaps> readBitmaps(size_t metricCount);
-  Result<std::vector<std::string>> readGlyphNames(size_t metricCount);
+  // The glyph names, in place in the table.
+  Result<std::vector<std::string_view>> readGlyphNames(size_t metricCount);
   Status readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& bitmaps,
-                    const std::vector<std::string>& names, RasterFont& font);
+                    const std::vector<std::string_view>& names, RasterFont& font);
   // Adds the record of glyph `index` under `code`, its rows taken out of `bitmaps`,
-  // within what is left of `budget` (which it lowers).
+  // within what is left of budget_.
   Status addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t index, int code,
-                  std::string name, size_t& budget, RasterFont& font) const;
+                  std::string name, RasterFont& font);
+  // Takes `cost` bytes from budget_; false when they are not left.
+  bool spend(size_t cost) {
+    if (cost > budget_) return false;
+    budget_ -= cost;
+    return true;
+  }
 
   std::string_view bytes_;
   const std::string& fileName_;
   std::vector<Table> tables_;
+  size_t budget_;  // what the records, names and properties may still take
 };
 
 Status PcfReader::readToc() {
@@ -164,6 +175,7 @@ Status PcfReader::readProperties(RasterFont& font) {
   if ((count & 3) != 0) c->skip(4 - (count & 3));
   const std::string_view strings = c->bytes(c->u32());
   if (c->failed()) return endsEarly(kProperties);
+  // Every string may be the same long one, so what they take is counted.
   auto stringAt = [&](uint32_t offset) -> std::optional<std::string> {
     if (offset >= strings.size()) return std::nullopt;
     const std::string_view s = strings.substr(offset);
@@ -173,6 +185,8 @@ Status PcfReader::readProperties(RasterFont& font) {
     auto name = stringAt(p.name);
     auto text = p.isString ? stringAt(p.value) : std::to_string(static_cast<int32_t>(p.value));
     if (!name || !text) return refuse("a property's name or value lies outside PCF_PROPERTIES");
+    if (!spend(64 + name->size() + text->size()))
+      return refuse("the properties would take too much memory");
     if (*name == "FONT") continue;  // BDF gives it a line of its own
     if (!p.isString && (*name == "FONT_ASCENT" || *name == "FONT_DESCENT")) {
       auto v = metric(static_cast<int32_t>(p.value));
@@ -265,31 +279,24 @@ Result<Bitmaps> PcfReader::readBitmaps(size_t metricCount) {
   out.padBytes = glyphPadBytes(format);
   for (uint32_t i = 0; i < count; ++i) out.offsets.push_back(c->u32());
   uint32_t sizes[4] = {c->u32(), c->u32(), c->u32(), c->u32()};
-  const std::string_view data = c->bytes(sizes[format & 3]);
+  out.data = c->bytes(sizes[format & 3]);
   if (c->failed()) return endsEarly(kBitmaps);
-  out.data.assign(data.begin(), data.end());
   // To BDF's order, bit 7 leftmost and the bytes in the row's order: the bits of every
   // byte turned when the least significant comes first; then, when the byte order is the
   // opposite of the bit order, each scan unit's bytes turned, within each glyph (as
   // bdftopcf writes them: a glyph whose bitmap is no whole number of units, with a
   // padding below the unit, keeps its last bytes as they are).
   const bool msbBit = (format & kBitMsbFirst) != 0;
-  if (!msbBit) {
-    for (uint8_t& b : out.data) {
-      uint8_t r = 0;
-      for (int k = 0; k < 8; ++k) r = static_cast<uint8_t>(r | ((b >> k) & 1) << (7 - k));
-      b = r;
-    }
-  }
+  out.lsbBitFirst = !msbBit;
   if (msbBit != ((format & kByteMsbFirst) != 0)) out.swapUnitBytes = scanUnitBytes(format);
   return out;
 }
 
 // Glyph names: count(4), count x offset(4), stringBytes(4), the names (NUL-terminated).
-Result<std::vector<std::string>> PcfReader::readGlyphNames(size_t metricCount) {
+Result<std::vector<std::string_view>> PcfReader::readGlyphNames(size_t metricCount) {
   uint32_t format = 0;
   auto c = open(kGlyphNames, format);
-  if (!c) return std::vector<std::string>();
+  if (!c) return std::vector<std::string_view>();
   if ((format & kFormatKindMask) != kDefaultFormat) return unknownFormat(kGlyphNames, format);
   const uint32_t count = c->u32();
   if (c->failed() || count > c->left() / 4) return endsEarly(kGlyphNames);
@@ -301,7 +308,7 @@ Result<std::vector<std::string>> PcfReader::readGlyphNames(size_t metricCount) {
   for (uint32_t i = 0; i < count; ++i) offsets.push_back(c->u32());
   const std::string_view strings = c->bytes(c->u32());
   if (c->failed()) return endsEarly(kGlyphNames);
-  std::vector<std::string> names;
+  std::vector<std::string_view> names;
   for (uint32_t offset : offsets) {
     if (offset >= strings.size()) return refuse("a glyph name lies outside PCF_GLYPH_NAMES");
     const std::string_view s = strings.substr(offset);
@@ -317,7 +324,7 @@ std::string defaultName(int code) {
 }
 
 Status PcfReader::addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t index, int code,
-                           std::string name, size_t& budget, RasterFont& font) const {
+                           std::string name, RasterFont& font) {
   const std::string label = "glyph " + std::to_string(index) + " (code " +
                             fontstore::codeText(static_cast<uint64_t>(code)) + ")";
   RasterGlyph g;
@@ -338,19 +345,23 @@ Status PcfReader::addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t ind
   const size_t offset = bitmaps.offsets[index];
   if (offset > bitmaps.data.size() || rows * stride > bitmaps.data.size() - offset)
     return refuse(label + "'s bitmap lies outside PCF_BITMAPS");
-  const size_t cost = recordCost(rows, rowBytes);
-  if (cost > budget) return refuse("the font's glyphs would take too much memory as records");
-  budget -= cost;
-  const auto first = bitmaps.data.begin() + static_cast<ptrdiff_t>(offset);
-  std::vector<uint8_t> bits(first, first + static_cast<ptrdiff_t>(rows * stride));
+  if (!spend(recordCost(rows, rowBytes)))
+    return refuse("the font's glyphs would take too much memory as records");
+  const std::string_view data = bitmaps.data.substr(offset, rows * stride);
+  std::vector<uint8_t> bits(data.begin(), data.end());
+  if (bitmaps.lsbBitFirst) {
+    for (uint8_t& b : bits) {
+      uint8_t r = 0;
+      for (int k = 0; k < 8; ++k) r = static_cast<uint8_t>(r | ((b >> k) & 1) << (7 - k));
+      b = r;
+    }
+  }
   const size_t unit = bitmaps.swapUnitBytes;
   for (size_t k = 0; unit > 1 && k + unit <= bits.size(); k += unit)
     std::reverse(bits.begin() + static_cast<ptrdiff_t>(k),
                  bits.begin() + static_cast<ptrdiff_t>(k + unit));
-  for (size_t r = 0; r < rows; ++r) {
-    const auto row = bits.begin() + static_cast<ptrdiff_t>(r * stride);
-    g.rows.emplace_back(row, row + static_cast<ptrdiff_t>(rowBytes));
-  }
+  g.bits.reserve(rows * rowBytes);
+  for (size_t r = 0; r < rows; ++r) g.addRow(std::span(bits).subspan(r * stride, rowBytes));
   font.glyphs.push_back(std::move(g));
   return Status();
 }
@@ -359,7 +370,7 @@ Status PcfReader::addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t ind
 // for each byte1 from first to last, for each byte2 from first to last, the glyph(2)
 // (kNoGlyph for none).
 Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& bitmaps,
-                             const std::vector<std::string>& names, RasterFont& font) {
+                             const std::vector<std::string_view>& names, RasterFont& font) {
   uint32_t format = 0;
   auto c = open(kBdfEncodings, format);
   if (!c) return refuse("no PCF_BDF_ENCODINGS table");
@@ -375,7 +386,6 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
   const size_t cols = static_cast<size_t>(lastCol - firstCol + 1);
   const size_t entries = cols * static_cast<size_t>(lastRow - firstRow + 1);
   if (entries > c->left() / 2) return endsEarly(kBdfEncodings);
-  size_t budget = recordBudget(bytes_.size());
   for (size_t i = 0; i < entries; ++i) {
     const uint16_t index = c->u16();
     if (index == kNoGlyph) continue;
@@ -385,9 +395,11 @@ Status PcfReader::readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& 
       return refuse("PCF_BDF_ENCODINGS gives code " +
                     fontstore::codeText(static_cast<uint64_t>(code)) + " glyph " +
                     std::to_string(index) + " of " + std::to_string(metrics.size()));
-    std::string name = names.empty() ? defaultName(code) : names[index];
-    if (Status s = addGlyph(metrics[index], bitmaps, index, code, std::move(name), budget, font);
-        !s.ok())
+    // A name is copied only within the budget: every glyph may name the same long string.
+    if (!names.empty() && !spend(names[index].size()))
+      return refuse("the font's glyphs would take too much memory as records");
+    std::string name = names.empty() ? defaultName(code) : std::string(names[index]);
+    if (Status s = addGlyph(metrics[index], bitmaps, index, code, std::move(name), font); !s.ok())
       return s;
   }
   return Status();

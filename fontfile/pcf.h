@@ -26,8 +26,9 @@ bool isPcf(std::string_view bytes);
 // signature; a table that lies outside the file or ends inside what its header counts;
 // a table of a format it does not know; no metrics, bitmap or encoding table; a glyph
 // whose bitmap lies outside the bitmap table; an encoding naming a glyph that does not
-// exist; a property or glyph name outside its string table; glyphs whose records would
-// take more memory than recordBudget (fontfile/byte_cursor.h) allows.
+// exist; a property or glyph name outside its string table; glyphs whose records, with
+// their names, or properties that would take more memory than recordBudget
+// (fontfile/byte_cursor.h) allows.
 io::Result<RasterFont> parsePcf(std::string_view bytes, const std::string& fileName);
 
 }  // namespace fontfile

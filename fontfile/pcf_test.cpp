@@ -313,12 +313,28 @@ TEST(PcfRead, RefusesMalformedFilesInOneLine) {
   tall.firstCol = 0, tall.lastCol = 255;
   tall.encodings.assign(256, 0);
   tall.layout.compressed = false;
+  // Every code's glyph named by one name of 40,000 bytes: some 10 MB of names from 80 KB.
+  PcfLayout longNames = twoGlyphs();
+  longNames.names = {std::string(40000, 'n'), "b"};
+  longNames.firstCol = 0, longNames.lastCol = 255;
+  longNames.encodings.assign(256, 0);
+  // 1000 properties named by the 1000 longest tails of one string of 20,000 bytes: some
+  // 20 MB of distinct names from 30 KB.
+  PcfLayout longProps = twoGlyphs();
+  longProps.layout.byteMsb = false;
+  longProps.stringProps = {{std::string(20000, 'p'), "v"}};
+  longProps.intProps.assign(999, {"i", 1});
+  std::string tails = writePcf(longProps);
+  const size_t props = static_cast<uint8_t>(tails[20]) | static_cast<uint8_t>(tails[21]) << 8;
+  for (uint32_t i = 0; i < 1000; ++i) poke(tails, props + 8 + 9 * i, i);
   struct Case {
     const char* name;
     std::string bytes;
     const char* words;
   } cases[] = {
       {"records beyond the budget", writePcf(tall), "would take too much memory as records"},
+      {"names beyond the budget", writePcf(longNames), "would take too much memory as records"},
+      {"properties beyond the budget", tails, "the properties would take too much memory"},
       {"no signature", "STARTFONT", "not a PCF file"},
       {"table count too large", changed(4, 1000), "counts more tables than the file holds"},
       {"table past the end", changed(8 + 12, 1 << 20),

@@ -64,6 +64,18 @@ class PeReader {
     return out;
   }
 
+  // The first entry of the directory at `offset`, if it has one: of a font's languages,
+  // only the first is read, and every font may name the same long directory.
+  std::optional<std::pair<uint32_t, uint32_t>> firstEntry(uint32_t offset) const {
+    ByteCursor c(resources_, offset, resources_.size());
+    c.skip(12);
+    const size_t count = size_t{c.u16()} + c.u16();
+    // As directory() does, a directory counting more entries than it holds is none.
+    if (c.failed() || count == 0 || count > c.left() / 8) return std::nullopt;
+    const uint32_t nameOrId = c.u32();
+    return std::pair{nameOrId, c.u32()};
+  }
+
   std::string_view bytes_;
   const std::string& fileName_;
   std::vector<Section> sections_;
@@ -106,11 +118,12 @@ Result<std::vector<std::string_view>> PeReader::fonts(size_t peHeader) {
     const auto names = directory(typeOffset & ~kSubdirectory);
     if (!names) return refuse("the PE font directory lies outside the resources");
     for (const auto& [name, nameOffset] : *names) {
-      const auto languages =
-          (nameOffset & kSubdirectory) != 0 ? directory(nameOffset & ~kSubdirectory) : std::nullopt;
-      if (!languages || languages->empty() || ((*languages)[0].second & kSubdirectory) != 0)
+      const auto language = (nameOffset & kSubdirectory) != 0
+                                ? firstEntry(nameOffset & ~kSubdirectory)
+                                : std::nullopt;
+      if (!language || (language->second & kSubdirectory) != 0)
         return refuse("a PE font resource has no data entry");
-      ByteCursor data(resources_, (*languages)[0].second, resources_.size());
+      ByteCursor data(resources_, language->second, resources_.size());
       const uint32_t fontRva = data.u32(), fontSize = data.u32();
       const auto fontAt = offsetOf(fontRva, fontSize);
       if (data.failed() || !fontAt)

@@ -5,6 +5,8 @@
 #include <span>
 #include <utility>
 
+#include "fontfile/byte_cursor.h"
+
 namespace fontfile {
 
 using io::Result;
@@ -114,66 +116,110 @@ std::optional<uint32_t> nextUtf8(std::string_view entry, size_t& at) {
   return value;
 }
 
-using CodeLists = std::vector<std::vector<uint32_t>>;
-
-void addCode(std::vector<uint32_t>& codes, uint32_t code) {
-  if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
-}
-
-// The single code points the table starting at `at` gives each glyph, sequences left out.
-Result<CodeLists> readTable(std::string_view bytes, size_t at, const Layout& l,
-                            const std::string& fileName) {
-  CodeLists codes(l.count);
-  for (uint32_t g = 0; g < l.count; ++g) {
-    auto cut = [&] {
-      return Status::refused(fileName + ": the Unicode table ends inside glyph " +
-                             std::to_string(g) + "'s entry");
-    };
-    if (l.version == 1) {
-      bool sequence = false;
-      for (;; at += 2) {
-        if (at + 2 > bytes.size()) return cut();
-        const auto v = static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
-                                             (static_cast<uint8_t>(bytes[at + 1]) << 8));
-        if (v == 0xFFFF) break;
-        if (v == 0xFFFE) sequence = true;
-        if (!sequence) addCode(codes[g], v);
-      }
-      at += 2;
-      continue;
+// Calls `take(code)` (returning a Status) for each single code point of glyph `g`'s entry
+// in the table, which starts at `at` and is moved past it; sequences are left out.
+template <typename Take>
+Status readEntry(std::string_view bytes, size_t& at, const Layout& l, uint32_t g,
+                 const std::string& fileName, Take&& take) {
+  auto cut = [&] {
+    return Status::refused(fileName + ": the Unicode table ends inside glyph " + std::to_string(g) +
+                           "'s entry");
+  };
+  if (l.version == 1) {
+    bool sequence = false;
+    for (;; at += 2) {
+      if (at + 2 > bytes.size()) return cut();
+      const auto v = static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
+                                           (static_cast<uint8_t>(bytes[at + 1]) << 8));
+      if (v == 0xFFFF) break;
+      if (v == 0xFFFE) sequence = true;
+      if (!sequence) FB_RETURN_IF_ERROR(take(v), "");
     }
-    const size_t end = bytes.find('\xFF', at);
-    if (end == std::string_view::npos) return cut();
-    // The single code points come before the first sequence's 0xFE.
-    std::string_view entry = bytes.substr(at, end - at);
-    entry = entry.substr(0, entry.find('\xFE'));
-    for (size_t i = 0; i < entry.size();) {
-      auto code = nextUtf8(entry, i);
-      if (!code) {
-        return Status::refused(fileName + ": glyph " + std::to_string(g) +
-                               "'s entry in the Unicode table is not UTF-8");
-      }
-      addCode(codes[g], *code);
-    }
-    at = end + 1;
+    at += 2;
+    return Status();
   }
-  return codes;
+  const size_t end = bytes.find('\xFF', at);
+  if (end == std::string_view::npos) return cut();
+  // The single code points come before the first sequence's 0xFE.
+  std::string_view entry = bytes.substr(at, end - at);
+  entry = entry.substr(0, entry.find('\xFE'));
+  for (size_t i = 0; i < entry.size();) {
+    auto code = nextUtf8(entry, i);
+    if (!code) {
+      return Status::refused(fileName + ": glyph " + std::to_string(g) +
+                             "'s entry in the Unicode table is not UTF-8");
+    }
+    FB_RETURN_IF_ERROR(take(*code), "");
+  }
+  at = end + 1;
+  return Status();
 }
 
 RasterGlyph glyphRecord(std::string_view bytes, const Layout& l, uint32_t index) {
   RasterGlyph g;
-  g.name = "#";
-  g.name += std::to_string(index);
+  g.name = std::to_string(index);
+  g.name.insert(g.name.begin(), '#');
   g.dwidth = static_cast<int>(l.width);
   g.bbxWidth = static_cast<int>(l.width);
   g.bbxHeight = static_cast<int>(l.height);
   const size_t rowBytes = (l.width + 7) / 8;
   const size_t at = l.glyphsAt + size_t{index} * l.charSize;
-  for (size_t r = 0; r < l.height; ++r) {
-    const std::string_view row = bytes.substr(at + r * rowBytes, rowBytes);
-    g.rows.emplace_back(row.begin(), row.end());
-  }
+  const std::string_view data = bytes.substr(at, l.charSize);
+  g.bits.assign(data.begin(), data.end());
+  for (size_t r = 1; r <= l.height; ++r) g.rowEnds.push_back(static_cast<uint32_t>(r * rowBytes));
   return g;
+}
+
+// What one glyph's record takes.
+size_t glyphCost(const Layout& l) { return recordCost(l.height, (l.width + 7) / 8); }
+
+std::string pixels(const Layout& l) {
+  return std::to_string(l.width) + " x " + std::to_string(l.height) + " pixels";
+}
+
+// The codes of the table (after the glyphs): a record for each glyph and each code its
+// entry lists, a code listed twice for the same glyph once; within the budget, each
+// record made as its code is read.
+Status addTableGlyphs(std::string_view bytes, const Layout& l, const std::string& fileName,
+                      PsfRead& out) {
+  // Every code point a table can give (UTF-8 of up to 4 bytes), one bit each.
+  std::vector<bool> listed(size_t{1} << 21);
+  std::vector<RasterGlyph>& records = out.font.glyphs;
+  size_t budget = recordBudget(bytes.size());
+  const size_t cost = glyphCost(l);
+  size_t at = l.glyphsAt + size_t{l.count} * l.charSize;
+  uint32_t g = 0, uncoded = 0, firstUncoded = 0;
+  auto take = [&](uint32_t code) {
+    if (listed[code]) return Status();
+    if (cost > budget) {
+      return Status::refused(fileName + ": the Unicode table gives more than " +
+                             std::to_string(records.size()) + " codes by glyph " +
+                             std::to_string(g) + "; their records of " + pixels(l) +
+                             " would take too much memory");
+    }
+    budget -= cost;
+    listed[code] = true;
+    records.push_back(glyphRecord(bytes, l, g));
+    records.back().encoding = code;
+    return Status();
+  };
+  for (; g < l.count; ++g) {
+    const size_t first = records.size();
+    FB_RETURN_IF_ERROR(readEntry(bytes, at, l, g, fileName, take), "");
+    for (size_t k = first; k < records.size(); ++k)
+      listed[static_cast<size_t>(*records[k].encoding)] = false;
+    if (records.size() == first && uncoded++ == 0) firstUncoded = g;
+  }
+  // Such glyphs are no character of the font (the console cannot show them through the
+  // table); fonts made by bdf2psf fill their 256 or 512 places with them.
+  if (uncoded > 0) {
+    std::string line = std::to_string(uncoded);
+    line += uncoded == 1 ? " glyph" : " glyphs";
+    out.changes.push_back(line + " (glyph " + std::to_string(firstUncoded) +
+                          " first) left out: the Unicode table gives them no single code "
+                          "point (codes by index keep every glyph)");
+  }
+  return Status();
 }
 
 // Appends the UTF-8 of `code`; a surrogate's code is written as its three bytes all the
@@ -207,40 +253,22 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
     return Status::refused(fileName + ": no Unicode table to take codes from")
         .withRemedy(io::Remedy::kIndexCodes, "gives glyph N code N");
   }
-  CodeLists table;
-  if (mode == PsfCodes::kUnicode) {
-    auto read = readTable(bytes, l.glyphsAt + size_t{l.count} * l.charSize, l, fileName);
-    if (!read.ok()) return read.status();
-    table = std::move(*read);
-  }
-
   PsfRead out;
   out.font.fontAscent = static_cast<int>(l.height);
   out.font.fontDescent = 0;
   out.font.boxWidth = static_cast<int>(l.width);
   out.font.boxHeight = static_cast<int>(l.height);
-  std::vector<uint32_t> uncoded;
-  for (uint32_t index = 0; index < l.count; ++index) {
-    const RasterGlyph record = glyphRecord(bytes, l, index);
-    if (mode == PsfCodes::kIndex) {
-      out.font.glyphs.push_back(record);
-      out.font.glyphs.back().encoding = index;
-      continue;
-    }
-    if (table[index].empty()) uncoded.push_back(index);
-    for (uint32_t code : table[index]) {
-      out.font.glyphs.push_back(record);
-      out.font.glyphs.back().encoding = code;
-    }
+  if (mode == PsfCodes::kUnicode) {
+    FB_RETURN_IF_ERROR(addTableGlyphs(bytes, l, fileName, out), "");
+    return out;
   }
-  // Such glyphs are no character of the font (the console cannot show them through the
-  // table); fonts made by bdf2psf fill their 256 or 512 places with them.
-  if (!uncoded.empty()) {
-    out.changes.push_back(std::to_string(uncoded.size()) + " glyph" +
-                          (uncoded.size() == 1 ? "" : "s") + " (glyph " +
-                          std::to_string(uncoded[0]) +
-                          " first) left out: the Unicode table gives them no single code "
-                          "point (codes by index keep every glyph)");
+  if (l.count > recordBudget(bytes.size()) / glyphCost(l)) {
+    return Status::refused(fileName + ": " + std::to_string(l.count) + " glyphs of " + pixels(l) +
+                           " would take too much memory as records");
+  }
+  for (uint32_t index = 0; index < l.count; ++index) {
+    out.font.glyphs.push_back(glyphRecord(bytes, l, index));
+    out.font.glyphs.back().encoding = index;
   }
   return out;
 }

@@ -45,8 +45,10 @@ struct PsfRead {
 // out. Glyphs the table gives no single code point are left out, and said so in one
 // line. Refuses, naming the file: a header cut short, a glyph size that does not match
 // the height and width, glyphs or a table running past the end of the file, a table
-// entry that is not UTF-8, and `kUnicode` for a file without a table
-// (io::Remedy::kIndexCodes).
+// entry that is not UTF-8, `kUnicode` for a file without a table
+// (io::Remedy::kIndexCodes), and glyphs or codes whose records would take more than
+// recordBudget (fontfile/byte_cursor.h): by index as soon as the header counts them, by
+// the table at the code that would pass it.
 io::Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
                             std::optional<PsfCodes> codes);
 

@@ -86,7 +86,8 @@ TEST(PsfRead, GivesEachGlyphTheCodePointsOfItsTableEntry) {
   EXPECT_EQ(a.dwidth, 10);
   EXPECT_EQ(a.bbxWidth, 10);
   EXPECT_EQ(a.bbxHeight, 2);
-  EXPECT_EQ(a.rows, (std::vector<std::vector<uint8_t>>{{0xFF, 0xC0}, {0x81, 0x40}}));
+  EXPECT_EQ(a.bits, (std::vector<uint8_t>{0xFF, 0xC0, 0x81, 0x40}));
+  EXPECT_EQ(a.rowEnds, (std::vector<uint32_t>{2, 4}));
   EXPECT_TRUE(a.pixel(9, 0));
   EXPECT_TRUE(a.pixel(9, 1));
   EXPECT_FALSE(a.pixel(8, 1));
@@ -109,7 +110,8 @@ TEST(PsfRead, ReadsPsf1WithAndWithoutItsTable) {
   auto read = readPsf(psf1(0x06, 3, glyph0, table), "p.psf", {});
   ASSERT_TRUE(read.ok()) << read.status().report();
   EXPECT_EQ(encodings(read->font), (std::vector<int64_t>{0x42, 0x392, 0xFFFD}));
-  EXPECT_EQ(read->font.glyphs[0].rows, (std::vector<std::vector<uint8_t>>{{0x80}, {0x01}, {0x18}}));
+  EXPECT_EQ(read->font.glyphs[0].bits, (std::vector<uint8_t>{0x80, 0x01, 0x18}));
+  EXPECT_EQ(read->font.glyphs[0].rowEnds, (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_EQ(read->font.glyphs[0].bbxWidth, 8);
   ASSERT_EQ(read->changes.size(), 1u);
   EXPECT_NE(read->changes[0].find("254 glyphs (glyph 2 first)"), std::string::npos);
@@ -135,6 +137,21 @@ TEST(PsfRead, RefusesMalformedFilesNamingThem) {
     return p.bytes();
   };
   const std::string psf1Table = ucs2({0x41, 0xFFFF});
+  // One glyph 2048 rows tall listed under 1000 codes (a file of 5 KB whose records would
+  // take some 10 MB), and 50,000 glyphs by index (800 KB, some 17 MB).
+  Psf2 manyCodes;
+  manyCodes.height = 2048;
+  manyCodes.glyphs = {std::string(2048, '\x18')};
+  for (uint32_t k = 0; k < 1000; ++k) {
+    const uint32_t code = 0x800 + k;
+    manyCodes.table +=
+        {static_cast<char>(0xE0 | code >> 12), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+         static_cast<char>(0x80 | (code & 0x3F))};
+  }
+  manyCodes.table += '\xFF';
+  Psf2 manyGlyphs;
+  manyGlyphs.flags = 0, manyGlyphs.height = 16, manyGlyphs.count = 50000;
+  manyGlyphs.glyphs = {std::string(size_t{50000} * 16, '\0')};
   struct Case {
     std::string name;
     std::string bytes;
@@ -186,6 +203,14 @@ TEST(PsfRead, RefusesMalformedFilesNamingThem) {
       {"UTF-8 cut", with([](Psf2& p) { p.table = "\xE2\x82\xFF"; }), {}, "is not UTF-8"},
       {"no table for unicode", with([](Psf2& p) { p.flags = 0; }), PsfCodes::kUnicode,
        "no Unicode table to take codes from"},
+      {"codes beyond the budget",
+       manyCodes.bytes(),
+       {},
+       "codes by glyph 0; their records of 8 x 2048 pixels would take too much memory"},
+      {"glyphs beyond the budget",
+       manyGlyphs.bytes(),
+       {},
+       "50000 glyphs of 8 x 16 pixels would take too much memory as records"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +225,20 @@ TEST(PsfRead, RefusesMalformedFilesNamingThem) {
   ASSERT_FALSE(noTable.ok());
   EXPECT_EQ(noTable.status().remedy(), io::Remedy::kIndexCodes);
   EXPECT_EQ(noTable.status().remedyWords(), "gives glyph N code N");
+}
+
+// Repeats are passed over within a glyph's entry only: another glyph may list the code
+// again (the importer then keeps the first or refuses).
+TEST(PsfRead, ACodeCountsOnceForAGlyphAndAgainForTheNext) {
+  Psf2 psf;
+  psf.glyphs = {"ab", "cd"};
+  psf.table =
+      "ABA\xFF"
+      "BAB\xFF";
+  auto read = readPsf(psf.bytes(), "f.psf", {});
+  ASSERT_TRUE(read.ok()) << read.status().report();
+  EXPECT_EQ(encodings(read->font), (std::vector<int64_t>{0x41, 0x42, 0x42, 0x41}));
+  EXPECT_EQ(read->font.glyphs[2].name, "#1");
 }
 
 struct PsfImport : ::testing::Test {

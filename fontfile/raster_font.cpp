@@ -23,9 +23,9 @@ std::optional<int> heightCodeOfName(std::string_view name) {
 }
 
 bool RasterGlyph::pixel(int column, int row) const {
-  if (column < 0 || row < 0 || column >= bbxWidth || row >= static_cast<int>(rows.size()))
+  if (column < 0 || row < 0 || column >= bbxWidth || static_cast<size_t>(row) >= rowCount())
     return false;
-  const std::vector<uint8_t>& bytes = rows[static_cast<size_t>(row)];
+  const std::span<const uint8_t> bytes = this->row(static_cast<size_t>(row));
   const size_t byte = static_cast<size_t>(column / 8);
   return byte < bytes.size() && ((bytes[byte] >> (7 - column % 8)) & 1) != 0;
 }

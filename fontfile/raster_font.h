@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,22 @@ struct RasterGlyph {
   std::optional<int> heightCode;
   // The rows as the file gives them, top row first, bit 7 of byte 0 leftmost: at most
   // bbxHeight rows of at most (bbxWidth + 7) / 8 bytes. Rows and bytes the file leaves
-  // out are blank.
-  std::vector<std::vector<uint8_t>> rows;
+  // out are blank. They are held in one run of bytes, so that a tall glyph costs its
+  // bytes and four more a row, not an allocation a row.
+  std::vector<uint8_t> bits;      // the rows' bytes, one row after another
+  std::vector<uint32_t> rowEnds;  // where each row ends in `bits`
+
+  size_t rowCount() const { return rowEnds.size(); }
+  // The bytes of row `r`. Requires: r < rowCount().
+  std::span<const uint8_t> row(size_t r) const {
+    const size_t begin = r == 0 ? 0 : rowEnds[r - 1];
+    return {bits.data() + begin, rowEnds[r] - begin};
+  }
+  // Appends a row of `bytes`.
+  void addRow(std::span<const uint8_t> bytes) {
+    bits.insert(bits.end(), bytes.begin(), bytes.end());
+    rowEnds.push_back(static_cast<uint32_t>(bits.size()));
+  }
 
   // Whether the bitmap's pixel at `column`, `row` (from its top left) is set.
   bool pixel(int column, int row) const;

@@ -61,17 +61,19 @@ inline void requireRefusal(const io::Status& status, const fontstore::Font& font
 }
 
 // Runs `import(fit, font)` (an io::Result<std::vector<std::string>>) strictly and with
-// --fit on fresh copies of previousFont() and checks both outcomes.
+// --fit on fresh copies of previousFont() and checks both outcomes. With `readerLines`,
+// a strict import may report what the reader left out (a PSF file's glyphs without a
+// code), and --fit then reports the same and no more.
 template <class Import>
-void checkImport(Import import) {
+void checkImport(Import import, bool readerLines = false) {
   fontstore::Font strict = previousFont();
   fontstore::Font fitted = previousFont();
   auto strictChanges = import(false, strict);
   auto fitChanges = import(true, fitted);
   if (strictChanges.ok()) {
     requireImportedFont(strict);
-    FUZZ_REQUIRE(strictChanges->empty());
-    FUZZ_REQUIRE(fitChanges.ok() && fitChanges->empty());
+    FUZZ_REQUIRE(readerLines || strictChanges->empty());
+    FUZZ_REQUIRE(fitChanges.ok() && *fitChanges == *strictChanges);
     FUZZ_REQUIRE(sameRecords(strict, fitted));
   } else {
     requireRefusal(strictChanges.status(), strict);

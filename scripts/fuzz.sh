@@ -4,8 +4,10 @@
 # and the tests' block writer, their dumps, and their fonts as BDF files) and, where
 # pcf2bdf is installed, the misc-fixed fonts of /usr/share/fonts/X11/misc as BDF files;
 # the same fonts as PCF files, and Wine's FON files and their FNT fonts, seed the PCF
-# and FNT targets;
-# what the runs find is kept in build-fuzz/corpus/ for the next run. A finding (crash, sanitizer report, timeout) fails the script; its input is
+# and FNT targets, the console fonts the PSF target, and some of each (with gzip files)
+# the import through the table of formats; all but the target, dump and rebuild targets
+# run within 256 MiB (memoryOf). What the runs find is kept in build-fuzz/corpus/ for the
+# next run. A finding (crash, sanitizer report, timeout) fails the script; its input is
 # left in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -13,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import
-  fuzz_glyph_edit fuzz_file_diff fuzz_play_script fuzz_render)
+  fuzz_psf_import fuzz_font_import fuzz_glyph_edit fuzz_file_diff fuzz_play_script fuzz_render)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
@@ -21,24 +23,28 @@ cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz 
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
-  [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_glyph_edit]=edit
-  [fuzz_file_diff]=diff [fuzz_play_script]=play [fuzz_render]=render)
+  [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_psf_import]=psf
+  [fuzz_font_import]=font [fuzz_glyph_edit]=edit [fuzz_file_diff]=diff [fuzz_play_script]=play
+  [fuzz_render]=render)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
 # 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
 # ISO 8859-1) is some 30 KB.
 declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
-  [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536
-  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000 [fuzz_play_script]=16384 [fuzz_render]=32768)
-# A play script's run must stay small: a line is bounded, and so is what it leads to.
-# ASan's quarantine of freed memory (256 MB by default) is kept below that limit.
-declare -A extraFlags=([fuzz_play_script]="-rss_limit_mb=256 -malloc_limit_mb=256"
-  [fuzz_glyph_edit]="-rss_limit_mb=256 -malloc_limit_mb=256" [fuzz_file_diff]="-rss_limit_mb=512 -malloc_limit_mb=256"
-  [fuzz_render]="-rss_limit_mb=256 -malloc_limit_mb=256")
-declare -A extraAsan=([fuzz_play_script]=":quarantine_size_mb=32" [fuzz_glyph_edit]=":quarantine_size_mb=16"
-  [fuzz_file_diff]=":quarantine_size_mb=16" [fuzz_render]=":quarantine_size_mb=16")
+  [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536 [fuzz_psf_import]=65536
+  [fuzz_font_import]=65536 [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000
+  [fuzz_play_script]=16384 [fuzz_render]=32768)
+
+# The readers, edits, play scripts and render hold memory to their budgets; the diff of
+# two files keeps the larger corpus of two files an input in memory.
+declare -A memoryOf
+for t in fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import fuzz_psf_import fuzz_font_import \
+  fuzz_glyph_edit fuzz_play_script fuzz_render; do
+  memoryOf[$t]="-rss_limit_mb=256 -malloc_limit_mb=256"
+done
+memoryOf[fuzz_file_diff]="-rss_limit_mb=512 -malloc_limit_mb=256"
 
 rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,edit,diff,play,render} "$dir/findings"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,psf,font,edit,diff,play,render} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
 # Edit seeds: each dump behind 16 parameter bytes, one set for each kind of edit
 # (fuzz_glyph_edit.cpp); diff seeds: a target and a dump behind the first one's length.
@@ -106,15 +112,31 @@ for path in sys.argv[2:]:
         p += 8 + 12 * count
 PY
 fi
+# PSF seeds: the console fonts, decompressed; the import through the format table gets
+# a few of each format's seeds, and the console and misc fonts still compressed.
+for font in /usr/share/consolefonts/*.psf*; do
+  [ -e "$font" ] || continue
+  out="$dir/seeds/psf/$(basename "$font" .gz)"
+  gzip -dcf "$font" > "$out"
+  if [ "$(stat -c %s "$out")" -gt "${maxLen[fuzz_psf_import]}" ]; then rm "$out"; fi
+done
+for kind in bdf pcf fnt psf; do
+  find "$dir/seeds/$kind" -type f | sort | head -n 40 | xargs -r cp -t "$dir/seeds/font"
+done
+find /usr/share/consolefonts /usr/share/fonts/X11/misc -name '*.gz' -size -16k 2> /dev/null |
+  sort | head -n 40 | xargs -r cp -t "$dir/seeds/font"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
-  # shellcheck disable=SC2086  # the extra flags are words of their own
-  ASAN_OPTIONS="$ASAN_OPTIONS${extraAsan[$t]:-}" "$dir/fuzz/$t" "$dir/corpus/$t" "$dir/seeds/${seedsOf[$t]}" -max_total_time="$seconds" \
-    -max_len="${maxLen[$t]}" -timeout=10 -rss_limit_mb=2048 ${extraFlags[$t]:-} -print_final_stats=1 \
+  # ASan's quarantine of freed memory (256 MiB by default) would count against the limit.
+  asan=$ASAN_OPTIONS
+  [ -z "${memoryOf[$t]:-}" ] || asan+=:quarantine_size_mb=16
+  # shellcheck disable=SC2086 # memoryOf holds two options
+  ASAN_OPTIONS=$asan "$dir/fuzz/$t" "$dir/corpus/$t" "$dir/seeds/${seedsOf[$t]}" -max_total_time="$seconds" \
+    -max_len="${maxLen[$t]}" -timeout=10 ${memoryOf[$t]:--rss_limit_mb=2048} -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$t-" >"$dir/$t.log" 2>&1 &
   pids+=($!)
 done

@@ -176,7 +176,7 @@ rm in.bdf
 # A font file as large as import reads, in less memory than it needs: status 203 and its
 # message, and never a truncated import. A larger file is refused by its size, unread.
 if limited 60000; then
-  truncate -s 64M huge.bdf
+  truncate -s 16M huge.bdf
   set +e
   (ulimit -v 60000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
   status=$?
@@ -189,7 +189,7 @@ if limited 60000; then
   status=$?
   set -e
   [ "$status" -eq 2 ] || fail "import of a file beyond any font ended with $status: $(cat err.txt)"
-  [ "$(cat err.txt)" = "fontblock-tool: Cannot read huge.bdf: 314572800 bytes, more than 64 MiB" ] ||
+  [ "$(cat err.txt)" = "fontblock-tool: Cannot read huge.bdf: 314572800 bytes, more than 16 MiB" ] ||
     fail "import of a file beyond any font said $(cat err.txt)"
   rm huge.bdf
 fi
