@@ -175,17 +175,17 @@ cmp -s in.bdf bdf/font0.bdf || fail "import wrote over its input"
 rm in.bdf
 # A font file as large as import reads, in less memory than it needs: status 203 and its
 # message, and never a truncated import. A larger file is refused by its size, unread.
-if limited 60000; then
+if limited 18000; then
   truncate -s 16M huge.bdf
   set +e
-  (ulimit -v 60000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
+  (ulimit -v 18000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
   status=$?
   set -e
   [ "$status" -eq 203 ] || fail "import of a file larger than memory ended with $status: $(cat err.txt)"
   [ "$(cat err.txt)" = "fontblock-tool: Out of memory (error 203)" ] || fail "import of a file larger than memory said $(cat err.txt)"
   truncate -s 300M huge.bdf
   set +e
-  (ulimit -v 60000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
+  (ulimit -v 18000 && exec "$tool" import S.DAT --font 0 huge.bdf --out bad.DAT) > out.txt 2> err.txt
   status=$?
   set -e
   [ "$status" -eq 2 ] || fail "import of a file beyond any font ended with $status: $(cat err.txt)"
