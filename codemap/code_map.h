@@ -55,7 +55,11 @@ class CodeMap {
 // The built-in map called `name` ("unicode", "cp437", "iso8859-2"), or null for none.
 // Names are exact: lower case, as mapNames() gives them. Single-byte maps cover codes
 // 0..255 only, each code a character of the Basic Multilingual Plane or none (a byte
-// the character set leaves undefined); "unicode" covers 0..0xFFFF.
+// the character set leaves undefined); "unicode" covers 0..0xFFFF. Each is the C
+// library's iconv conversion but for "cp437" at 0x01..0x1F and 0x7F: there it gives
+// the VGA's graphic characters (0x01 ☺, 0x7F ⌂) that a font for code page 437 draws,
+// as the built-in character set (charset/cp437.h) does, and not the C0 controls and
+// DEL, which no font draws.
 const CodeMap* findMap(std::string_view name);
 // The built-in maps' names, "unicode" first, then the code pages and ISO sets.
 std::span<const std::string_view> mapNames();
