@@ -7,8 +7,8 @@
 //                              (decimal)
 //   decomposition POINT PARTS  every point of the BMP with a decomposition
 #include <cstdio>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "codemap/code_map.h"
@@ -17,7 +17,7 @@
 namespace {
 
 void dumpMap(const codemap::CodeMap& map) {
-  const std::string name = map.name();
+  const std::string& name = map.name();
   const unsigned last = name == "unicode" ? codemap::kMaxCode : 0xFF;
   for (unsigned code = 0; code <= last; ++code) {
     const std::optional<char32_t> point = map.toUnicode(static_cast<uint16_t>(code));

@@ -40,12 +40,12 @@ TEST(SpacingMark, NamesItsFormsInOrderAndItsPlace) {
     MarkPlace place;
   };
   const Case cases[] = {
-      {0x0300, {0x0060}, MarkPlace::kAbove},         {0x0301, {0x00B4, 0x0027}, MarkPlace::kAbove},
-      {0x0302, {0x005E}, MarkPlace::kAbove},         {0x0303, {0x007E}, MarkPlace::kAbove},
-      {0x0304, {0x00AF}, MarkPlace::kAbove},         {0x0306, {0x02D8}, MarkPlace::kAbove},
-      {0x0307, {0x02D9}, MarkPlace::kAbove},         {0x0308, {0x00A8, 0x0022}, MarkPlace::kAbove},
-      {0x030A, {0x00B0}, MarkPlace::kAbove},         {0x030B, {0x02DD}, MarkPlace::kAbove},
-      {0x030C, {0x02C7}, MarkPlace::kAbove},         {0x0327, {0x00B8}, MarkPlace::kBelow},
+      {0x0300, {0x0060}, MarkPlace::kAbove}, {0x0301, {0x00B4, 0x0027}, MarkPlace::kAbove},
+      {0x0302, {0x005E}, MarkPlace::kAbove}, {0x0303, {0x007E}, MarkPlace::kAbove},
+      {0x0304, {0x00AF}, MarkPlace::kAbove}, {0x0306, {0x02D8}, MarkPlace::kAbove},
+      {0x0307, {0x02D9}, MarkPlace::kAbove}, {0x0308, {0x00A8, 0x0022}, MarkPlace::kAbove},
+      {0x030A, {0x00B0}, MarkPlace::kAbove}, {0x030B, {0x02DD}, MarkPlace::kAbove},
+      {0x030C, {0x02C7}, MarkPlace::kAbove}, {0x0327, {0x00B8}, MarkPlace::kBelow},
       {0x0328, {0x02DB}, MarkPlace::kBelow},
   };
   for (const Case& c : cases) {
@@ -65,7 +65,8 @@ TEST(SpacingMark, CoversTheMarksOfLatin1AndLatinExtendedA) {
   for (char32_t p = 0x00C0; p <= 0x017F; ++p) {
     for (const char32_t part : decomposition(p)) {
       if (part < 0x0300) continue;
-      EXPECT_TRUE(spacingMark(part).has_value()) << std::hex << uint32_t{p} << " " << uint32_t{part};
+      EXPECT_TRUE(spacingMark(part).has_value())
+          << std::hex << uint32_t{p} << " " << uint32_t{part};
     }
   }
 }

@@ -33,14 +33,30 @@ struct NamedCharset {
   const char* iconvName;
 };
 constexpr std::array<NamedCharset, 24> kCharsets = {{
-    {"cp437", "CP437"},           {"cp850", "CP850"},           {"cp852", "CP852"},
-    {"cp866", "CP866"},           {"cp1250", "CP1250"},         {"cp1251", "CP1251"},
-    {"cp1252", "CP1252"},         {"iso8859-1", "ISO-8859-1"},  {"iso8859-2", "ISO-8859-2"},
-    {"iso8859-3", "ISO-8859-3"},  {"iso8859-4", "ISO-8859-4"},  {"iso8859-5", "ISO-8859-5"},
-    {"iso8859-6", "ISO-8859-6"},  {"iso8859-7", "ISO-8859-7"},  {"iso8859-8", "ISO-8859-8"},
-    {"iso8859-9", "ISO-8859-9"},  {"iso8859-10", "ISO-8859-10"}, {"iso8859-11", "ISO-8859-11"},
-    {"iso8859-13", "ISO-8859-13"}, {"iso8859-14", "ISO-8859-14"}, {"iso8859-15", "ISO-8859-15"},
-    {"iso8859-16", "ISO-8859-16"}, {"koi8-r", "KOI8-R"},        {"koi8-u", "KOI8-U"},
+    {"cp437", "CP437"},
+    {"cp850", "CP850"},
+    {"cp852", "CP852"},
+    {"cp866", "CP866"},
+    {"cp1250", "CP1250"},
+    {"cp1251", "CP1251"},
+    {"cp1252", "CP1252"},
+    {"iso8859-1", "ISO-8859-1"},
+    {"iso8859-2", "ISO-8859-2"},
+    {"iso8859-3", "ISO-8859-3"},
+    {"iso8859-4", "ISO-8859-4"},
+    {"iso8859-5", "ISO-8859-5"},
+    {"iso8859-6", "ISO-8859-6"},
+    {"iso8859-7", "ISO-8859-7"},
+    {"iso8859-8", "ISO-8859-8"},
+    {"iso8859-9", "ISO-8859-9"},
+    {"iso8859-10", "ISO-8859-10"},
+    {"iso8859-11", "ISO-8859-11"},
+    {"iso8859-13", "ISO-8859-13"},
+    {"iso8859-14", "ISO-8859-14"},
+    {"iso8859-15", "ISO-8859-15"},
+    {"iso8859-16", "ISO-8859-16"},
+    {"koi8-r", "KOI8-R"},
+    {"koi8-u", "KOI8-U"},
 }};
 
 constexpr uint16_t kNoPoint = 0xFFFF;  // as codemap::generated::kNoPoint
@@ -78,7 +94,7 @@ bool convertByte(iconv_t cd, unsigned byte, uint16_t& point, std::string& error)
 
 std::optional<ByteTable> convertCharset(const NamedCharset& charset, std::string& error) {
   iconv_t cd = iconv_open("UTF-32LE", charset.iconvName);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (reinterpret_cast<intptr_t>(cd) == -1) {  // iconv_open's (iconv_t)-1
     error = std::string("iconv does not know ") + charset.iconvName;
     return std::nullopt;
   }
@@ -96,7 +112,7 @@ std::optional<ByteTable> convertCharset(const NamedCharset& charset, std::string
 
 // What UnicodeData.txt says of the characters that matter here.
 struct UnicodeData {
-  std::map<uint32_t, int> combiningClass;                    // nonzero classes only
+  std::map<uint32_t, int> combiningClass;                   // nonzero classes only
   std::map<uint32_t, std::vector<uint32_t>> decomposition;  // canonical ones only
 };
 

@@ -1,6 +1,8 @@
 #include "codemap/map_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,7 +24,8 @@ std::string quoted(std::string_view token) {
 
 // The line's words, split at spaces and tabs, its comment and line end dropped.
 std::vector<std::string_view> words(std::string_view line) {
-  if (const size_t hash = line.find('#'); hash != std::string_view::npos) line.remove_suffix(line.size() - hash);
+  if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+    line.remove_suffix(line.size() - hash);
   std::vector<std::string_view> out;
   constexpr std::string_view kSpace = " \t\r";
   size_t pos = line.find_first_not_of(kSpace);
@@ -82,8 +85,8 @@ io::Result<CodeMap> parseMapFile(std::string_view fileName, std::string_view byt
   const std::string file(fileName);
   if (bytes.size() > kMaxMapFileBytes) {
     return io::Status::refused(file + " is " + std::to_string(bytes.size()) +
-                               " bytes long; a map file has " +
-                               std::to_string(kMaxMapFileBytes) + " at most");
+                               " bytes long; a map file has " + std::to_string(kMaxMapFileBytes) +
+                               " at most");
   }
   std::vector<CodeMap::Entry> entries;
   std::unordered_map<uint16_t, size_t> lineOfCode;
@@ -104,8 +107,8 @@ io::Result<CodeMap> parseMapFile(std::string_view fileName, std::string_view byt
     const auto [first, isNew] = lineOfCode.emplace(e.code, lineNumber);
     if (!isNew) {
       return io::Status::refused(where + ": code " + fontstore::codeText(e.code) +
-                                 " is given twice (first on line " +
-                                 std::to_string(first->second) + ")");
+                                 " is given twice (first on line " + std::to_string(first->second) +
+                                 ")");
     }
     entries.push_back(e);
   }
