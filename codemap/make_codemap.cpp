@@ -83,7 +83,8 @@ bool convertByte(iconv_t cd, unsigned byte, uint16_t& point, std::string& error)
     return true;
   }
   const size_t produced = out.size() - outLeft;
-  const uint32_t value = out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
+  uint32_t value = 0;  // UTF-32LE
+  for (size_t i = 4; i-- > 0;) value = value << 8 | out[i];
   if (produced != 4 || value >= kNoPoint) {
     error = "byte " + std::to_string(byte) + " is not one character of the BMP";
     return false;
