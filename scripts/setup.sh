@@ -6,12 +6,13 @@
 #   scripts/setup.sh --test   that, plus what the tests, the linters and the fuzzers need
 set -euo pipefail
 
-# Building and running: compiler, CMake, the libraries, and the console font the
-# built-in character set is converted from.
+# Building and running: compiler, CMake, the libraries, the console font the built-in
+# character set is converted from, and Unicode's data the decompositions are converted
+# from (the code maps come from the C library's iconv).
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
-  console-setup-linux
+  console-setup-linux unicode-data
 )
 if [ "${1:-}" = --test ]; then
   packages+=(

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the editor's web page in build-web/ (or the directory given) with Debian's
 # Emscripten: fontblock.js, fontblock.wasm, index.html and page.js, to be served as
-# they are. The built-in character set is taken from the native build (build/, made by
-# scripts/build.sh when it is missing), whose converter runs on this machine.
+# they are. The built-in character set and the code maps are taken from the native build
+# (build/, made by scripts/build.sh when it is missing), whose converters run on this
+# machine.
 #   scripts/web.sh [DIR]            the page
 #   scripts/web.sh --tests [DIR]    the core's unit tests built for the web, in
 #                                   build-web-tests/ (unoptimised, which builds in
@@ -16,16 +17,17 @@ if [ "${1:-}" = --tests ]; then
 fi
 dir=${1:-$($tests && echo build-web-tests || echo build-web)}
 charset=$PWD/build/charset/builtin_charset_data.cpp
+codemap=$PWD/build/codemap/codemap_data.cpp
 command -v emcmake >/dev/null || {
   echo "web: emcmake is missing (scripts/setup.sh --test installs emscripten)" >&2
   exit 1
 }
-[ -f "$charset" ] || ./scripts/build.sh
+[ -f "$charset" ] && [ -f "$codemap" ] || ./scripts/build.sh
 # Emscripten's JavaScript optimizer needs acorn, which Debian keeps with node's modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # emcmake echoes its command line on standard error; only the rest is kept.
 emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$($tests && echo Debug || echo Release)" \
-  -DFONTBLOCK_CHARSET_DATA="$charset" \
+  -DFONTBLOCK_CHARSET_DATA="$charset" -DFONTBLOCK_CODEMAP_DATA="$codemap" \
   -DFONTBLOCK_WEB_TESTS="$($tests && echo ON || echo OFF)" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$dir" -j"$(nproc)"
 if $tests; then
