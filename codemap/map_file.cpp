@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontstore/font_store.h"
+#include "io/input_file.h"
 #include "io/printable.h"
 
 namespace codemap {
@@ -114,6 +115,14 @@ io::Result<CodeMap> parseMapFile(std::string_view fileName, std::string_view byt
   }
   if (entries.empty()) return io::Status::refused(file + " maps no code");
   return CodeMap::fromEntries(file, std::move(entries));
+}
+
+io::Result<CodeMap> openMap(io::FileSystem& files, const std::string& nameOrFile) {
+  if (const CodeMap* named = findMap(nameOrFile)) return *named;
+  io::Result<std::string> bytes =
+      io::readInput(files, nameOrFile, static_cast<int64_t>(kMaxMapFileBytes));
+  if (!bytes.ok()) return bytes.status();
+  return parseMapFile(nameOrFile, *bytes);
 }
 
 }  // namespace codemap

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "codemap/code_map.h"
+#include "io/files.h"
 #include "io/status.h"
 
 namespace codemap {
@@ -25,5 +26,11 @@ inline constexpr size_t kMaxMapFileEntries = kMaxCode + 1;
 // a file that maps no code; refuses a file of more than kMaxMapFileBytes before reading
 // it, and one of more than kMaxMapFileEntries mappings at the first one too many.
 io::Result<CodeMap> parseMapFile(std::string_view fileName, std::string_view bytes);
+
+// The map `nameOrFile` names: a built-in map by its name, else the map file of that name,
+// opened as every input is (io::readInput: a regular file, refused unread when it is
+// larger than a map file may be) and parsed. A missing file is refused as a missing
+// input is, so a caller whose user mistyped a name may add the built-in names.
+io::Result<CodeMap> openMap(io::FileSystem& files, const std::string& nameOrFile);
 
 }  // namespace codemap

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "testkit/memory_file_system.h"
 
 namespace codemap {
 namespace {
@@ -94,6 +97,27 @@ TEST(MapFile, RefusesMoreMappingsThanCodesAtTheFirstOneTooMany) {
   ASSERT_LE(text.size(), kMaxMapFileBytes);
   EXPECT_EQ(parseMapFile("all.map", text).status().report(),
             "all.map line 65537: more than 65536 mappings, one for every code");
+}
+
+TEST(MapFile, OpensABuiltInMapByNameElseTheFileOfThatName) {
+  testkit::MemoryFileSystem files;
+  const std::string text = "0x82 U+00E9\n";
+  files.put("game.map", std::vector<uint8_t>(text.begin(), text.end()));
+  files.put("cp850", std::vector<uint8_t>(text.begin(), text.end()));
+
+  io::Result<CodeMap> named = openMap(files, "cp850");  // the name wins over a file
+  ASSERT_TRUE(named.ok()) << named.status().report();
+  EXPECT_EQ(named->name(), "cp850");
+  EXPECT_EQ(named->size(), 256U);
+
+  io::Result<CodeMap> file = openMap(files, "game.map");
+  ASSERT_TRUE(file.ok()) << file.status().report();
+  EXPECT_EQ(file->toUnicode(0x82), 0x00E9U);
+  EXPECT_EQ(file->size(), 1U);
+
+  io::Result<CodeMap> missing = openMap(files, "cp9999");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.status().report(), "File doesn't exist:cp9999");
 }
 
 }  // namespace
