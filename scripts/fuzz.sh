@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import)
+targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import
+  fuzz_sheet_import fuzz_png_read)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
@@ -20,15 +21,20 @@ cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz 
 cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
-  [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt)
+  [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_sheet_import]=sheet
+  [fuzz_png_read]=sheet)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
 # 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
 # ISO 8859-1) is some 30 KB.
 declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
-  [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536)
+  [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536
+  [fuzz_sheet_import]=65536 [fuzz_png_read]=65536)
+# The PNG readers keep a budget of tens of MiB; past 256 MiB, in use or in one allocation,
+# is a finding (ASan's quarantine of freed memory is cut from 256 MiB to 16 for them).
+declare -A memoryMb=([fuzz_sheet_import]=256 [fuzz_png_read]=256)
 
 rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt} "$dir/findings"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,sheet} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
 if command -v pcf2bdf > /dev/null; then
   for font in /usr/share/fonts/X11/misc/*.pcf.gz; do
@@ -76,8 +82,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
-  "$dir/fuzz/$t" "$dir/corpus/$t" "$dir/seeds/${seedsOf[$t]}" -max_total_time="$seconds" \
-    -max_len="${maxLen[$t]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  ASAN_OPTIONS="$ASAN_OPTIONS${memoryMb[$t]:+:quarantine_size_mb=16}" \
+    "$dir/fuzz/$t" "$dir/corpus/$t" "$dir/seeds/${seedsOf[$t]}" -max_total_time="$seconds" \
+    -max_len="${maxLen[$t]}" -timeout=10 -rss_limit_mb="${memoryMb[$t]:-2048}" \
+    -malloc_limit_mb="${memoryMb[$t]:-2048}" -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$t-" >"$dir/$t.log" 2>&1 &
   pids+=($!)
 done
