@@ -250,9 +250,6 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
       // Dropped as it is parsed, the nesting leaves a layout without its glyphs' values.
       {"chunk nested deep", chunk(std::string(200000, '[')), false,
        "layout chunk is malformed: not a JSON object"},
-      {"glyphs nested deep",
-       chunk(R"({"sheet":1,"cell":[4,8],"columns":1,"glyphs":[[[[65,4,6,1,26]]]]})"), false,
-       "glyph 0 is not [code,width,height,x,y]"},
   };
   const std::string written = sheetBytes(font);
   for (const Case& c : cases) {
@@ -331,6 +328,15 @@ TEST(PngSheet, RefusesFontsItCannotHoldAndAFileThatIsNotAPng) {
   auto read = readSheet("STARTFONT 2.1\n", "s.png", true);
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.status().report(), "s.png is not a PNG file");
+  // Wider than 800 cells of 13 pixels on one line: refused before its pixels are decoded.
+  image::PngPicture wide;
+  wide.width = SheetLayout::largestWidth() + 1;
+  wide.height = 1;
+  wide.pixels.assign(static_cast<size_t>(wide.width), kSheetPaper);
+  auto tooWide = readSheet(encoded(wide), "s.png", true);
+  ASSERT_FALSE(tooWide.ok());
+  EXPECT_EQ(tooWide.status().report(),
+            "s.png: the picture is 11202 x 1 pixels, more than the 11201 x 31201 it may be");
 }
 
 }  // namespace

@@ -175,12 +175,18 @@ io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileNa
   if (setjmp(png_jmpbuf(r.png)))
     return io::Status::refused(fileName + ": not a readable PNG file: " + in->error.message);
   png_set_read_fn(r.png, in.get(), readBytes);
-  png_set_user_limits(r.png, static_cast<png_uint_32>(limits.maxWidth),
-                      static_cast<png_uint_32>(limits.maxHeight));
+  png_set_user_limits(r.png, kMaxPngSide, kMaxPngSide);
   png_set_chunk_malloc_max(r.png, 2 * limits.maxTextBytes + kChunkAllocationSlack);
   png_read_info(r.png, r.info);
   const png_uint_32 width = png_get_image_width(r.png, r.info);
   const png_uint_32 height = png_get_image_height(r.png, r.info);
+  if (width > static_cast<png_uint_32>(limits.maxWidth) ||
+      height > static_cast<png_uint_32>(limits.maxHeight)) {
+    return io::Status::refused(fileName + ": the picture is " + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels, more than the " +
+                               std::to_string(limits.maxWidth) + " x " +
+                               std::to_string(limits.maxHeight) + " it may be");
+  }
   if (int64_t{width} * int64_t{height} > limits.maxPixels)
     return io::Status::refused(fileName + ": the picture is larger than " +
                                std::to_string(limits.maxPixels) + " pixels");

@@ -267,7 +267,8 @@ TEST(PngRead, RefusesWhatIsNotAWholePngInOneLine) {
   limits.maxWidth = 1;
   auto narrow = readPng(good, "t.png", limits);
   ASSERT_FALSE(narrow.ok());
-  EXPECT_EQ(narrow.status().report(), "t.png: not a readable PNG file: Invalid IHDR data");
+  EXPECT_EQ(narrow.status().report(),
+            "t.png: the picture is 2 x 1 pixels, more than the 1 x 16384 it may be");
   EXPECT_TRUE(isPng(good));
   EXPECT_FALSE(isPng(good.substr(0, 7)));
 }
