@@ -30,12 +30,12 @@ uint32_t readBigEndian32(std::string_view bytes) {
   return value;
 }
 
-// What libpng's callbacks work on: the bytes still to read, libpng's own error and the
-// first of its warnings (one of which says why it dropped a chunk).
+// What libpng's callbacks work on: the bytes still to read, libpng's own error and its
+// first warning on a text chunk (which says why it dropped the one it was given).
 struct Input {
   std::string_view rest;
   PngError error;
-  char warning[200] = "";
+  char textWarning[200] = "";
 };
 
 // libpng calls these from C: nothing may be thrown through it.
@@ -48,9 +48,13 @@ void readBytes(png_structp png, png_bytep data, size_t size) {
   in->rest.remove_prefix(size);
 }
 
+// libpng begins a warning on a chunk with the chunk's type.
 void keepWarning(png_structp png, png_const_charp message) {
   auto* in = static_cast<Input*>(png_get_io_ptr(png));
-  if (in && in->warning[0] == '\0') std::snprintf(in->warning, sizeof in->warning, "%s", message);
+  const std::string_view m(message);
+  const bool onText = m.starts_with("tEXt") || m.starts_with("zTXt") || m.starts_with("iTXt");
+  if (in && onText && in->textWarning[0] == '\0')
+    std::snprintf(in->textWarning, sizeof in->textWarning, "%s", message);
 }
 
 // Owns libpng's read structures.
@@ -129,7 +133,8 @@ io::Status takeText(png_structp png, png_infop info, const Input& in, const std:
   if (count == 0) {
     return io::Status::refused(
         fileName + ": its \"" + keyword + "\" chunk cannot be read (it may hold " +
-        std::to_string(limits.maxTextBytes) + " bytes of text at most): " + in.warning);
+        std::to_string(limits.maxTextBytes) +
+        " bytes of text at most): " + (in.textWarning[0] ? in.textWarning : "libpng dropped it"));
   }
   const png_text& c = chunks[0];
   const size_t length =

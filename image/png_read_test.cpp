@@ -188,6 +188,8 @@ TEST(PngRead, RefusesAClaimPastTheFileAndAKeptTextPastItsLimit) {
   using testkit::deflated;
   using testkit::pngChunk;
   const std::string good = encode({PNG_COLOR_TYPE_GRAY, 8, 2, {{1, 2}}});
+  std::string badCrc = pngChunk("tEXt", "k\0text"s);
+  badCrc.back() ^= 1;
   struct Case {
     const char* name;
     std::string bytes;
@@ -215,6 +217,9 @@ TEST(PngRead, RefusesAClaimPastTheFileAndAKeptTextPastItsLimit) {
            good, pngChunk("zTXt", "k\0\0"s + deflated(std::string(1 << 19, 'x')))),
        "t.png: its \"k\" chunk cannot be read (it may hold 1000 bytes of text at most): zTXt: ",
        true},
+      {"kept text with a bad checksum", testkit::withChunkAfterHeader(good, badCrc),
+       "t.png: its \"k\" chunk cannot be read (it may hold 1000 bytes of text at most): tEXt: "
+       "CRC error"},
       {"kept text not zlib",
        testkit::withChunkAfterHeader(good, pngChunk("zTXt", "k\0\0not zlib"s)),
        "t.png: its \"k\" chunk cannot be read (it may hold 1000 bytes of text at most): zTXt: ",
