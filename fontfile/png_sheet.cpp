@@ -81,6 +81,14 @@ SheetLayout SheetLayout::ofFont(const fontstore::Font& font) {
   return SheetLayout(widest, tallest, columns, std::move(cells));
 }
 
+int SheetLayout::largestWidth() {
+  return 1 + fontstore::kMaxGlyphs * (fontstore::kMaxGlyphWidth + 1);
+}
+
+int SheetLayout::largestHeight() {
+  return fontstore::kMaxGlyphs * (kLegendHeight + 1 + fontstore::kGlyphRows) + 1;
+}
+
 int SheetLayout::lineHeight() const { return kLegendHeight + 1 + cellHeight_; }
 
 // Each line of the grid: the legend band, a separator row, the cells' rows; a separator

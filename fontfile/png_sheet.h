@@ -27,6 +27,9 @@
 namespace fontfile {
 
 inline constexpr std::string_view kSheetKeyword = "fontblock-sheet";
+// The longest layout chunk read: ten times the compact layout of 800 cells, room for a
+// paint program that rewrites it spaced out.
+inline constexpr size_t kMaxLayoutBytes = size_t{256} << 10;
 
 // The colours of a sheet, 0xFFRRGGBB.
 inline constexpr uint32_t kSheetInk = 0xFF000000;
@@ -62,6 +65,10 @@ class SheetLayout {
   // least, the legend's digits) and tallest height, 16 on a line.
   // Requires: at least one glyph.
   static SheetLayout ofFont(const fontstore::Font& font);
+  // The widest and the tallest picture a layout can give: 800 cells 13 pixels wide on one
+  // line, or 13 tall each on a line of its own.
+  static int largestWidth();
+  static int largestHeight();
 
   int cellWidth() const { return cellWidth_; }
   int cellHeight() const { return cellHeight_; }
@@ -100,16 +107,18 @@ io::Status checkSheet(const fontstore::Font& font);
 // failed write, or libpng's refusal; refuses, writing nothing, what checkSheet refuses.
 io::Status writeSheetPng(io::File& file, const fontstore::Font& font);
 
-// Reads a sheet (the bytes of `fileName`) back into glyphs, in the sheet's order, each
-// with the code, width and height code of its cell in the layout chunk. A pixel of a
-// cell is ink when it is opaque and dark (luma below half), so a sheet repainted in
-// other shades or rewritten as grey or a palette reads the same. Refuses: what is not a
-// PNG, a picture without a layout chunk (io::Remedy::kSheetExport) or with one that is
-// malformed or does not match the picture's size; ink outside a glyph's width or height,
-// naming the glyph (with `fit` the glyph is widened, up to its cell's width, or made
-// taller, to 8 or 13 rows, to hold it); a pixel outside the cells that differs from the
-// sheet as written, naming where (with `fit` such pixels are ignored, in one line). What
-// `fit` would take is refused with io::Remedy::kFit.
+// Reads a sheet (the bytes of `fileName`) back into glyphs, in code order, each with the
+// code, width and height code of its cell in the layout chunk. A pixel of a cell is ink
+// when it is opaque and dark (luma below half), so a sheet repainted in other shades or
+// rewritten as grey or a palette reads the same. Refuses: what is not a PNG, a picture
+// without a layout chunk (io::Remedy::kSheetExport) or with one that is malformed (or
+// longer than kMaxLayoutBytes) or does not match the picture's size; a code that an
+// earlier cell has (with `fit` the first cell of a code is kept, the others left out, in
+// one line); ink outside a glyph's width or height, naming the glyph (with `fit` the glyph
+// is widened, up to its cell's width, or made taller, to 8 or 13 rows, to hold it); a
+// pixel outside the cells that differs from the sheet as written, naming where (with
+// `fit` such pixels are ignored, in one line). What `fit` would take is refused with
+// io::Remedy::kFit.
 io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fileName, bool fit);
 
 }  // namespace fontfile

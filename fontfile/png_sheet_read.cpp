@@ -12,9 +12,13 @@ namespace {
 
 using nlohmann::json;
 
-// Larger than any layout of at most 800 cells can be (under half a million pixels), far
-// below what decoding a hostile picture could take.
-constexpr int64_t kMaxSheetPixels = int64_t{1} << 21;
+// Larger than any layout of at most 800 cells can be (at most 883773 pixels, 799 cells
+// wide on two lines), far below what decoding a hostile picture could take.
+constexpr int64_t kMaxSheetPixels = int64_t{1} << 20;
+
+// The layout nests three deep (the object, its lists, each glyph's list); what lies
+// deeper is dropped as it is parsed, so that no nesting of a hostile chunk is ever built.
+constexpr int kMaxLayoutDepth = 3;
 
 // `j` as an integer lo..hi, or none.
 std::optional<int> intIn(const json& j, int lo, int hi) {
@@ -27,7 +31,8 @@ std::optional<int> intIn(const json& j, int lo, int hi) {
 // The layout the chunk `text` describes, checked against the grid it must be: every
 // place the one the writer gives that glyph. Returns what is wrong, or the layout.
 io::Result<SheetLayout> parseLayout(const std::string& text, const std::string& where) {
-  const json j = json::parse(text, nullptr, false);
+  const json j = json::parse(
+      text, [](int depth, json::parse_event_t, json&) { return depth <= kMaxLayoutDepth; }, false);
   auto bad = [&where](const std::string& why) {
     return io::Status::refused(where + ": the sheet's layout chunk is malformed: " + why);
   };
@@ -143,6 +148,34 @@ Scan scanPicture(const image::PngPicture& picture, const SheetLayout& layout) {
   return scan;
 }
 
+// Puts the glyphs (and their overhangs) in code order, as every reader gives them. A
+// code that an earlier cell has is refused, or with `fit` left out; returns how many were.
+io::Result<int> sortCodes(Scan& scan, const std::string& fileName, bool fit) {
+  std::vector<size_t> order(scan.glyphs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&scan](size_t a, size_t b) {
+    return scan.glyphs[a].code < scan.glyphs[b].code;
+  });
+  Scan sorted;
+  for (size_t i : order) {
+    const uint16_t code = scan.glyphs[i].code;
+    if (!sorted.glyphs.empty() && sorted.glyphs.back().code == code) {
+      if (!fit) {
+        return io::Status::refused(fileName + ": glyph " + fontstore::codeText(code) + " in cell " +
+                                   std::to_string(i) + " repeats a code that an earlier glyph has")
+            .withRemedy(io::Remedy::kFit, "keeps the first");
+      }
+      continue;
+    }
+    sorted.glyphs.push_back(scan.glyphs[i]);
+    sorted.overhangs.push_back(scan.overhangs[i]);
+  }
+  const auto repeated = static_cast<int>(scan.glyphs.size() - sorted.glyphs.size());
+  scan.glyphs = std::move(sorted.glyphs);
+  scan.overhangs = std::move(sorted.overhangs);
+  return repeated;
+}
+
 // Makes each glyph with ink outside it wide or tall enough to hold it, noting each
 // change in `changes`; without `fit`, refuses the first such glyph.
 io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
@@ -187,7 +220,9 @@ io::Status fitOverhangs(Scan& scan, const std::string& fileName, bool fit,
 }  // namespace
 
 io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fileName, bool fit) {
-  auto picture = image::readPng(bytes, fileName, kMaxSheetPixels);
+  const image::PngLimits limits{SheetLayout::largestWidth(), SheetLayout::largestHeight(),
+                                kMaxSheetPixels, kSheetKeyword, kMaxLayoutBytes};
+  auto picture = image::readPng(bytes, fileName, limits);
   if (!picture.ok()) return picture.status();
   const std::string* chunk = picture->text(kSheetKeyword);
   if (!chunk) {
@@ -204,6 +239,9 @@ io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fi
                                " x " + std::to_string(layout->height()));
   }
   Scan scan = scanPicture(*picture, *layout);
+  const size_t cells = scan.glyphs.size();
+  auto repeated = sortCodes(scan, fileName, fit);
+  if (!repeated.ok()) return repeated.status();
   FittedGlyphs result;
   if (io::Status s = fitOverhangs(scan, fileName, fit, result.changes); !s.ok()) return s;
   if (scan.changed > 0) {
@@ -217,6 +255,11 @@ io::Result<FittedGlyphs> readSheet(std::string_view bytes, const std::string& fi
     }
     result.changes.push_back(std::to_string(scan.changed) +
                              " changed pixels outside the cells ignored, the first at " + where);
+  }
+  if (*repeated > 0) {
+    result.changes.push_back(std::to_string(*repeated) + (*repeated == 1 ? " glyph" : " glyphs") +
+                             " left out of " + std::to_string(cells) + ": " +
+                             std::to_string(*repeated) + " with a code an earlier glyph has");
   }
   result.glyphs = std::move(scan.glyphs);
   return result;

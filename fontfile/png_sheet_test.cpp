@@ -17,8 +17,8 @@ namespace {
 using fontstore::Font;
 using fontstore::Glyph;
 
-// 20 glyphs over two lines of the grid: widths 2..13, the heights 13 (codes 169 and
-// 170), 8 and 6, pixels that differ from glyph to glyph, and one code given twice.
+// 20 glyphs over two lines of the grid, in code order: widths 2..13, the heights 13
+// (height codes 169 and 170), 8 and 6, pixels that differ from glyph to glyph.
 Font sampleFont() {
   constexpr uint8_t kHeightCodes[] = {169, 170, 6, 197};
   Font f;
@@ -26,7 +26,7 @@ Font sampleFont() {
   f.glyphCount = 20;
   for (int i = 0; i < f.glyphCount; ++i) {
     Glyph& g = f.glyphs[static_cast<size_t>(i)];
-    g.code = static_cast<uint16_t>(i == 19 ? 0x41 : 0x20 + 37 * i);
+    g.code = static_cast<uint16_t>(i == 19 ? 0x4041 : 0x20 + 37 * i);
     g.width = static_cast<uint8_t>(2 + i % 12);
     g.heightCode = kHeightCodes[i % 4];
     for (int y = 0; y < fontstore::glyphHeight(g); ++y) {
@@ -71,11 +71,19 @@ std::string encoded(const image::PngPicture& p) {
   return bytes;
 }
 
+// The picture of a sheet with its layout chunk.
+io::Result<image::PngPicture> readPicture(const std::string& bytes) {
+  image::PngLimits limits;
+  limits.keyword = kSheetKeyword;
+  limits.maxTextBytes = kMaxLayoutBytes;
+  return image::readPng(bytes, "s.png", limits);
+}
+
 void paint(image::PngPicture& p, int x, int y, uint32_t colour) {
   p.pixels[static_cast<size_t>(y * p.width + x)] = colour;
 }
 
-TEST(PngSheet, RoundTripGivesTheGlyphsBackInTheirOrder) {
+TEST(PngSheet, RoundTripGivesTheGlyphsBack) {
   const Font font = sampleFont();
   auto read = readSheet(sheetBytes(font), "s.png", false);
   ASSERT_TRUE(read.ok()) << read.status().report();
@@ -92,7 +100,7 @@ TEST(PngSheet, DrawsEachGlyphInItsCellOnePixelEach) {
   const SheetLayout layout = SheetLayout::ofFont(font);
   EXPECT_EQ(layout.cellWidth(), 13);
   EXPECT_EQ(layout.cellHeight(), 13);
-  auto picture = image::readPng(sheetBytes(font), "s.png");
+  auto picture = readPicture(sheetBytes(font));
   ASSERT_TRUE(picture.ok());
   ASSERT_EQ(picture->width, layout.width());
   ASSERT_EQ(picture->height, layout.height());
@@ -127,7 +135,7 @@ TEST(PngSheet, CellsOfANarrowFontAreThreeWideSoItsCodesDoNotTouch) {
   }
   const SheetLayout layout = SheetLayout::ofFont(font);
   EXPECT_EQ(layout.cellWidth(), 3);
-  auto picture = image::readPng(sheetBytes(font), "s.png");
+  auto picture = readPicture(sheetBytes(font));
   ASSERT_TRUE(picture.ok());
   for (const SheetCell& c : layout.cells()) {
     for (int y = 0; y < c.y - 1; ++y)  // the legend band: no digit on the separator's column
@@ -142,7 +150,7 @@ TEST(PngSheet, CellsOfANarrowFontAreThreeWideSoItsCodesDoNotTouch) {
 
 TEST(PngSheet, InkIsAnyDarkPixelAndPaperAnyLightOne) {
   const Font font = sampleFont();
-  auto picture = image::readPng(sheetBytes(font), "s.png");
+  auto picture = readPicture(sheetBytes(font));
   ASSERT_TRUE(picture.ok());
   const SheetCell c = SheetLayout::ofFont(font).cells()[11];  // 13 wide, 6 rows
   for (int x = 0; x < 13; ++x) {
@@ -161,7 +169,7 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
   const Font font = sampleFont();
   const SheetLayout layout = SheetLayout::ofFont(font);
   const SheetCell& narrow = layout.cells()[2];  // code 0x006A, 4 wide, 8 rows (code 6)
-  const SheetCell& last = layout.cells()[19];   // code 0x0041, 9 wide, 6 rows
+  const SheetCell& last = layout.cells()[19];   // code 0x4041, 9 wide, 6 rows
   using Edit = std::function<void(image::PngPicture&)>;
   auto chunk = [](const std::string& text) {
     return [text](image::PngPicture& p) { p.texts[0].text = text; };
@@ -187,15 +195,15 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
        [&](auto& p) { paint(p, narrow.x + 6, narrow.y + 2, kSheetInk); }, true,
        "glyph 0x006A: widened from 4 to 7 to hold its ink", 2, 7, 6},
       {"ink below the height", [&](auto& p) { paint(p, last.x, last.y + 7, kSheetInk); }, false,
-       "glyph 0x0041 has ink at (" + std::to_string(last.x) + ", " + std::to_string(last.y + 7) +
+       "glyph 0x4041 has ink at (" + std::to_string(last.x) + ", " + std::to_string(last.y + 7) +
            "), below its 6 rows",
        -1, 0, 0, io::Remedy::kFit, "makes it taller"},
       // 13 rows: the sheet's 13-row glyphs have 169 and 170 alike, the lower wins.
       {"ink below the height, fit", [&](auto& p) { paint(p, last.x, last.y + 8, kSheetInk); }, true,
-       "glyph 0x0041: made 13 rows tall (height code 169) to hold its ink", 19, 9, 169},
+       "glyph 0x4041: made 13 rows tall (height code 169) to hold its ink", 19, 9, 169},
       {"ink on row 7 of a 6-row glyph, fit",
        [&](auto& p) { paint(p, last.x, last.y + 6, kSheetInk); }, true,
-       "glyph 0x0041: made 8 rows tall (height code 6)", 19, 9, 6},
+       "glyph 0x4041: made 8 rows tall (height code 6)", 19, 9, 6},
       {"a separator painted", [&](auto& p) { paint(p, narrow.x - 1, narrow.y + 3, kSheetInk); },
        false,
        "the pixel at (" + std::to_string(narrow.x - 1) + ", " + std::to_string(narrow.y + 3) +
@@ -236,10 +244,16 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
        "glyph 0's height code 169 is not for its cell"},
       {"cell moved", chunk(R"({"sheet":1,"cell":[4,8],"columns":1,"glyphs":[[65,4,6,2,26]]})"),
        false, "glyph 0x0041's cell is not at its place on the grid"},
+      {"chunk too long", chunk(std::string(300000, ' ')), false,
+       "s.png: its \"fontblock-sheet\" chunk is 300016 bytes long, more than the 262144 it may "
+       "have"},
+      // Dropped as it is parsed, the nesting leaves a layout without its glyphs' values.
+      {"chunk nested deep", chunk(std::string(200000, '[')), false,
+       "layout chunk is malformed: not a JSON object"},
   };
   const std::string written = sheetBytes(font);
   for (const Case& c : cases) {
-    auto picture = image::readPng(written, "s.png");
+    auto picture = readPicture(written);
     ASSERT_TRUE(picture.ok());
     c.edit(*picture);
     picture->pixels.resize(static_cast<size_t>(picture->width * picture->height));
@@ -268,6 +282,37 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
   }
 }
 
+// The glyphs come in code order whatever the sheet's; a code two cells have is refused
+// or, with fit, the first cell's kept.
+TEST(PngSheet, GlyphsComeInCodeOrderAndARepeatedCodeIsRefusedOrLeftOut) {
+  const Font font = sampleFont();
+  Font reversed = font;
+  std::reverse(reversed.glyphs.begin(), reversed.glyphs.begin() + reversed.glyphCount);
+  auto read = readSheet(sheetBytes(reversed), "s.png", false);
+  ASSERT_TRUE(read.ok()) << read.status().report();
+  ASSERT_EQ(read->glyphs.size(), size_t{font.glyphCount});
+  for (size_t i = 0; i < read->glyphs.size(); ++i)
+    EXPECT_TRUE(fontstore::sameVisibleGlyph(read->glyphs[i], font.glyphs[i])) << i;
+
+  Font repeated = font;  // every cell 0x0041, in the sheet's legend too
+  for (int i = 0; i < repeated.glyphCount; ++i) repeated.glyphs[static_cast<size_t>(i)].code = 0x41;
+  repeated.glyphs[5].code = 0x40;
+  const std::string bytes = sheetBytes(repeated);
+  auto strict = readSheet(bytes, "s.png", false);
+  ASSERT_FALSE(strict.ok());
+  EXPECT_EQ(strict.status().report(),
+            "s.png: glyph 0x0041 in cell 1 repeats a code that an earlier glyph has");
+  EXPECT_EQ(strict.status().remedy(), io::Remedy::kFit);
+  EXPECT_EQ(strict.status().remedyWords(), "keeps the first");
+  auto fitted = readSheet(bytes, "s.png", true);
+  ASSERT_TRUE(fitted.ok()) << fitted.status().report();
+  ASSERT_EQ(fitted->glyphs.size(), 2u);
+  EXPECT_TRUE(fontstore::sameVisibleGlyph(fitted->glyphs[0], repeated.glyphs[5]));
+  EXPECT_TRUE(fontstore::sameVisibleGlyph(fitted->glyphs[1], repeated.glyphs[0]));
+  EXPECT_EQ(fitted->changes, std::vector<std::string>{
+                                 "18 glyphs left out of 20: 18 with a code an earlier glyph has"});
+}
+
 TEST(PngSheet, RefusesFontsItCannotHoldAndAFileThatIsNotAPng) {
   Font empty;  // no glyphs
   empty.glyphs.assign(fontstore::kMaxGlyphs, Glyph{});
@@ -283,6 +328,15 @@ TEST(PngSheet, RefusesFontsItCannotHoldAndAFileThatIsNotAPng) {
   auto read = readSheet("STARTFONT 2.1\n", "s.png", true);
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.status().report(), "s.png is not a PNG file");
+  // Wider than 800 cells of 13 pixels on one line: refused before its pixels are decoded.
+  image::PngPicture wide;
+  wide.width = SheetLayout::largestWidth() + 1;
+  wide.height = 1;
+  wide.pixels.assign(static_cast<size_t>(wide.width), kSheetPaper);
+  auto tooWide = readSheet(encoded(wide), "s.png", true);
+  ASSERT_FALSE(tooWide.ok());
+  EXPECT_EQ(tooWide.status().report(),
+            "s.png: the picture is 11202 x 1 pixels, more than the 11201 x 31201 it may be");
 }
 
 }  // namespace

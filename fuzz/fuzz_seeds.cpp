@@ -1,7 +1,7 @@
-// Writes the fuzz targets' seed inputs into DIR/target, DIR/dump, DIR/rebuild and
-// DIR/bdf: the sample target of `fontblock-tool sample`, targets from the tests' block
-// writer, the dump files of both, and the BDF files `fontblock-tool export` writes of
-// their fonts.
+// Writes the fuzz targets' seed inputs into DIR/target, DIR/dump, DIR/rebuild, DIR/bdf
+// and DIR/sheet: the sample target of `fontblock-tool sample`, targets from the tests'
+// block writer, the dump files of both, and the BDF files and sheets `fontblock-tool
+// export` writes of their fonts.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,6 +11,7 @@
 #include "codec/locate.h"
 #include "dumpfile/dump_file.h"
 #include "fontfile/bdf.h"
+#include "fontfile/png_sheet.h"
 #include "io/files.h"
 #include "sample/sample_file.h"
 #include "sample/sample_fonts.h"
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
       if (!bdf.ok()) continue;
       save(dir + "/bdf/" + name + "-font" + std::to_string(f) + ".bdf",
            std::vector<uint8_t>(bdf->begin(), bdf->end()));
+      testkit::MemoryFileSystem files;
+      auto sheet = files.create("s.png");
+      if (sheet.ok() &&
+          fontfile::writeSheetPng(**sheet, store.fonts[static_cast<size_t>(f)]).ok() &&
+          (*sheet)->close().ok())
+        save(dir + "/sheet/" + name + "-font" + std::to_string(f) + ".png", files.bytes("s.png"));
     }
   }
   return 0;

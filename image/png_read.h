@@ -1,6 +1,7 @@
 // Reading PNG files from memory, for the tool's import of glyph sheets: any colour type
 // and bit depth (palette, grey, RGB, with or without alpha, 1 to 16 bits) made 8-bit
-// RGBA pixels, and the file's text chunks (tEXt, zTXt, iTXt) with them.
+// RGBA pixels, and the one text chunk (tEXt, zTXt or iTXt) the caller asks for with them.
+// What the reader holds is bounded by the limits it is given, not by what the file claims.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct PngPicture {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
-  std::vector<PngText> texts;  // in file order
+  std::vector<PngText> texts;  // the kept text chunk, when the file has it
 
   uint32_t at(int x, int y) const {
     return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
@@ -36,11 +37,25 @@ bool isPng(std::string_view bytes);
 inline constexpr int kMaxPngSide = 16384;
 inline constexpr int64_t kMaxPngPixels = int64_t{1} << 26;
 
-// Decodes the PNG file `bytes` (read from `fileName`, named in messages). Refuses, in
-// one line: bytes without the PNG signature ("FILE is not a PNG file"), a picture wider
-// or taller than kMaxPngSide or of more than `maxPixels` pixels (before it is decoded),
-// and what libpng finds wrong (a bad checksum, a cut file).
+// What readPng decodes and keeps at most.
+struct PngLimits {
+  int maxWidth = kMaxPngSide;  // 1..kMaxPngSide
+  int maxHeight = kMaxPngSide;
+  int64_t maxPixels = kMaxPngPixels;
+  // The text chunk kept: the first whose keyword this is; none when empty. Other text
+  // chunks are skipped unread.
+  std::string_view keyword;
+  size_t maxTextBytes = 0;  // of the kept chunk, as stored and as decompressed
+};
+
+// Decodes the PNG file `bytes` (read from `fileName`, named in messages), keeping the
+// text chunk `limits` names. Ancillary chunks other than tRNS change nothing it decodes
+// and are skipped. Refuses, in one line: bytes without the PNG signature ("FILE is not a
+// PNG file"), a chunk longer than what is left of the file, a picture wider, taller or
+// larger than the limits (before it is decoded), a kept text chunk of more than
+// maxTextBytes or that libpng cannot read, and what libpng finds wrong (a bad checksum, a
+// cut file).
 io::Result<PngPicture> readPng(std::string_view bytes, const std::string& fileName,
-                               int64_t maxPixels = kMaxPngPixels);
+                               const PngLimits& limits = {});
 
 }  // namespace image

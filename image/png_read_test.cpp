@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/png_chunks.h"
+
 namespace image {
 namespace {
 
@@ -99,11 +101,20 @@ TEST(PngRead, EveryColourTypeAndDepthBecomesRgba) {
   }
 }
 
-TEST(PngRead, ReadsBackWhatTheWriterWroteWithItsTexts) {
+PngLimits keeping(std::string_view keyword, size_t maxTextBytes) {
+  PngLimits limits;
+  limits.keyword = keyword;
+  limits.maxTextBytes = maxTextBytes;
+  return limits;
+}
+
+TEST(PngRead, ReadsBackWhatTheWriterWroteWithTheTextAskedFor) {
   const int width = 5, height = 3;
   std::string bytes;
+  // The sheet's chunk is longer than the limit on the kept one: skipped, it is not read.
   const std::vector<PngText> texts = {{"fontblock-sheet", std::string(3000, 'x') + "{}"},
-                                      {"Comment", "second"}};
+                                      {"Comment", "second"},
+                                      {"Comment", "third"}};
   io::Status s = writePng(
       [&bytes](std::span<const uint8_t> b) {
         bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
@@ -116,17 +127,114 @@ TEST(PngRead, ReadsBackWhatTheWriterWroteWithItsTexts) {
       },
       texts);
   ASSERT_TRUE(s.ok()) << s.report();
-  auto picture = readPng(bytes, "t.png");
+  auto picture = readPng(bytes, "t.png", keeping("Comment", 100));
   ASSERT_TRUE(picture.ok()) << picture.status().report();
   ASSERT_EQ(picture->width, width);
   ASSERT_EQ(picture->height, height);
   EXPECT_EQ(picture->at(4, 2), 0xFF000054u);
   EXPECT_EQ(picture->at(0, 1), 0xFF000028u);
-  ASSERT_NE(picture->text("fontblock-sheet"), nullptr);
-  EXPECT_EQ(*picture->text("fontblock-sheet"), texts[0].text);
+  ASSERT_EQ(picture->texts.size(), 1u);
   ASSERT_NE(picture->text("Comment"), nullptr);
   EXPECT_EQ(*picture->text("Comment"), "second");
-  EXPECT_EQ(picture->text("Title"), nullptr);
+  EXPECT_EQ(picture->text("fontblock-sheet"), nullptr);
+  auto sheet = readPng(bytes, "t.png", keeping("fontblock-sheet", 3100));
+  ASSERT_TRUE(sheet.ok()) << sheet.status().report();
+  ASSERT_NE(sheet->text("fontblock-sheet"), nullptr);
+  EXPECT_EQ(*sheet->text("fontblock-sheet"), texts[0].text);
+  auto none = readPng(bytes, "t.png");
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none->texts.empty());
+}
+
+// The kept text chunk in each of its kinds, and chunks of other keywords that are never
+// read: too long, broken, or with what libpng would refuse.
+TEST(PngRead, KeepsTheFirstTextOfItsKeywordInAnyKindAndSkipsTheOthers) {
+  using testkit::deflated;
+  using testkit::pngChunk;
+  const std::string good = encode({PNG_COLOR_TYPE_GRAY, 8, 2, {{1, 2}}});
+  std::string badCrc = pngChunk("tEXt", "other\0text"s);
+  badCrc.back() ^= 1;
+  struct Case {
+    const char* name;
+    std::string chunks;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"tEXt", pngChunk("tEXt", "k\0plain"s), "plain"},
+      {"zTXt", pngChunk("zTXt", "k\0\0"s + deflated("zipped")), "zipped"},
+      {"iTXt, compressed", pngChunk("iTXt", "k\0\1\0en\0k\0"s + deflated("intl")), "intl"},
+      {"iTXt, plain", pngChunk("iTXt", "k\0\0\0\0\0as is"s), "as is"},
+      {"the first of two",
+       pngChunk("tEXt", "k\0first"s) + pngChunk("tEXt", "k\0"s + std::string(5000, 'x')), "first"},
+      {"others skipped",
+       pngChunk("zTXt", "other\0\0"s + deflated(std::string(1 << 20, 'a'))) +
+           pngChunk("zTXt", "other\0\0not zlib"s) + badCrc + pngChunk("tEXt", "no keyword end") +
+           pngChunk("tEXt", "kk\0longer keyword") + pngChunk("tEXt", "k\0kept"s),
+       "kept"},
+  };
+  for (const Case& c : cases) {
+    auto picture =
+        readPng(testkit::withChunkAfterHeader(good, c.chunks), "t.png", keeping("k", 1000));
+    ASSERT_TRUE(picture.ok()) << c.name << ": " << picture.status().report();
+    ASSERT_EQ(picture->texts.size(), 1u) << c.name;
+    EXPECT_EQ(*picture->text("k"), c.expected) << c.name;
+    EXPECT_EQ(picture->pixels, (std::vector<uint32_t>{0xFF010101, 0xFF020202})) << c.name;
+  }
+}
+
+// A length the file cannot hold is refused before anything is allocated for it, and the
+// kept text may not pass its limit, stored or decompressed.
+TEST(PngRead, RefusesAClaimPastTheFileAndAKeptTextPastItsLimit) {
+  using testkit::deflated;
+  using testkit::pngChunk;
+  const std::string good = encode({PNG_COLOR_TYPE_GRAY, 8, 2, {{1, 2}}});
+  std::string badCrc = pngChunk("tEXt", "k\0text"s);
+  badCrc.back() ^= 1;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;  // the whole message, or with `part` a part of it
+    bool part = false;
+  };
+  const std::vector<Case> cases = {
+      {"a text chunk of 2 GB in 60 bytes",
+       good.substr(0, 33) + pngChunk("tEXt", "k\0{"s, 2000000000),
+       "t.png: not a readable PNG file: the file ends inside its tEXt chunk of 2000000000 bytes"},
+      {"a chunk of no type", testkit::withChunkAfterHeader(good, pngChunk("\x01\x9b[z", "", 5000)),
+       "t.png: not a readable PNG file: the file ends inside its \\x01\\x9b[z chunk of 5000 "
+       "bytes"},
+      {"pixels cut", good.substr(0, good.size() - 20),
+       "t.png: not a readable PNG file: the file ends inside its IDAT chunk of", true},
+      {"stored text too long",
+       testkit::withChunkAfterHeader(good, pngChunk("tEXt", "k\0"s + std::string(1000, 'x'))),
+       "t.png: its \"k\" chunk is 1002 bytes long, more than the 1000 it may have"},
+      {"decompressed text too long",
+       testkit::withChunkAfterHeader(good,
+                                     pngChunk("zTXt", "k\0\0"s + deflated(std::string(1500, 'x')))),
+       "t.png: its \"k\" chunk holds 1500 bytes of text, more than the 1000 it may hold"},
+      {"decompressed text far too long",
+       testkit::withChunkAfterHeader(
+           good, pngChunk("zTXt", "k\0\0"s + deflated(std::string(1 << 19, 'x')))),
+       "t.png: its \"k\" chunk cannot be read (it may hold 1000 bytes of text at most): zTXt: ",
+       true},
+      {"kept text with a bad checksum", testkit::withChunkAfterHeader(good, badCrc),
+       "t.png: its \"k\" chunk cannot be read (it may hold 1000 bytes of text at most): tEXt: "
+       "CRC error"},
+      {"kept text not zlib",
+       testkit::withChunkAfterHeader(good, pngChunk("zTXt", "k\0\0not zlib"s)),
+       "t.png: its \"k\" chunk cannot be read (it may hold 1000 bytes of text at most): zTXt: ",
+       true},
+  };
+  for (const Case& c : cases) {
+    auto picture = readPng(c.bytes, "t.png", keeping("k", 1000));
+    ASSERT_FALSE(picture.ok()) << c.name;
+    const std::string report = picture.status().report();
+    if (c.part) {
+      EXPECT_EQ(report.find(c.expected), 0u) << c.name << ": " << report;
+    } else {
+      EXPECT_EQ(report, c.expected) << c.name;
+    }
+  }
 }
 
 TEST(PngRead, RefusesWhatIsNotAWholePngInOneLine) {
@@ -154,10 +262,18 @@ TEST(PngRead, RefusesWhatIsNotAWholePngInOneLine) {
     EXPECT_NE(report.find(c.expected), std::string::npos) << c.name << ": " << report;
     EXPECT_EQ(report.find('\n'), std::string::npos) << c.name;
   }
-  auto limited = readPng(good, "t.png", 1);  // 2 pixels
+  PngLimits limits;
+  limits.maxPixels = 1;  // of 2
+  auto limited = readPng(good, "t.png", limits);
   ASSERT_FALSE(limited.ok());
   EXPECT_EQ(limited.status().report(), "t.png: the picture is larger than 1 pixels");
-  EXPECT_TRUE(readPng(good, "t.png", 2).ok());
+  limits.maxPixels = 2;
+  EXPECT_TRUE(readPng(good, "t.png", limits).ok());
+  limits.maxWidth = 1;
+  auto narrow = readPng(good, "t.png", limits);
+  ASSERT_FALSE(narrow.ok());
+  EXPECT_EQ(narrow.status().report(),
+            "t.png: the picture is 2 x 1 pixels, more than the 1 x 16384 it may be");
   EXPECT_TRUE(isPng(good));
   EXPECT_FALSE(isPng(good.substr(0, 7)));
 }

@@ -15,7 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(fuzz_target_load fuzz_dump_load fuzz_rebuild fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import
-  fuzz_psf_import fuzz_font_import fuzz_glyph_edit fuzz_file_diff fuzz_play_script fuzz_render)
+  fuzz_psf_import fuzz_font_import fuzz_sheet_import fuzz_png_read fuzz_glyph_edit fuzz_file_diff
+  fuzz_play_script fuzz_render)
 
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS="$flags" \
@@ -24,27 +25,28 @@ cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}" fuzz_seeds >/dev/null
 
 declare -A seedsOf=([fuzz_target_load]=target [fuzz_dump_load]=dump [fuzz_rebuild]=rebuild
   [fuzz_bdf_import]=bdf [fuzz_pcf_import]=pcf [fuzz_fnt_import]=fnt [fuzz_psf_import]=psf
-  [fuzz_font_import]=font [fuzz_glyph_edit]=edit [fuzz_file_diff]=diff [fuzz_play_script]=play
-  [fuzz_render]=render)
+  [fuzz_font_import]=font [fuzz_sheet_import]=sheet [fuzz_png_read]=sheet [fuzz_glyph_edit]=edit
+  [fuzz_file_diff]=diff [fuzz_play_script]=play [fuzz_render]=render)
 # A dump is 102508 bytes; targets stay small enough to mutate quickly but may cross the
 # 60000-byte chunk of the search. A BDF file of a small font (misc-fixed 6x13 in
 # ISO 8859-1) is some 30 KB.
 declare -A maxLen=([fuzz_target_load]=131072 [fuzz_dump_load]=110000 [fuzz_rebuild]=131072
   [fuzz_bdf_import]=65536 [fuzz_pcf_import]=65536 [fuzz_fnt_import]=65536 [fuzz_psf_import]=65536
-  [fuzz_font_import]=65536 [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000
+  [fuzz_font_import]=65536 [fuzz_sheet_import]=65536 [fuzz_png_read]=65536
+  [fuzz_glyph_edit]=110016 [fuzz_file_diff]=240000
   [fuzz_play_script]=16384 [fuzz_render]=32768)
 
 # The readers, edits, play scripts and render hold memory to their budgets; the diff of
 # two files keeps the larger corpus of two files an input in memory.
 declare -A memoryOf
 for t in fuzz_bdf_import fuzz_pcf_import fuzz_fnt_import fuzz_psf_import fuzz_font_import \
-  fuzz_glyph_edit fuzz_play_script fuzz_render; do
+  fuzz_sheet_import fuzz_png_read fuzz_glyph_edit fuzz_play_script fuzz_render; do
   memoryOf[$t]="-rss_limit_mb=256 -malloc_limit_mb=256"
 done
 memoryOf[fuzz_file_diff]="-rss_limit_mb=512 -malloc_limit_mb=256"
 
 rm -rf "$dir/seeds"
-mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,psf,font,edit,diff,play,render} "$dir/findings"
+mkdir -p "$dir/seeds"/{target,dump,rebuild,bdf,pcf,fnt,psf,font,sheet,edit,diff,play,render} "$dir/findings"
 "$dir/fuzz/fuzz_seeds" "$dir/seeds"
 # Edit seeds: each dump behind 16 parameter bytes, one set for each kind of edit
 # (fuzz_glyph_edit.cpp); diff seeds: a target and a dump behind the first one's length.
