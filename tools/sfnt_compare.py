@@ -102,4 +102,5 @@ def main():
     print(f"glyphs {len(codes)}, changed by fit {len(changes)}")
 
 
-main()
+if __name__ == "__main__":
+    main()
