@@ -77,3 +77,8 @@ if "$tool" import S.DAT --font 0 strike.otb --size 12 --out o.DAT 2> o.err; then
 grep -qx "fontblock-tool: strike.otb: no bitmap strike of 12 pixels (13)" o.err ||
   fail "a size the OTB lacks is refused otherwise: $(cat o.err)"
 echo "sfnt: an OTB by FontForge: imports as the font it was exported from"
+
+# A scalable face without a size is refused, naming what to give.
+if "$tool" import S.DAT --font 0 "$mono" --fit --out o.DAT 2> o.err; then fail "a TrueType font is taken without --size"; fi
+grep -qx "fontblock-tool: $mono is a scalable font: give its size in pixels with --size PX" o.err ||
+  fail "a TrueType font without --size is refused otherwise: $(cat o.err)"
