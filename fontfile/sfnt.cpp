@@ -167,11 +167,13 @@ std::string strikeList(FT_Face face) {
 Status chooseSize(FT_Face face, const std::string& fileName, std::optional<int> sizePixels) {
   const std::string strikes = strikeList(face);
   if (!sizePixels) {
-    if (face->num_fixed_sizes == 1) return FT_Select_Size(face, 0) == 0
-                                               ? Status()
-                                               : Status::refused(fileName + ": its bitmap strike cannot be read");
+    if (face->num_fixed_sizes == 1)
+      return FT_Select_Size(face, 0) == 0
+                 ? Status()
+                 : Status::refused(fileName + ": its bitmap strike cannot be read");
     if (FT_IS_SCALABLE(face) && strikes.empty())
-      return Status::refused(fileName + " is a scalable font: give its size in pixels with --size PX");
+      return Status::refused(fileName +
+                             " is a scalable font: give its size in pixels with --size PX");
     if (strikes.empty()) return Status::refused(fileName + ": the face has no glyphs to render");
     return Status::refused(fileName + " has bitmap strikes of " + strikes +
                            " pixels: choose one with --size PX");
@@ -179,23 +181,23 @@ Status chooseSize(FT_Face face, const std::string& fileName, std::optional<int> 
   const int px = *sizePixels;
   if (px < kMinSfntPixels || px > kMaxSfntPixels) {
     return Status::refused(fileName + ": a size of " + std::to_string(px) + " pixels; sizes from " +
-                           std::to_string(kMinSfntPixels) + " to " + std::to_string(kMaxSfntPixels) +
-                           " are read");
+                           std::to_string(kMinSfntPixels) + " to " +
+                           std::to_string(kMaxSfntPixels) + " are read");
   }
   // A scalable face takes any size, and FreeType gives a strike's bitmaps where one has it.
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) != 0) {
-    return Status::refused(fileName + ": no bitmap strike of " + std::to_string(px) +
-                           " pixels (" + (strikes.empty() ? "none" : strikes) + ")");
+    return Status::refused(fileName + ": no bitmap strike of " + std::to_string(px) + " pixels (" +
+                           (strikes.empty() ? "none" : strikes) + ")");
   }
   return Status();
 }
 
 // The codes the face maps, in order: the lowest ones a font can hold, and what is past them.
 struct Codes {
-  std::vector<uint32_t> kept;       // up to 0xFFFF, at most fontstore::kMaxGlyphs
-  size_t past = 0;                  // more up to 0xFFFF
-  uint32_t firstPast = 0;           // the first of them
-  bool aboveFfff = false;           // a code above 0xFFFF
+  std::vector<uint32_t> kept;  // up to 0xFFFF, at most fontstore::kMaxGlyphs
+  size_t past = 0;             // more up to 0xFFFF
+  uint32_t firstPast = 0;      // the first of them
+  bool aboveFfff = false;      // a code above 0xFFFF
 };
 
 Codes scanCodes(FT_Face face) {
@@ -234,7 +236,8 @@ Status leftOut(const Codes& codes, const std::string& fileName, bool fit,
   }
   if (codes.aboveFfff) {
     if (!fit) {
-      return Status::refused(fileName + ": the face has codes above 0xFFFF, which a font cannot hold")
+      return Status::refused(fileName +
+                             ": the face has codes above 0xFFFF, which a font cannot hold")
           .withRemedy(io::Remedy::kFit, "would leave them out");
     }
     changes.push_back(fileName + ": the face's codes above 0xFFFF left out");
@@ -254,15 +257,16 @@ std::string glyphName(FT_Face face, FT_UInt index, uint32_t code) {
 // Renders the glyph of `code` into `out` (its name, box, advance and rows) within
 // `budget`, which it lessens. Returns why FreeType gives no one-bit bitmap of it, in a
 // line naming it, else empty; refuses glyphs that would pass the budget.
-Result<std::string> renderGlyph(FT_Face face, uint32_t code, const std::string& fileName, size_t& budget,
-                   RasterGlyph& out) {
+Result<std::string> renderGlyph(FT_Face face, uint32_t code, const std::string& fileName,
+                                size_t& budget, RasterGlyph& out) {
   const FT_UInt index = FT_Get_Char_Index(face, code);
   out.name = glyphName(face, index, code);
   out.line = static_cast<int>(index);
   out.encoding = code;
-  const std::string what = fileName + ": glyph \"" + out.name + "\" (code " +
-                           fontstore::codeText(code) + ")";
-  const std::string tooLarge = fileName + ": the glyphs would take more memory than a file of its size may";
+  const std::string what =
+      fileName + ": glyph \"" + out.name + "\" (code " + fontstore::codeText(code) + ")";
+  const std::string tooLarge =
+      fileName + ": the glyphs would take more memory than a file of its size may";
   FT_GlyphSlot slot = face->glyph;
   if (const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO); e != 0)
     return what + " cannot be loaded: " + errorText(e);
@@ -278,7 +282,8 @@ Result<std::string> renderGlyph(FT_Face face, uint32_t code, const std::string& 
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.rows > 0)
     return what + " is a bitmap of more than one bit a pixel";
-  const size_t rowBytes = (bitmap.width + 7) / 8, pitch = static_cast<size_t>(std::abs(bitmap.pitch));
+  const size_t rowBytes = (bitmap.width + 7) / 8,
+               pitch = static_cast<size_t>(std::abs(bitmap.pitch));
   const size_t cost = recordCost(bitmap.rows, rowBytes) + out.name.size();
   if (cost > budget) return Status::refused(tooLarge);
   budget -= cost;
@@ -326,7 +331,8 @@ Result<SfntFont> parseSfnt(std::string_view bytes, const std::string& fileName,
     auto failure = renderGlyph(face, code, fileName, budget, g);
     if (!failure.ok()) return failure.status();
     if (!failure->empty()) {
-      if (!choice.fit) return Status::refused(*failure).withRemedy(io::Remedy::kFit, "would leave it out");
+      if (!choice.fit)
+        return Status::refused(*failure).withRemedy(io::Remedy::kFit, "would leave it out");
       out.changes.push_back(*failure + "; left out");
       continue;
     }

@@ -29,7 +29,7 @@ inline constexpr int kMaxSfntPixels = 64;
 bool isSfnt(std::string_view bytes);
 
 struct SfntChoice {
-  std::optional<int> face;        // the face of a collection, 0 first; a file of one face needs none
+  std::optional<int> face;  // the face of a collection, 0 first; a file of one face needs none
   std::optional<int> sizePixels;  // pixels per em; a face of one bitmap strike needs none
   bool fit = false;               // leave out the codes a font cannot hold, and say so
 };

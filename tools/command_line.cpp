@@ -212,9 +212,7 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--crop-top", options->cropTop,
                      "with --fit: rows to cut from the top of a font taller than the height "
                      "it is fitted to (default: the cut that keeps the most set pixels)");
-  import
-      ->add_option("--face", options->face,
-                   "FON/FNT/SFNT: the face to read, by number (0 first)")
+  import->add_option("--face", options->face, "FON/FNT/SFNT: the face to read, by number (0 first)")
       ->check(CLI::NonNegativeNumber);
   import
       ->add_option("--size", options->sizePixels,
