@@ -28,7 +28,8 @@ struct ImportRequest {
   bool fit = false;                            // crop or pad what does not fit, and report it
   std::optional<fontfile::PsfCodes> codes;     // psf: where codes come from; none: the file decides
   std::optional<int> cropTop;                  // with fit: rows cut from the top of a taller font
-  // FON and FNT only: the face to read, by number (0 first) or by height in pixels.
+  // FON and FNT: the face to read, by number (0 first) or by height in pixels; SFNT:
+  // the face of a collection by number, the size in pixels per em.
   std::optional<int> face;
   std::optional<int> sizePixels;
   // Where a reader's notes on what it made of the file go (one line each), when given:

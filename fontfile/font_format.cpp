@@ -8,6 +8,7 @@
 #include "fontfile/fnt.h"
 #include "fontfile/pcf.h"
 #include "fontfile/png_sheet.h"
+#include "fontfile/sfnt.h"
 #include "image/png_read.h"
 
 namespace fontfile {
@@ -62,6 +63,13 @@ io::Result<FontRead> readFnt(std::string_view bytes, const std::string& fileName
   return faceRead(parseFnt(bytes, fileName, FaceChoice{options.face, options.sizePixels}));
 }
 
+io::Result<FontRead> readSfnt(std::string_view bytes, const std::string& fileName,
+                              const ReadOptions& options) {
+  auto font = parseSfnt(bytes, fileName, SfntChoice{options.face, options.sizePixels, options.fit});
+  if (!font.ok()) return font.status();
+  return FontRead{std::move(font->font), std::nullopt, std::move(font->changes), {}};
+}
+
 FileBody bodyOf(std::string text) {
   return [text = std::move(text)](io::File& file) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -99,6 +107,8 @@ constexpr std::array kFormats{
     FormatEntry{FontFormat::kSheet, "sheet", "sheet.png", isSheet, readSheetFile, writeSheetFile,
                 false, false},
     FormatEntry{FontFormat::kPcf, "pcf", "", isPcf, readPcf, nullptr, false, false},
+    // Before FNT: the first bytes of a TrueType font, 00 01, would read as FNT's version.
+    FormatEntry{FontFormat::kSfnt, "sfnt", "", isSfnt, readSfnt, nullptr, false, true},
     FormatEntry{FontFormat::kFon, "fon", "", isMzExecutable, readFon, nullptr, false, true},
     FormatEntry{FontFormat::kFnt, "fnt", "", isFnt, readFnt, nullptr, false, true},
     FormatEntry{FontFormat::kBdf, "bdf", "bdf", isBdf, readBdf, writeBdfFile, false, false},

@@ -20,15 +20,18 @@
 
 namespace fontfile {
 
-enum class FontFormat { kBdf, kPsf, kSheet, kPcf, kFon, kFnt };
+enum class FontFormat { kBdf, kPsf, kSheet, kPcf, kFon, kFnt, kSfnt };
 
 // What a reader may be asked; each format takes the options that concern it.
 struct ReadOptions {
   std::optional<PsfCodes> codes;  // psf: where codes come from; none: the file decides
-  // fon, fnt: the face to read, by number (0 first) or by height in pixels.
+  // fon, fnt: the face to read, by number (0 first) or by height in pixels; sfnt: the
+  // face of a collection by number and the size in pixels per em.
   std::optional<int> face;
   std::optional<int> sizePixels;
-  bool fit = false;  // sheet: widen or heighten a glyph to hold its ink, and say so
+  // sheet: widen or heighten a glyph to hold its ink, and say so; sfnt: leave out the
+  // codes a font cannot hold, and say so.
+  bool fit = false;
 };
 
 // What a reader made of a file.

@@ -11,7 +11,7 @@ set -euo pipefail
 # from (the code maps come from the C library's iconv).
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
+  libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev libfreetype-dev
   console-setup-linux unicode-data
 )
 if [ "${1:-}" = --test ]; then
@@ -23,6 +23,7 @@ if [ "${1:-}" = --test ]; then
     xvfb xdotool x11-apps imagemagick
     'fontforge-nox|fontforge' xfonts-base xfonts-utils pcf2bdf
     xfonts-75dpi bdf2psf kbd fonts-wine python3-freetype  # font peers of the import tests
+    otf2bdf fonts-dejavu-core
     xfsprogs                                        # a reflink XFS image for the clone test
     hyperfine                                       # bench/codec.sh
     emscripten                                      # scripts/web.sh, the page build

@@ -199,7 +199,7 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
                    "font file (BDF, PSF, PCF, FON, FNT, sheet; gzip-compressed or not)")
       ->required();
   import->add_option("--format", options->format, "the file's format (auto: from its bytes)")
-      ->check(CLI::IsMember({"auto", "bdf", "psf", "pcf", "fon", "fnt", "sheet"}));
+      ->check(CLI::IsMember({"auto", "bdf", "psf", "pcf", "fon", "fnt", "sfnt", "sheet"}));
   import
       ->add_option("--codes", options->codes,
                    "psf: glyph N gets code N (index) or the codes of the file's Unicode "
@@ -212,13 +212,13 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--crop-top", options->cropTop,
                      "with --fit: rows to cut from the top of a font taller than the height "
                      "it is fitted to (default: the cut that keeps the most set pixels)");
-  auto* face =
-      import->add_option("--face", options->face, "FON/FNT: the face to read, by number (0 first)")
-          ->check(CLI::NonNegativeNumber);
+  import->add_option("--face", options->face, "FON/FNT/SFNT: the face to read, by number (0 first)")
+      ->check(CLI::NonNegativeNumber);
   import
-      ->add_option("--size", options->sizePixels, "FON/FNT: the face to read, by height in pixels")
-      ->check(CLI::PositiveNumber)
-      ->excludes(face);
+      ->add_option("--size", options->sizePixels,
+                   "FON/FNT: the face to read, by height in pixels; SFNT: the size to "
+                   "render, in pixels per em (1 to 64)")
+      ->check(CLI::PositiveNumber);
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools

@@ -100,7 +100,7 @@ done <<'CASES'
 1|notable.psf --codes unicode|fontblock-tool: notable.psf: no Unicode table to take codes from (--codes index gives glyph N code N)
 1|chart/font0.png|fontblock-tool: chart/font0.png: no "fontblock-sheet" chunk: not a sheet written by export --format sheet
 2|8.bdf --codes index|fontblock-tool: 8.bdf: --codes goes with PSF files; this one is read as bdf
-2|8.bdf --face 1|fontblock-tool: --face and --size go with FON and FNT files only
+2|8.bdf --face 1|fontblock-tool: --face and --size go with FON, FNT and SFNT files only
 CASES
 run 0 import S.DAT --font 0 tall.bdf --fit --crop-top 1 --out tall.DAT
 [ "$(head -1 out.txt)" = "fit: font height 16 made 13 by cutting 1 row at the top and 2 at the bottom, the cut asked for" ] ||

@@ -46,7 +46,12 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   if (options.face || options.sizePixels || !options.codes.empty()) {
     const fontfile::FormatEntry* format = formatToRead(*text, options.fontFile, options.format);
     if (format && (options.face || options.sizePixels) && !format->takesFaces)
-      return usage(context, "--face and --size go with FON and FNT files only");
+      return usage(context, "--face and --size go with FON, FNT and SFNT files only");
+    // A FON file's face is chosen by its number or its height, a TrueType collection's
+    // by its number and then rendered at a size.
+    if (format && options.face && options.sizePixels &&
+        format->format != fontfile::FontFormat::kSfnt)
+      return usage(context, "import: --face excludes --size; see fontblock-tool import --help");
     if (format && !options.codes.empty() && !format->takesCodes) {
       return usage(context, options.fontFile +
                                 ": --codes goes with PSF files; this one is read as " +

@@ -1,0 +1,107 @@
+#include "fontfile/sfnt.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fontfile/font_format.h"
+
+namespace fontfile {
+namespace {
+
+// fonts-dejavu-core's monospaced face: 3,259 codes up to 0xFFFF and some above.
+constexpr char kDejaVuMono[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+std::string fileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Sfnt, IsToldByItsFirstBytesBeforeFnt) {
+  // An FNT header of version 2.0 after four bytes of each magic: the magic decides.
+  const std::string rest = std::string("\0\2", 2) + std::string(200, '\0');
+  struct Case {
+    std::string bytes;
+    std::optional<FontFormat> expected;
+  };
+  const Case cases[] = {
+      {std::string("\0\1\0\0", 4) + rest, FontFormat::kSfnt},
+      {"OTTO" + rest, FontFormat::kSfnt},
+      {"true" + rest, FontFormat::kSfnt},
+      {"ttcf" + rest, FontFormat::kSfnt},
+      {"wOFF" + rest, FontFormat::kSfnt},
+      {"OTT", std::nullopt},
+      {std::string("\0\1\0\1", 4) + rest, FontFormat::kFnt},  // FNT 1.0, refused by its reader
+      {rest, FontFormat::kFnt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detectFontFormat(c.bytes), c.expected) << c.bytes.size();
+  EXPECT_EQ(formatNamed("sfnt"), FontFormat::kSfnt);
+  EXPECT_TRUE(formatEntry(FontFormat::kSfnt).takesFaces);
+}
+
+TEST(Sfnt, BytesFreeTypeCannotReadAreRefusedInOneLine) {
+  auto font = parseSfnt(std::string("\0\1\0\0", 4) + std::string(100, '\xFF'), "x.ttf", {});
+  ASSERT_FALSE(font.ok());
+  EXPECT_EQ(font.status().report().rfind("x.ttf: not a font FreeType reads: ", 0), 0u)
+      << font.status().report();
+}
+
+TEST(Sfnt, ChoicesItRefuses) {
+  const std::string bytes = fileBytes(kDejaVuMono);
+  if (bytes.empty()) GTEST_SKIP() << kDejaVuMono << " is missing (fonts-dejavu-core)";
+  struct Case {
+    const char* name;
+    SfntChoice choice;
+    std::string expected;
+    io::Remedy remedy = io::Remedy::kNone;
+  };
+  const Case cases[] = {
+      {"no size", {}, "m.ttf is a scalable font: give its size in pixels with --size PX"},
+      {"too small", {{}, 0}, "m.ttf: a size of 0 pixels; sizes from 1 to 64 are read"},
+      {"too large", {{}, 65}, "m.ttf: a size of 65 pixels; sizes from 1 to 64 are read"},
+      {"no such face", {1, 12}, "m.ttf: no such face (0: DejaVu Sans Mono Book)"},
+      {"too many codes",
+       {{}, 12},
+       "m.ttf: the face has 3259 codes up to 0xFFFF; a font holds at most 800",
+       io::Remedy::kFit},
+  };
+  for (const Case& c : cases) {
+    auto font = parseSfnt(bytes, "m.ttf", c.choice);
+    ASSERT_FALSE(font.ok()) << c.name;
+    EXPECT_EQ(font.status().report(), c.expected) << c.name;
+    EXPECT_EQ(font.status().remedy(), c.remedy) << c.name;
+  }
+}
+
+TEST(Sfnt, WithFitRendersTheLowestCodesOnOneBaseline) {
+  const std::string bytes = fileBytes(kDejaVuMono);
+  if (bytes.empty()) GTEST_SKIP() << kDejaVuMono << " is missing (fonts-dejavu-core)";
+  auto read = parseSfnt(bytes, "m.ttf", SfntChoice{std::nullopt, 12, true});
+  ASSERT_TRUE(read.ok()) << read.status().report();
+  const RasterFont& font = read->font;
+  ASSERT_EQ(font.glyphs.size(), 800u);
+  EXPECT_EQ(font.glyphs.front().encoding, 0x20);
+  EXPECT_EQ(font.glyphs.back().encoding, 0x03D5);
+  // The size's ascender and descender, 1901 and -483 of 2048 units, rounded outward.
+  EXPECT_EQ(font.fontAscent, 12);
+  EXPECT_EQ(font.fontDescent, 3);
+  const std::vector<std::string> expected = {
+      "m.ttf: 2459 of the face's 3259 codes up to 0xFFFF left out, past the 800 lowest "
+      "(from code 0x03D6 on)",
+      "m.ttf: the face's codes above 0xFFFF left out"};
+  EXPECT_EQ(read->changes, expected);
+  for (const RasterGlyph& g : font.glyphs) {
+    EXPECT_EQ(g.dwidth, 7) << g.name;  // monospaced
+    EXPECT_EQ(g.rowCount(), static_cast<size_t>(g.bbxHeight)) << g.name;
+  }
+  // "l" stands on the baseline, below the ascender.
+  const RasterGlyph& l = font.glyphs['l' - 0x20];
+  EXPECT_EQ(l.name, "l");
+  EXPECT_EQ(l.bbxY, 0);
+  EXPECT_LE(l.bbxY + l.bbxHeight, *font.fontAscent);
+}
+
+}  // namespace
+}  // namespace fontfile
