@@ -176,8 +176,8 @@ Attempt compose(const Font& font, const codemap::CodeMap& map, uint16_t code, ch
   const std::string letter = characterText(parts[0]);
   const Found base = findCharacter(font, map, parts[0]);
   if (!map.fromUnicode(parts[0])) {
-    a.reason = "the map " + map.name() + " has no code for " + letter + " (" +
-               pointText(parts[0]) + ")";
+    a.reason =
+        "the map " + map.name() + " has no code for " + letter + " (" + pointText(parts[0]) + ")";
     return a;
   }
   if (!base.glyph) {
@@ -185,8 +185,8 @@ Attempt compose(const Font& font, const codemap::CodeMap& map, uint16_t code, ch
     return a;
   }
   if (!base.ink) {
-    a.reason = "the font's glyph for " + letter + " (" + fontstore::codeText(base.code) +
-               ") is blank";
+    a.reason =
+        "the font's glyph for " + letter + " (" + fontstore::codeText(base.code) + ") is blank";
     return a;
   }
   a.composed.baseCode = base.code;

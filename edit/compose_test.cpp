@@ -42,19 +42,19 @@ const std::string k5 = ".....";
 // Letters and spacing marks, at their Unicode code points (the map "unicode").
 std::vector<Glyph> letters() {
   return {
-      art(0x3D, {k5, k5, k5, k5, k5, "####.", k5, "####."}),                               // =
-      art(0x41, {k6, ".###..", "#...#.", "#####.", "#...#.", "#...#."}),                   // A
-      art(0x45, {k6, k6, "#####.", "#.....", "####..", "#.....", "#.....", "#####."}),     // E
+      art(0x3D, {k5, k5, k5, k5, k5, "####.", k5, "####."}),                            // =
+      art(0x41, {k6, ".###..", "#...#.", "#####.", "#...#.", "#...#."}),                // A
+      art(0x45, {k6, k6, "#####.", "#.....", "####..", "#.....", "#.....", "#####."}),  // E
       art(0x47, {k6, k6, ".####.", "#.....", "#.....", "#.....", "#..##.", "#...#.", "#...#.",
-                 "#...#.", "#...#.", ".###.."}),                                          // G
-      art(0x55, {k6, k6, k6, k6, k6, "#...#.", "#...#.", "#...#.", "#...#.", ".###.."}),   // U
+                 "#...#.", "#...#.", ".###.."}),                                            // G
+      art(0x55, {k6, k6, k6, k6, k6, "#...#.", "#...#.", "#...#.", "#...#.", ".###.."}),    // U
       art(0x5E, {"..#...", ".#.#..", "#...#."}),                                            // ^
       art(0x60, {"#..", ".#."}),                                                            // `
-      art(0x63, {k5, k5, k5, k5, ".###.", "#....", "#....", "#....", ".###."}),            // c
-      art(0x65, {k6, k6, k6, k6, ".###..", "#...#.", "#####.", "#.....", ".###.."}),       // e
-      art(0x69, {"...", "...", ".#.", "...", "##.", ".#.", ".#.", ".#.", "###"}),          // i
+      art(0x63, {k5, k5, k5, k5, ".###.", "#....", "#....", "#....", ".###."}),             // c
+      art(0x65, {k6, k6, k6, k6, ".###..", "#...#.", "#####.", "#.....", ".###.."}),        // e
+      art(0x69, {"...", "...", ".#.", "...", "##.", ".#.", ".#.", ".#.", "###"}),           // i
       art(0x6C, {"....", "....", ".#..", ".#..", ".#..", ".#..", ".#..", ".#..", ".#.."}),  // l
-      art(0x6F, {k6, k6, k6, k6, ".#....", "#.#...", "#.#...", "#.#...", ".#...."}),       // o
+      art(0x6F, {k6, k6, k6, k6, ".#....", "#.#...", "#.#...", "#.#...", ".#...."}),        // o
       art(0x7E, {".##...#.", "#..###.."}),                                                  // ~
       art(0xA8, {"#..#."}),                                                                 // ¨
       art(0xAF, {"####."}),                                                                 // ¯
@@ -88,8 +88,7 @@ TEST(Compose, PlacesEachMarkOverOrUnderTheLetter) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"acute over e: one blank row; the centres 2 and 1.5 leave the mark left",
-       0xE9,
+      {"acute over e: one blank row; the centres 2 and 1.5 leave the mark left", 0xE9,
        blank({"..#...", ".#....", k6, ".###..", "#...#.", "#####.", "#.....", ".###.."}, 1)},
       {"acute over l: the centres 1 and 1.5 leave the mark left",
        0x13A,
@@ -97,14 +96,12 @@ TEST(Compose, PlacesEachMarkOverOrUnderTheLetter) {
       {"grave over a capital: no room for the blank row, so the mark sits right on it",
        0xC8,
        {".#....", "..#...", "#####.", "#.....", "####..", "#.....", "#.....", "#####."}},
-      {"cedilla under c, one blank row below",
-       0xE7,
+      {"cedilla under c, one blank row below", 0xE7,
        blank({".###.", "#....", "#....", "#....", ".###.", k5, "..#..", ".##.."}, 4)},
       {"circumflex centred off the left edge is shifted inside",
        0xF4,
        {"..#...", ".#.#..", "#...#.", k6, ".#....", "#.#...", "#.#...", "#.#...", ".#...."}},
-      {"two marks stacked, the second above the first",
-       0x1D5,
+      {"two marks stacked, the second above the first", 0x1D5,
        blank({"####..", k6, "#..#..", k6, "#...#.", "#...#.", "#...#.", "#...#.", ".###.."}, 1)},
       {"diaeresis over a capital reaching row 1 touches it",
        0xC4,

@@ -33,8 +33,8 @@ std::optional<std::vector<edit::CodeRange>> parseCodeList(const std::string& tex
 
 // "é from e (0x0065) and ´ (0x00B4)", and ", replaced" when it replaced a glyph.
 std::string composedText(const edit::ComposedGlyph& g) {
-  std::string text = edit::characterText(g.point) + " from " + edit::characterText(g.base) +
-                     " (" + fontstore::codeText(g.baseCode) + ")";
+  std::string text = edit::characterText(g.point) + " from " + edit::characterText(g.base) + " (" +
+                     fontstore::codeText(g.baseCode) + ")";
   for (const edit::UsedMark& m : g.marks) {
     text += " and " + edit::characterText(m.spacing) + " (" + fontstore::codeText(m.code) + ")";
   }
