@@ -251,10 +251,25 @@ void addRenderCommand(CLI::App& app, CommandContext& context) {
   });
 }
 
+// `glyph ... compose`, whose options fill `options`.
+CLI::App* addComposeAction(CLI::App& glyph, GlyphOptions& options) {
+  auto* compose = glyph.add_subcommand(
+      "compose", "Build accented letters from the font's base letters and accents");
+  compose
+      ->add_option("CODES", options.code,
+                   "a code, a range (0xC0-0xFF), all, or a list of them joined by ,")
+      ->required();
+  compose->add_option("--map", options.map,
+                      "what the font's codes stand for: a built-in map (cp437, iso8859-1, "
+                      "unicode, ...; cp437 when left out) or a map file");
+  compose->add_flag("--replace", options.replace, "replace a glyph the font has of a code");
+  return compose;
+}
+
 void addGlyphCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<GlyphOptions>();
   auto* glyph = app.add_subcommand(
-      "glyph", "Edit, transform, copy or restore glyphs and write the rebuilt file");
+      "glyph", "Edit, transform, copy, restore or compose glyphs and write the rebuilt file");
   glyph->add_option("TARGET", options->target, "target or dump file")->required();
   glyph->add_option("--font", options->font, "the font (0..3)")
       ->required()
@@ -289,15 +304,18 @@ void addGlyphCommand(CLI::App& app, CommandContext& context) {
       glyph->add_subcommand("restore", "Take one glyph back from an earlier file of the target");
   restore->add_option("CODE", options->code, "its code")->required();
   restore->add_option("--from", options->from, "the earlier target or dump file")->required();
+  auto* compose = addComposeAction(*glyph, *options);
   // --font and --out may also follow the action.
-  for (auto* action : {add, remove, recode, transform, copy, restore}) action->fallthrough();
-  glyph->callback([&context, options, add, remove, recode, transform, copy] {
+  for (auto* action : {add, remove, recode, transform, copy, restore, compose})
+    action->fallthrough();
+  glyph->callback([&context, options, add, remove, recode, transform, copy, restore] {
     options->action = *add         ? GlyphAction::kAdd
                       : *remove    ? GlyphAction::kRemove
                       : *recode    ? GlyphAction::kRecode
                       : *transform ? GlyphAction::kTransform
                       : *copy      ? GlyphAction::kCopy
-                                   : GlyphAction::kRestore;
+                      : *restore   ? GlyphAction::kRestore
+                                   : GlyphAction::kCompose;
     context.status = runGlyph(context, *options);
   });
 }

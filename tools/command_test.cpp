@@ -51,7 +51,7 @@ testing::CommandRun runTool(testkit::MemoryFileSystem& fs, const std::vector<std
 
 TEST(RunTool, ACommandLineItCannotTakeIsOneLineAndStatus2) {
   const std::string all = "info, rebuild, glyph, diff";
-  const std::string actions = "add, remove, recode, transform, copy, restore";
+  const std::string actions = "add, remove, recode, transform, copy, restore, compose";
   struct Case {
     std::vector<std::string> args;
     std::string expectedErr;

@@ -265,7 +265,7 @@ done <<'CASES'
 2|S.DAT --font 0 recode 0x41 70000|fontblock-tool: recode takes a code from 0 to 65535 (65 or 0x41), not 70000
 2|S.DAT --font 4 remove 0x41|fontblock-tool: glyph remove: --font: Value 4 not in range 0 to 3; see
 2|S.DAT --font 0 add 0x7F --width 5|fontblock-tool: glyph add: --height is required; see
-2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, copy, restore; see
+2|S.DAT --font 0|fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, copy, restore, compose; see
 CASES
 
 # Diff: a target and its dump hold the same store; a file that cannot be read as

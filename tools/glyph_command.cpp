@@ -17,6 +17,8 @@ int runGlyph(CommandContext& context, const GlyphOptions& options) {
       return runCopy(context, options);
     case GlyphAction::kRestore:
       return runRestore(context, options);
+    case GlyphAction::kCompose:
+      return runCompose(context, options);
     default:
       break;
   }

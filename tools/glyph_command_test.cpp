@@ -207,7 +207,7 @@ TEST(GlyphCommand, RefusesWithoutWritingAnything) {
       {{"T.DAT", "--font", "0"},
        2,
        "fontblock-tool: glyph: a subcommand is needed, one of add, remove, recode, transform, "
-       "copy, restore; see "},
+       "copy, restore, compose; see "},
   };
   const auto files = [&] {
     testkit::MemoryFileSystem fs;

@@ -9,10 +9,7 @@
 
 namespace tools {
 
-namespace {
-
-// CODES as typed: a code, FIRST-LAST (FIRST <= LAST) or "all".
-std::optional<edit::CodeRange> parseCodes(const std::string& text) {
+std::optional<edit::CodeRange> parseCodeRange(const std::string& text) {
   if (text == "all") return edit::CodeRange{};
   const size_t dash = text.find('-');
   if (dash == std::string::npos) {
@@ -25,6 +22,8 @@ std::optional<edit::CodeRange> parseCodes(const std::string& text) {
   if (!first || !last || *first > *last) return std::nullopt;
   return edit::CodeRange{*first, *last};
 }
+
+namespace {
 
 // The target and the other file's store, or the exit status of a failure to read one.
 struct Loaded {
@@ -53,7 +52,7 @@ Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
 }  // namespace
 
 int runCopy(CommandContext& context, const GlyphOptions& options) {
-  auto range = parseCodes(options.code);
+  auto range = parseCodeRange(options.code);
   if (!range) {
     return usage(context, fontstore::codeUsage("copy", options.code,
                                                ", a range FIRST-LAST (0x41-0x5A) or all"));
