@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "edit/code_ranges.h"
 #include "edit/glyph_copy.h"
 #include "inspect/store_diff.h"
 #include "storefile/open_store.h"
@@ -10,21 +11,6 @@
 namespace tools {
 
 namespace {
-
-// CODES as typed: a code, FIRST-LAST (FIRST <= LAST) or "all".
-std::optional<edit::CodeRange> parseCodes(const std::string& text) {
-  if (text == "all") return edit::CodeRange{};
-  const size_t dash = text.find('-');
-  if (dash == std::string::npos) {
-    auto code = fontstore::parseCode(text);
-    if (!code) return std::nullopt;
-    return edit::CodeRange{*code, *code};
-  }
-  auto first = fontstore::parseCode(text.substr(0, dash));
-  auto last = fontstore::parseCode(text.substr(dash + 1));
-  if (!first || !last || *first > *last) return std::nullopt;
-  return edit::CodeRange{*first, *last};
-}
 
 // The target and the other file's store, or the exit status of a failure to read one.
 struct Loaded {
@@ -53,7 +39,7 @@ Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
 }  // namespace
 
 int runCopy(CommandContext& context, const GlyphOptions& options) {
-  auto range = parseCodes(options.code);
+  auto range = edit::parseCodeRange(options.code);
   if (!range) {
     return usage(context, fontstore::codeUsage("copy", options.code,
                                                ", a range FIRST-LAST (0x41-0x5A) or all"));
