@@ -180,6 +180,9 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
       ->add_option("--width", options->width,
                    "psf: crop or pad every glyph at the right to this width (a PSF font has one)")
       ->check(CLI::Range(1, 64));
+  exportCmd->add_option("--map", options->map,
+                        "bdf, psf: write each code as the Unicode character this map (a name or "
+                        "a map file) gives it");
   addJsonFlag(*exportCmd, context);
   exportCmd->callback([&context, options, scale, glyph] {
     context.status = runExport(context, *options, scale->count() > 0, glyph->count() > 0);
@@ -219,6 +222,12 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
       ->add_option("--size", options->sizePixels, "FON/FNT: the face to read, by height in pixels")
       ->check(CLI::PositiveNumber)
       ->excludes(face);
+  import->add_option("--map", options->map,
+                     "the file's codes are Unicode: give each glyph the code this map (a name "
+                     "or a map file) gives its character, leaving out what it lacks");
+  import->add_option("--only", options->only,
+                     "take only these codes (after --map): 0x41,0x80-0xA5; they replace or join "
+                     "the font's glyphs, the rest stays");
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools
