@@ -253,6 +253,9 @@ void addRenderCommand(CLI::App& app, CommandContext& context) {
       ->check(CLI::Range(1, 65535));
   render->add_option("--ink", options->ink, "the colour of set pixels, RRGGBB");
   render->add_option("--paper", options->paper, "the background colour, RRGGBB");
+  render->add_option("--map", options->map,
+                     "type --text through this map (a name or a map file) instead of code page "
+                     "437; unicode: each character's code point");
   render->callback([&context, options, text, codes] {
     options->textGiven = text->count() > 0;
     options->codesGiven = codes->count() > 0;
