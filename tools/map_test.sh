@@ -57,15 +57,19 @@ grep -q "^fit: font height 13 made 8 by cutting" out.txt || fail "no cut: $(cat 
 run 0 info B.DAT
 grep -q '^Font 1 .*heights 8$' out.txt || fail "font 1 is no longer 8 rows: $(cat out.txt)"
 
-# Export --map: the sample's codes as cp850 gives their characters, in BDF and PSF.
+# Export --map: the sample's codes as cp850 and KOI8-R give their characters, in BDF and
+# PSF.
 run 0 export S.DAT --format bdf raw
-run 0 export S.DAT --format bdf --map cp850 mapped
-for f in 0 1 2 3; do
-  kept=$(python3 "$check" exported cp850 "raw/font$f.bdf" "mapped/font$f.bdf") ||
-    fail "font $f's BDF export"
-  for code in $kept; do
-    grep -q "font $f: .* not in map cp850, written as they are: .*$code" err.txt ||
-      fail "no warning for $code: $(cat err.txt)"
+for pair in cp850:cp850 koi8-r:koi8_r; do
+  map=${pair%:*}
+  run 0 export S.DAT --format bdf --map "$map" "$map"
+  for f in 0 1 2 3; do
+    kept=$(python3 "$check" exported "${pair#*:}" "raw/font$f.bdf" "$map/font$f.bdf") ||
+      fail "font $f's BDF export through $map"
+    for code in $kept; do
+      grep -q "font $f: .* not in map $map, written as they are: .*$code" err.txt ||
+        fail "no warning for $code: $(cat err.txt)"
+    done
   done
 done
 run 0 export S.DAT --format psf --font 1 --width 8 --map cp850 psf
