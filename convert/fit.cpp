@@ -33,7 +33,6 @@ std::optional<int64_t> codeOfName(const std::string& name) {
   return v;
 }
 
-
 std::string label(const RasterGlyph& g, std::optional<int64_t> code) {
   std::string s = "glyph \"" + io::printable(g.name) + "\"";
   if (code && *code >= 0)
@@ -159,7 +158,7 @@ Status Fitter::frame() {
   FB_RETURN_IF_ERROR(cutOrPad(*given), "");
   const auto& heights = fontstore::heightTable();
   fontCode_ = joining_ ? fontstore::heightCodeFor(*joining_, cellHeight_)
-                      : fontstore::defaultHeightCode(cellHeight_);
+                       : fontstore::defaultHeightCode(cellHeight_);
   for (std::string_view key : {fontfile::kHeightCodeProperty, fontfile::kOldHeightCodeProperty}) {
     if (auto p = font_.intProperty(std::string(key));
         p && *p >= 0 && *p <= 255 && heights[static_cast<size_t>(*p)] == cellHeight_) {

@@ -107,13 +107,16 @@ std::vector<std::string> mapWarnings(const fontstore::Font& font, int fontIndex,
 // Makes `out`'s body or chart: a refusal when the format cannot hold the font or the
 // chart is too large to write.
 io::Status prepare(const fontstore::Font& font, const ExportRequest& request, Output& out) {
-  const bool fontFile = request.format == ExportFormat::kBdf || request.format == ExportFormat::kPsf;
+  const bool fontFile =
+      request.format == ExportFormat::kBdf || request.format == ExportFormat::kPsf;
   if (request.map && !fontFile)
     return io::Status::refused("A code map goes with BDF and PSF files only");
   if (const fontfile::FormatEntry* format = fileFormat(request.format)) {
     fontfile::WriteOptions options{out.font, request.source, request.width, {}};
     if (const codemap::CodeMap* map = request.map) {
-      options.pointOf = [map](uint16_t code) { return uint32_t{map->toUnicode(code).value_or(code)}; };
+      options.pointOf = [map](uint16_t code) {
+        return uint32_t{map->toUnicode(code).value_or(code)};
+      };
       out.warnings = mapWarnings(font, out.font, *map);
     } else if (fontFile) {
       // A BDF or PSF file holds a code twice when the font does, which an import refuses.

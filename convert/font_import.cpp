@@ -23,8 +23,7 @@ std::vector<T> lowest(std::vector<T> values, size_t n) {
 
 // Gives each glyph the code `map` gives its code point and leaves out those whose point
 // it lacks. A glyph without a code stays, for the fitting to tell.
-void mapCodes(fontfile::RasterFont& font, const codemap::CodeMap& map,
-              ImportSelection& selection) {
+void mapCodes(fontfile::RasterFont& font, const codemap::CodeMap& map, ImportSelection& selection) {
   std::vector<fontfile::RasterGlyph> kept;
   std::vector<char32_t> unmapped;
   for (fontfile::RasterGlyph& g : font.glyphs) {

@@ -28,12 +28,12 @@ inline constexpr int64_t kMaxFontFileBytes = static_cast<int64_t>(fontfile::kGun
 // What a code map and a choice of codes left out of an import, for the caller to tell.
 struct ImportSelection {
   inline static constexpr size_t kFirstFew = 5;  // the codes and code points listed
-  size_t unmapped = 0;                  // glyphs whose code point the map lacks
-  std::vector<char32_t> firstUnmapped;  // the lowest of those code points, distinct
-  size_t missing = 0;                   // codes asked for that no glyph of the file has
-  std::vector<uint16_t> firstMissing;   // the lowest of them
-  int replaced = 0;                     // glyphs taken that replaced the font's of their code
-  int added = 0;                        // glyphs taken that the font lacked
+  size_t unmapped = 0;                           // glyphs whose code point the map lacks
+  std::vector<char32_t> firstUnmapped;           // the lowest of those code points, distinct
+  size_t missing = 0;                            // codes asked for that no glyph of the file has
+  std::vector<uint16_t> firstMissing;            // the lowest of them
+  int replaced = 0;  // glyphs taken that replaced the font's of their code
+  int added = 0;     // glyphs taken that the font lacked
 };
 
 struct ImportRequest {

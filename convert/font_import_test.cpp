@@ -58,7 +58,6 @@ TEST_F(ImportTarget, RefusesWhatItCannotReadAndKeepsTheFont) {
   }
 }
 
-
 // A BDF font `height` rows tall whose glyphs (code, first row's byte) are 4 wide, the
 // byte in the top row.
 std::string bdfOf(int height, const std::vector<std::pair<int64_t, int>>& glyphs) {
@@ -116,8 +115,7 @@ TEST_F(ImportTarget, OnlyTheCodesAskedForJoinTheFontAndTheRestStays) {
   request.selection = &selection;
   auto changes = importFont(bdf, "f.bdf", request, font());
   ASSERT_TRUE(changes.ok()) << changes.status().report();
-  EXPECT_EQ(glyphsOf(font()),
-            (std::vector<std::string>{"0x0041:4:6", "0x0042:2:6", "0x0043:7:6"}));
+  EXPECT_EQ(glyphsOf(font()), (std::vector<std::string>{"0x0041:4:6", "0x0042:2:6", "0x0043:7:6"}));
   EXPECT_EQ(font().name.str(), "GAME");
   EXPECT_EQ(glyphsOf(fonts[1]), glyphsOf(other));
   EXPECT_EQ(selection.replaced, 1);

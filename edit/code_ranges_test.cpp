@@ -24,20 +24,13 @@ TEST(CodeRanges, ParsesCodesRangesAndListsOfThem) {
     const char* expected;
   };
   const Case cases[] = {
-      {"65", "65-65"},
-      {"0x41-0x5A", "65-90"},
-      {"all", "0-65535"},
-      {"0x41,0x80-0xA5,200", "65-65 128-165 200-200"},
-      {"0xFFFF", "65535-65535"},
-      {"0x5A-0x41", "none"},  // a range backwards
-      {"0x41,,0x42", "none"},
-      {"0x41,", "none"},
-      {",0x41", "none"},
-      {"", "none"},
-      {"0x10000", "none"},
-      {"A", "none"},
-      {"0x41-", "none"},
-      {"0x41 ,0x42", "none"},
+      {"65", "65-65"},           {"0x41-0x5A", "65-90"},
+      {"all", "0-65535"},        {"0x41,0x80-0xA5,200", "65-65 128-165 200-200"},
+      {"0xFFFF", "65535-65535"}, {"0x5A-0x41", "none"},  // a range backwards
+      {"0x41,,0x42", "none"},    {"0x41,", "none"},
+      {",0x41", "none"},         {"", "none"},
+      {"0x10000", "none"},       {"A", "none"},
+      {"0x41-", "none"},         {"0x41 ,0x42", "none"},
   };
   for (const Case& c : cases) EXPECT_EQ(text(parseCodeList(c.typed)), c.expected) << c.typed;
   EXPECT_FALSE(parseCodeRange("0x41,0x42"));

@@ -161,8 +161,8 @@ std::string header(const std::string& family, const FontMetrics& m, int fontInde
 
 }  // namespace
 
-Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
-                             const std::string& source, const CodePointOf& pointOf) {
+Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex, const std::string& source,
+                             const CodePointOf& pointOf) {
   const std::span<const fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
   const FontMetrics m = metricsOf(glyphs);
   if (m.height == 0) {

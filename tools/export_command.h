@@ -15,8 +15,8 @@ struct ExportOptions {
   std::string outDir;
   int font = -1;  // -1: all four
   int scale = 4;
-  std::string glyph;  // as typed
-  int width = 0;      // psf: 0 when not given
+  std::string glyph;               // as typed
+  int width = 0;                   // psf: 0 when not given
   std::optional<std::string> map;  // bdf, psf: the code map's name or a map file
 };
 

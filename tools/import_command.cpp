@@ -55,8 +55,8 @@ void tellSelection(CommandContext& context, const ImportOptions& options,
   if (!options.only) return;
   if (selection.missing > 0) {
     toolLine(context.err) << "warning: " << selection.missing
-                          << (selection.missing == 1 ? " code" : " codes")
-                          << " of --only not in " << options.fontFile << ": "
+                          << (selection.missing == 1 ? " code" : " codes") << " of --only not in "
+                          << options.fontFile << ": "
                           << firstFew(selection.firstMissing, selection.missing,
                                       [](uint16_t c) { return fontstore::codeText(c); })
                           << "\n";

@@ -16,10 +16,10 @@ struct ImportOptions {
   std::string format = "auto";  // or a format's name: detected from the file's bytes
   std::string out;              // the rebuilt file's name; TARGET's *.new when empty
   bool fit = false;
-  std::string codes;              // psf: "index" or "unicode"; empty: the file decides
-  std::optional<int> cropTop;     // with --fit: rows cut from the top of a taller font
-  std::optional<int> face;        // FON and FNT: the face to read, by number
-  std::optional<int> sizePixels;  // or by height
+  std::string codes;                // psf: "index" or "unicode"; empty: the file decides
+  std::optional<int> cropTop;       // with --fit: rows cut from the top of a taller font
+  std::optional<int> face;          // FON and FNT: the face to read, by number
+  std::optional<int> sizePixels;    // or by height
   std::optional<std::string> only;  // the codes taken, as typed: 0x41,0x80-0xA5
   std::optional<std::string> map;   // the code map's name or a map file
 };
