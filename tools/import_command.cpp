@@ -68,8 +68,8 @@ void tellSelection(CommandContext& context, const ImportOptions& options,
   }
 }
 
-// --map and --only into `request`, their values kept in `map` and `only`. Returns 0, or
-// kUsageError after a usage message.
+// --map and --only into `request`, the map opened into `map`, which must outlive the
+// request. Returns 0, or kUsageError after a usage message.
 int readSelection(CommandContext& context, const ImportOptions& options,
                   convert::ImportRequest& request, std::optional<codemap::CodeMap>& map) {
   if (options.only) {
