@@ -128,6 +128,17 @@ my.bad line 1:|import S.DAT --font 0 cyr.bdf --map my.bad
 --map goes with --text|render S.DAT r.png --font 0 --codes 0x41 --map cp437
 CASES
 [ ! -e S.DAT.new ] || fail "a refused import wrote S.DAT.new"
+# --only from a sheet: font 0's 0x41 and 0x82 join font 3 as they are, nothing else moves.
+run 0 import S.DAT --font 3 sheet/font0.sheet.png --only 0x41,0x82 --out H.DAT
+run 1 diff S.DAT H.DAT --json
+python3 - out.txt << 'PY' || fail "the sheet's import changed more than the codes taken"
+import json, sys
+d = json.load(open(sys.argv[1]))
+f3 = d["fonts"][3]
+taken = sorted([g["code"] for g in f3["added"]] + [g["code"] for g in f3["changed"]])
+assert taken == [0x41, 0x82], f3
+assert f3["removed"] == [] and all(f["same"] for f in d["fonts"][:3]), d
+PY
 # None of the codes asked for: refused, with the font file named.
 run 1 import S.DAT --font 0 cyr.bdf --only 0x41
 grep -qx "fontblock-tool: cyr.bdf: no glyph of the codes asked for" err.txt || fail "$(cat err.txt)"
