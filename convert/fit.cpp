@@ -8,6 +8,7 @@
 
 #include "edit/glyph_edit.h"
 #include "fontfile/bdf.h"
+#include "fontstore/glyph_transform.h"
 #include "io/printable.h"
 
 namespace convert {
@@ -30,12 +31,6 @@ std::optional<int64_t> codeOfName(const std::string& name) {
   auto [p, ec] = std::from_chars(first, last, v, 16);
   if (ec != std::errc() || p != last) return std::nullopt;
   return v;
-}
-
-// A glyph's code: its ENCODING, or for ENCODING -1 its name's.
-std::optional<int64_t> glyphCode(const RasterGlyph& g) {
-  if (g.encoding && *g.encoding >= 0) return g.encoding;
-  return codeOfName(g.name);
 }
 
 std::string label(const RasterGlyph& g, std::optional<int64_t> code) {
@@ -111,7 +106,11 @@ struct Placed {
 class Fitter {
  public:
   Fitter(const RasterFont& font, const std::string& fileName, const FitOptions& options)
-      : font_(font), fileName_(fileName), fit_(options.fit), cropTop_(options.cropTop) {}
+      : font_(font),
+        fileName_(fileName),
+        fit_(options.fit),
+        cropTop_(options.cropTop),
+        joining_(options.joining) {}
 
   Result<FittedGlyphs> run() {
     FB_RETURN_IF_ERROR(frame(), "");
@@ -143,6 +142,7 @@ class Fitter {
   const std::string& fileName_;
   const bool fit_;
   const std::optional<int> cropTop_;
+  const fontstore::Font* joining_;
   int ascent_ = 0, cellHeight_ = 0;
   int cut_ = 0;    // the font's rows above the cell's top row
   int shift_ = 0;  // columns the glyph being fitted moves right
@@ -157,7 +157,8 @@ Status Fitter::frame() {
   if (!given.ok()) return given.status();
   FB_RETURN_IF_ERROR(cutOrPad(*given), "");
   const auto& heights = fontstore::heightTable();
-  fontCode_ = fontstore::defaultHeightCode(cellHeight_);
+  fontCode_ = joining_ ? fontstore::heightCodeFor(*joining_, cellHeight_)
+                       : fontstore::defaultHeightCode(cellHeight_);
   for (std::string_view key : {fontfile::kHeightCodeProperty, fontfile::kOldHeightCodeProperty}) {
     if (auto p = font_.intProperty(std::string(key));
         p && *p >= 0 && *p <= 255 && heights[static_cast<size_t>(*p)] == cellHeight_) {
@@ -183,14 +184,21 @@ Result<int> Fitter::givenHeight() {
   }
   const int given = ascent_ + descent;
   cellHeight_ = given;
-  if (!fontstore::isGlyphHeight(given)) {
+  std::optional<int> most;  // the height of the font the glyphs join
+  if (joining_ && joining_->glyphCount > 0) most = fontstore::fontHeight(*joining_);
+  if (!fontstore::isGlyphHeight(given) || (most && given > *most)) {
+    const std::string tall = "the font is " + std::to_string(given) + " rows tall (FONT_ASCENT " +
+                             std::to_string(ascent_) + " + FONT_DESCENT " +
+                             std::to_string(descent) + ")";
+    if (!fit_ && most && given > *most) {
+      return refuse(tall + ", taller than the " + rows(*most) + " of the font its glyphs join",
+                    "would crop it where its ink lies");
+    }
     if (!fit_) {
-      return refuse(fontstore::heightRefusal("the font is " + std::to_string(given) +
-                                             " rows tall (FONT_ASCENT " + std::to_string(ascent_) +
-                                             " + FONT_DESCENT " + std::to_string(descent) + ")"),
+      return refuse(fontstore::heightRefusal(tall),
                     "would crop it where its ink lies or pad it at the bottom");
     }
-    cellHeight_ = nearestHeight(given);
+    cellHeight_ = std::min(nearestHeight(given), most.value_or(fontstore::kGlyphRows));
   }
   return given;
 }
@@ -255,7 +263,7 @@ int Fitter::fittedWidth(const RasterGlyph& bg, int dwidth, int height, Placed& p
 // a glyph is fitted: code, width, height, pixels.
 Status Fitter::fitGlyph(size_t k, std::vector<Placed>& placed) {
   const RasterGlyph& bg = font_.glyphs[k];
-  const std::optional<int64_t> code = glyphCode(bg);
+  const std::optional<int64_t> code = rasterGlyphCode(bg);
   const std::string name = label(bg, code);
   if (!code || *code > 0xFFFF) {
     const std::string why = !code ? "has no character code (ENCODING -1, and no uniXXXX name)"
@@ -395,6 +403,11 @@ Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
 }
 
 }  // namespace
+
+std::optional<int64_t> rasterGlyphCode(const RasterGlyph& glyph) {
+  if (glyph.encoding && *glyph.encoding >= 0) return glyph.encoding;
+  return codeOfName(glyph.name);
+}
 
 Result<FittedGlyphs> fitGlyphs(const RasterFont& font, const std::string& fileName,
                                const FitOptions& options) {

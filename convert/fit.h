@@ -27,7 +27,16 @@ struct FitOptions {
   // top, the rest going at the bottom. None: the cut that keeps the most set pixels of
   // the whole font (the lowest such cut at the top on a tie).
   std::optional<int> cropTop;
+  // The font the glyphs join rather than replace, if any: its height (its tallest
+  // glyph's) is the most the glyphs may have, a taller file refused or with `fit` cut to
+  // it; a full-height glyph takes the height code most of its glyphs of that height have.
+  // A font without glyphs sets no limit.
+  const fontstore::Font* joining = nullptr;
 };
+
+// A glyph's code as the fitting takes it: its ENCODING, or for "ENCODING -1" the code
+// its name gives as "uniXXXX" (optionally with a "."-suffix); none when neither gives one.
+std::optional<int64_t> rasterGlyphCode(const fontfile::RasterGlyph& glyph);
 
 // Converts `font` (read from `fileName`, named in messages). A glyph's code is its
 // ENCODING, or for "ENCODING -1" the code its name gives as "uniXXXX" (FontForge writes

@@ -1,5 +1,6 @@
 #include "convert/font_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -47,7 +48,7 @@ struct Output {
   std::string name;
   fontfile::FileBody body{};             // what writes a font file
   std::optional<render::Chart> chart{};  // or a chart, drawn as it is written
-  std::optional<std::string> warning{};
+  std::vector<std::string> warnings{};
 };
 
 // The files of the fonts asked for, named: a png of one glyph only for the fonts that
@@ -71,16 +72,58 @@ io::Result<std::vector<Output>> nameOutputs(const fontstore::FontTable& fonts,
   return outputs;
 }
 
+// The warnings of font `fontIndex` written through `map`: the codes it lacks, which keep
+// their value, and the first code point two codes are both written as.
+std::vector<std::string> mapWarnings(const fontstore::Font& font, int fontIndex,
+                                     const codemap::CodeMap& map) {
+  std::vector<std::string> out;
+  const std::string name = "font " + std::to_string(fontIndex);
+  std::vector<std::pair<uint32_t, uint16_t>> written;  // code point, code
+  std::string lacking;
+  size_t lacked = 0;
+  for (const fontstore::Glyph& g : fontstore::glyphsInUse(font)) {
+    const std::optional<char32_t> point = map.toUnicode(g.code);
+    written.emplace_back(point.value_or(g.code), g.code);
+    if (point || ++lacked > 5) continue;
+    lacking += (lacked > 1 ? ", " : "") + fontstore::codeText(g.code);
+  }
+  if (lacked > 0) {
+    out.push_back(name + ": " + std::to_string(lacked) + (lacked == 1 ? " code" : " codes") +
+                  " not in map " + map.name() + ", written as they are: " + lacking +
+                  (lacked > 5 ? ", ..." : ""));
+  }
+  std::sort(written.begin(), written.end());
+  for (size_t i = 1; i < written.size(); ++i) {
+    if (written[i].first != written[i - 1].first) continue;
+    out.push_back(name + ": codes " + fontstore::codeText(written[i - 1].second) + " and " +
+                  fontstore::codeText(written[i].second) + " are both written as U+" +
+                  fontstore::codeText(written[i].first).substr(2) +
+                  "; the file is written, but importing it is refused");
+    break;
+  }
+  return out;
+}
+
 // Makes `out`'s body or chart: a refusal when the format cannot hold the font or the
 // chart is too large to write.
 io::Status prepare(const fontstore::Font& font, const ExportRequest& request, Output& out) {
+  const bool fontFile =
+      request.format == ExportFormat::kBdf || request.format == ExportFormat::kPsf;
+  if (request.map && !fontFile)
+    return io::Status::refused("A code map goes with BDF and PSF files only");
   if (const fontfile::FormatEntry* format = fileFormat(request.format)) {
-    FB_ASSIGN_OR_RETURN(
-        out.body,
-        format->write(font, fontfile::WriteOptions{out.font, request.source, request.width}), "");
-    // A BDF or PSF file holds a code twice when the font does, which an import refuses.
-    if (request.format != ExportFormat::kSheet)
-      out.warning = fontfile::repeatedCodeWarning(font, out.font);
+    fontfile::WriteOptions options{out.font, request.source, request.width, {}};
+    if (const codemap::CodeMap* map = request.map) {
+      options.pointOf = [map](uint16_t code) {
+        return uint32_t{map->toUnicode(code).value_or(code)};
+      };
+      out.warnings = mapWarnings(font, out.font, *map);
+    } else if (fontFile) {
+      // A BDF or PSF file holds a code twice when the font does, which an import refuses.
+      if (auto warning = fontfile::repeatedCodeWarning(font, out.font))
+        out.warnings.push_back(*warning);
+    }
+    FB_ASSIGN_OR_RETURN(out.body, format->write(font, options), "");
     return io::Status();
   }
   const fontstore::Glyph* glyph =
@@ -110,7 +153,9 @@ io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
   std::filesystem::create_directories(request.outDir, ec);
   if (ec) return io::Status::fileError(ec.value(), "export: create directory " + request.outDir);
   for (const Output& out : outputs) {
-    if (out.warning && warned) warned(*out.warning);
+    if (warned) {
+      for (const std::string& line : out.warnings) warned(line);
+    }
     const fontfile::FileBody chart = [&](io::File& file) {
       return render::writeChartPng(file, *out.chart, request.colours);
     };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "codemap/code_map.h"
 #include "fontstore/font_store.h"
 #include "io/files.h"
 #include "io/status.h"
@@ -27,6 +28,9 @@ struct ExportRequest {
   std::string source;              // the target's name: the BDF files' comment names it
   render::ChartColours colours{};  // png: the colours of the chart's palette indices
   std::optional<int> width{};      // psf: every glyph cropped or padded to this width
+  // bdf, psf: each glyph's code written as the code point this map gives it (ENCODING and
+  // the glyph's name, the Unicode table); a code the map lacks is written as it is.
+  const codemap::CodeMap* map = nullptr;
 };
 
 // The name of font `font`'s file in the output directory: "font<N>.bdf", "font<N>.psf",
@@ -43,8 +47,10 @@ std::string exportFileName(ExportFormat format, int font, std::optional<uint16_t
 // parents, when missing) and before any file is written. Each file replaces a previous
 // one of its name only once it is whole (io/replacing_write.h). Stops at the first file
 // that cannot be written; the files written before it stay. `warned`, when given, is
-// called before a file is written with its warning, one line: a BDF or PSF file written
-// for a font that has a code twice, which an import refuses.
+// called before a file is written with each of its warnings, one line each: a BDF or PSF
+// file written for a font that has a code twice (or, with a map, two codes written as one
+// code point), which an import refuses; the codes a map lacks, written as they are.
+// A map with a chart or a sheet is refused.
 io::Status exportFonts(io::FileSystem& files, const fontstore::FontTable& fonts,
                        const ExportRequest& request,
                        const std::function<void(const std::string& path)>& written,

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "codemap/map_file.h"
+#include "fontfile/bdf.h"
+#include "fontfile/psf.h"
 #include "io/status.h"
 #include "testkit/target_fixture.h"
 
@@ -114,6 +117,57 @@ TEST(ExportFonts, WarnsOfAFontWithACodeTwiceAndWritesItsFile) {
   EXPECT_EQ(written.size(), 4u);
   EXPECT_EQ(warnings, std::vector<std::string>{"font 2 has code 0x0042 more than once; its BDF "
                                                "file is written, but importing it is refused"});
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ExportFonts, WritesEachCodeAsTheCodePointAMapGivesIt) {
+  // Font 2 has 0x41..0x44, 0x100, 0x101: one beyond the BMP, two codes as one point,
+  // three codes the map lacks.
+  auto map = codemap::parseMapFile("m.map", "0x41 U+1F600\n0x42 U+00E9\n0x43 U+00E9\n");
+  ASSERT_TRUE(map.ok()) << map.status().report();
+  const fontstore::FontTable fonts = testkit::TargetFixture::typical().expectedFonts();
+  const std::vector<int64_t> expected = {0x1F600, 0xE9, 0xE9, 0x44, 0x100, 0x101};
+  for (ExportFormat format : {ExportFormat::kBdf, ExportFormat::kPsf}) {
+    ScratchDir dir;
+    io::PosixFileSystem files;
+    ExportRequest request{format, dir / "out", 2, 2, {}, "T.DAT"};
+    request.width = 8;
+    request.map = &*map;
+    std::vector<std::string> written, warnings;
+    io::Status s = exportFonts(
+        files, fonts, request, [&](const std::string& path) { written.push_back(path); },
+        [&](const std::string& line) { warnings.push_back(line); });
+    ASSERT_TRUE(s.ok()) << s.report();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "font 2: 3 codes not in map m.map, written as they are: 0x0044, "
+                            "0x0100, 0x0101",
+                            "font 2: codes 0x0042 and 0x0043 are both written as U+00E9; the "
+                            "file is written, but importing it is refused"}));
+    const std::string bytes = contents(written[0]);
+    std::vector<int64_t> codes;
+    std::vector<std::string> names;
+    if (format == ExportFormat::kBdf) {
+      auto bdf = fontfile::parseBdf(bytes, "font2.bdf");
+      ASSERT_TRUE(bdf.ok()) << bdf.status().report();
+      for (const fontfile::RasterGlyph& g : bdf->glyphs) {
+        codes.push_back(g.encoding.value_or(-1));
+        names.push_back(g.name);
+      }
+      EXPECT_EQ(names[0], "uni1F600");
+      EXPECT_EQ(names[1], "uni00E9");
+    } else {
+      auto psf = fontfile::readPsf(bytes, "font2.psf", fontfile::PsfCodes::kUnicode);
+      ASSERT_TRUE(psf.ok()) << psf.status().report();
+      for (const fontfile::RasterGlyph& g : psf->font.glyphs)
+        codes.push_back(g.encoding.value_or(-1));
+    }
+    EXPECT_EQ(codes, expected);
+  }
 }
 
 TEST(ExportFonts, RefusesAGlyphNoFontAskedForHas) {

@@ -31,9 +31,10 @@ inline constexpr std::string_view kHeightCodeComment = "fontblock heightCode";
 
 // The BDF text of `font` (glyphs 0 .. glyphCount-1 in store order). `fontIndex` and
 // `source` (the target's name) go into a comment. Refuses a font none of whose glyphs
-// has rows: a BDF font needs a height.
+// has rows: a BDF font needs a height. Each glyph's ENCODING and its name ("uni00E9") are
+// what `pointOf` gives its code.
 io::Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
-                                 const std::string& source);
+                                 const std::string& source, const CodePointOf& pointOf = {});
 
 // A one-line warning when `font` (font `fontIndex`) has a code more than once, naming
 // the first such code: its BDF file is written, but an import of it is refused. None

@@ -52,13 +52,13 @@ std::string hexRow(const fontstore::Glyph& g, int row) {
 // One glyph's STARTCHAR .. ENDCHAR record in a font `fontHeight` rows high whose
 // _FONTBLOCK_HEIGHT_CODE property is `fontCode`. A height code of its own goes into the
 // name, which other editors keep, and into a comment, which is plainer to read.
-std::string glyphRecord(const fontstore::Glyph& g, int fontHeight, int fontCode) {
+std::string glyphRecord(const fontstore::Glyph& g, uint32_t point, int fontHeight, int fontCode) {
   const int height = fontstore::glyphHeight(g);
   const bool ownCode = g.heightCode != fontCode;
   const std::string code = std::to_string(g.heightCode);
-  std::string out = "STARTCHAR uni" + fontstore::codeDigits(g.code) +
+  std::string out = "STARTCHAR uni" + fontstore::codeText(point).substr(2) +
                     (ownCode ? std::string(kHeightCodeSuffix) + code : "") + "\n";
-  out += "ENCODING " + std::to_string(g.code) + "\n";
+  out += "ENCODING " + std::to_string(point) + "\n";
   if (ownCode) out += "COMMENT " + std::string(kHeightCodeComment) + " " + code + "\n";
   out += "SWIDTH " + std::to_string((g.width * 1000 + fontHeight / 2) / fontHeight) + " 0\n";
   out += "DWIDTH " + std::to_string(g.width) + " 0\n";
@@ -161,8 +161,8 @@ std::string header(const std::string& family, const FontMetrics& m, int fontInde
 
 }  // namespace
 
-Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
-                             const std::string& source) {
+Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex, const std::string& source,
+                             const CodePointOf& pointOf) {
   const std::span<const fontstore::Glyph> glyphs = fontstore::glyphsInUse(font);
   const FontMetrics m = metricsOf(glyphs);
   if (m.height == 0) {
@@ -172,7 +172,8 @@ Result<std::string> writeBdf(const fontstore::Font& font, int fontIndex,
   }
   std::string out = header(familyName(font, fontIndex), m, fontIndex, source);
   out += "CHARS " + std::to_string(glyphs.size()) + "\n";
-  for (const fontstore::Glyph& g : glyphs) out += glyphRecord(g, m.height, m.heightCode);
+  for (const fontstore::Glyph& g : glyphs)
+    out += glyphRecord(g, pointOf ? pointOf(g.code) : g.code, m.height, m.heightCode);
   out += "ENDFONT\n";
   return out;
 }

@@ -78,13 +78,13 @@ FileBody bodyOf(std::string text) {
 }
 
 io::Result<FileBody> writeBdfFile(const fontstore::Font& font, const WriteOptions& options) {
-  auto text = writeBdf(font, options.fontIndex, options.source);
+  auto text = writeBdf(font, options.fontIndex, options.source, options.pointOf);
   if (!text.ok()) return text.status();
   return bodyOf(std::move(*text));
 }
 
 io::Result<FileBody> writePsfFile(const fontstore::Font& font, const WriteOptions& options) {
-  auto bytes = writePsf(font, options.fontIndex, options.width);
+  auto bytes = writePsf(font, options.fontIndex, options.width, options.pointOf);
   if (!bytes.ok()) return bytes.status();
   return bodyOf(std::move(*bytes));
 }

@@ -49,6 +49,7 @@ struct WriteOptions {
   int fontIndex = 0;         // for comments and messages
   std::string source;        // the target's name: the BDF file's comment names it
   std::optional<int> width;  // psf: every glyph cropped or padded to this width
+  CodePointOf pointOf;       // bdf, psf: what each glyph's code is written as
 };
 
 // Writes the bytes of a file into the open file.

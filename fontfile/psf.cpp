@@ -230,6 +230,11 @@ void appendUtf8(std::string& out, unsigned code) {
   } else if (code < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (code >> 6)));
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code >= 0x10000) {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   } else {
     out.push_back(static_cast<char>(0xE0 | (code >> 12)));
     out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
@@ -273,7 +278,8 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
   return out;
 }
 
-Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::optional<int> width) {
+Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::optional<int> width,
+                             const CodePointOf& pointOf) {
   const auto glyphs = fontstore::glyphsInUse(font);
   const std::string name = "font " + std::to_string(fontIndex);
   int height = 0;
@@ -313,7 +319,7 @@ Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::op
     }
   }
   for (const fontstore::Glyph& g : glyphs) {
-    appendUtf8(out, g.code);
+    appendUtf8(out, pointOf ? pointOf(g.code) : g.code);
     out.push_back('\xFF');
   }
   return out;

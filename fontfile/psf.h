@@ -57,8 +57,9 @@ io::Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
 // rows at the bottom). With `width` every glyph is cropped or padded at the right to that
 // width; without it, refuses a font whose glyphs differ in width, naming the first glyph
 // that differs from glyph 0 (io::Remedy::kOneWidth). Refuses a font none of whose glyphs has rows.
-// `fontIndex` is for messages.
+// `fontIndex` is for messages. Each glyph's entry in the Unicode table is what `pointOf`
+// gives its code.
 io::Result<std::string> writePsf(const fontstore::Font& font, int fontIndex,
-                                 std::optional<int> width);
+                                 std::optional<int> width, const CodePointOf& pointOf = {});
 
 }  // namespace fontfile

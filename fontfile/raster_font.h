@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -78,6 +79,10 @@ struct RasterFont {
   // An integer property, if present and a number.
   std::optional<int64_t> intProperty(const std::string& key) const;
 };
+
+// What a writer writes as a glyph's code (BDF's ENCODING and glyph name, PSF's Unicode
+// table entry), such as the code point a code map gives it; when empty, the code itself.
+using CodePointOf = std::function<uint32_t(uint16_t code)>;
 
 // Glyphs made ready for the store: what the fitting makes of a RasterFont, and what a
 // glyph sheet reads as directly (its cells carry the store's widths and height codes).

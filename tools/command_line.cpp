@@ -180,6 +180,9 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
       ->add_option("--width", options->width,
                    "psf: crop or pad every glyph at the right to this width (a PSF font has one)")
       ->check(CLI::Range(1, 64));
+  exportCmd->add_option("--map", options->map,
+                        "bdf, psf: write each code as the Unicode character this map (a name or "
+                        "a map file) gives it");
   addJsonFlag(*exportCmd, context);
   exportCmd->callback([&context, options, scale, glyph] {
     context.status = runExport(context, *options, scale->count() > 0, glyph->count() > 0);
@@ -219,6 +222,12 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
                    "FON/FNT: the face to read, by height in pixels; SFNT: the size to "
                    "render, in pixels per em (1 to 64)")
       ->check(CLI::PositiveNumber);
+  import->add_option("--map", options->map,
+                     "the file's codes are Unicode: give each glyph the code this map (a name "
+                     "or a map file) gives its character, leaving out what it lacks");
+  import->add_option("--only", options->only,
+                     "take only these codes (after --map): 0x41,0x80-0xA5; they replace or join "
+                     "the font's glyphs, the rest stays");
   import->callback([&context, options] { context.status = runImport(context, *options);
 });
 }  // namespace tools
@@ -244,6 +253,9 @@ void addRenderCommand(CLI::App& app, CommandContext& context) {
       ->check(CLI::Range(1, 65535));
   render->add_option("--ink", options->ink, "the colour of set pixels, RRGGBB");
   render->add_option("--paper", options->paper, "the background colour, RRGGBB");
+  render->add_option("--map", options->map,
+                     "type --text through this map (a name or a map file) instead of code page "
+                     "437; unicode: each character's code point");
   render->callback([&context, options, text, codes] {
     options->textGiven = text->count() > 0;
     options->codesGiven = codes->count() > 0;

@@ -77,9 +77,9 @@ run 0 glyph S.ppm --font 0 compose 0xA4 --out d.ppm
 run 1 glyph S.DAT --font 0 compose 0x41
 grep -q "^compose 0x0041: A has no decomposition$" out.txt || fail "$(cat out.txt)"
 run 2 glyph S.DAT --font 0 compose 0x82,x
-grep -q "compose takes a code from 0 to 65535 .*, not x$" err.txt || fail "$(cat err.txt)"
-run 1 glyph S.DAT --font 0 compose 0x82 --map cp43
-grep -q "File doesn't exist:cp43; --map takes a map file or one of unicode, cp437, " err.txt ||
+grep -q "compose takes a code from 0 to 65535 .*, not 0x82,x$" err.txt || fail "$(cat err.txt)"
+run 2 glyph S.DAT --font 0 compose 0x82 --map cp43
+grep -q -- "--map takes one of unicode, cp437, .* or a map file; no file cp43$" err.txt ||
   fail "$(cat err.txt)"
 run 1 glyph S.DAT --font 0 compose 0x41 --json
 [ "$(cat out.txt)" = '{"composed":[],"leftOut":[{"code":"0x0041","reason":"A has no decomposition"}]}' ] ||

@@ -4,6 +4,7 @@
 
 #include "convert/font_export.h"
 #include "storefile/open_store.h"
+#include "tools/map_option.h"
 
 namespace tools {
 
@@ -13,6 +14,8 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
     return usage(context, "--scale and --glyph go with --format png");
   if (options.format != "psf" && options.width > 0)
     return usage(context, "--width goes with --format psf");
+  if (options.map && options.format != "bdf" && options.format != "psf")
+    return usage(context, "--map goes with --format bdf and psf, whose codes are Unicode");
   convert::ExportRequest request;
   request.format = options.format == "png"     ? convert::ExportFormat::kPng
                    : options.format == "psf"   ? convert::ExportFormat::kPsf
@@ -27,6 +30,13 @@ int runExport(CommandContext& context, const ExportOptions& options, bool scaleG
   if (glyphGiven) {
     request.glyph = fontstore::parseCode(options.glyph);
     if (!request.glyph) return usage(context, fontstore::codeUsage("--glyph", options.glyph));
+  }
+  std::optional<codemap::CodeMap> map;
+  if (options.map) {
+    int status = 0;
+    map = openMapOption(context, *options.map, status);
+    if (!map) return status;
+    request.map = &*map;
   }
   auto t = storefile::openStore(context.files, options.target);
   if (!t.ok()) return reportFailure(context, t.status());

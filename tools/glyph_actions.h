@@ -36,9 +36,6 @@ struct GlyphOptions {
   bool replace = false;              // compose
 };
 
-// A code, FIRST-LAST (FIRST <= LAST) or "all", as copy and compose take them.
-std::optional<edit::CodeRange> parseCodeRange(const std::string& text);
-
 // `glyph ... transform CODE|all OP...`: prints a "lost:" line for each glyph and op that
 // pushed pixels out, "transform: N glyphs changed", then writes the rebuilt file.
 int runTransform(CommandContext& context, const GlyphOptions& options);

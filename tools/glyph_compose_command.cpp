@@ -4,32 +4,15 @@
 #include <vector>
 
 #include "codemap/map_file.h"
+#include "edit/code_ranges.h"
 #include "edit/compose.h"
 #include "storefile/open_store.h"
 #include "tools/glyph_actions.h"
+#include "tools/map_option.h"
 
 namespace tools {
 
 namespace {
-
-// CODES as typed: items joined by ",", each a code, FIRST-LAST or "all".
-std::optional<std::vector<edit::CodeRange>> parseCodeList(const std::string& text,
-                                                          std::string& bad) {
-  std::vector<edit::CodeRange> ranges;
-  size_t from = 0;
-  while (true) {
-    const size_t comma = text.find(',', from);
-    const std::string item = text.substr(from, comma == std::string::npos ? comma : comma - from);
-    auto range = parseCodeRange(item);
-    if (!range) {
-      bad = item;
-      return std::nullopt;
-    }
-    ranges.push_back(*range);
-    if (comma == std::string::npos) return ranges;
-    from = comma + 1;
-  }
-}
 
 // "é from e (0x0065) and ´ (0x00B4)", and ", replaced" when it replaced a glyph.
 std::string composedText(const edit::ComposedGlyph& g) {
@@ -81,27 +64,19 @@ nlohmann::ordered_json reportJson(const edit::ComposeReport& report) {
   return {{"composed", composed}, {"leftOut", leftOut}};
 }
 
-// A --map that names neither a built-in map nor a file may be a mistyped name: the
-// built-in names follow.
-io::Status mapFailure(const io::Status& failure) {
-  if (!failure.isRefused() || failure.text().rfind("File doesn't exist:", 0) != 0) return failure;
-  return io::Status::refused(failure.text() + "; --map takes a map file or one of " +
-                             codemap::mapNamesText());
-}
-
 }  // namespace
 
 int runCompose(CommandContext& context, const GlyphOptions& options) {
-  std::string bad;
-  auto ranges = parseCodeList(options.code, bad);
+  auto ranges = edit::parseCodeList(options.code);
   if (!ranges) {
     return usage(context,
-                 fontstore::codeUsage("compose", bad,
+                 fontstore::codeUsage("compose", options.code,
                                       ", a range FIRST-LAST (0xC0-0xFF), all, or a list of them "
                                       "joined by , (0x82,0x8A)"));
   }
-  auto map = codemap::openMap(context.files, options.map);
-  if (!map.ok()) return reportFailure(context, mapFailure(map.status()));
+  int status = 0;
+  auto map = openMapOption(context, options.map, status);
+  if (!map) return status;
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
   const edit::ComposeReport report = edit::composeGlyphs(

@@ -2,26 +2,13 @@
 #include <optional>
 #include <string>
 
+#include "edit/code_ranges.h"
 #include "edit/glyph_copy.h"
 #include "inspect/store_diff.h"
 #include "storefile/open_store.h"
 #include "tools/glyph_actions.h"
 
 namespace tools {
-
-std::optional<edit::CodeRange> parseCodeRange(const std::string& text) {
-  if (text == "all") return edit::CodeRange{};
-  const size_t dash = text.find('-');
-  if (dash == std::string::npos) {
-    auto code = fontstore::parseCode(text);
-    if (!code) return std::nullopt;
-    return edit::CodeRange{*code, *code};
-  }
-  auto first = fontstore::parseCode(text.substr(0, dash));
-  auto last = fontstore::parseCode(text.substr(dash + 1));
-  if (!first || !last || *first > *last) return std::nullopt;
-  return edit::CodeRange{*first, *last};
-}
 
 namespace {
 
@@ -52,7 +39,7 @@ Loaded loadBoth(CommandContext& context, const GlyphOptions& options) {
 }  // namespace
 
 int runCopy(CommandContext& context, const GlyphOptions& options) {
-  auto range = parseCodeRange(options.code);
+  auto range = edit::parseCodeRange(options.code);
   if (!range) {
     return usage(context, fontstore::codeUsage("copy", options.code,
                                                ", a range FIRST-LAST (0x41-0x5A) or all"));

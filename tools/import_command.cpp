@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "convert/font_import.h"
+#include "edit/code_ranges.h"
 #include "fontfile/font_format.h"
 #include "fontfile/gzip.h"
 #include "io/input_file.h"
 #include "storefile/open_store.h"
+#include "tools/map_option.h"
 
 namespace tools {
 
@@ -31,6 +33,62 @@ const fontfile::FormatEntry* formatToRead(const std::string& bytes, const std::s
       fontfile::detectFontFormat(plain).value_or(fontfile::FontFormat::kBdf));
 }
 
+// The first few of `items` (and ", ..." after them when `total` is more), comma-separated.
+template <typename T, typename Text>
+std::string firstFew(const std::vector<T>& items, size_t total, Text text) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + text(items[i]);
+  return total > items.size() ? out + ", ..." : out;
+}
+
+// What --map and --only left out and did: lines on standard output and error, or fields
+// of the JSON result.
+void tellSelection(CommandContext& context, const ImportOptions& options,
+                   const convert::ImportSelection& selection, nlohmann::ordered_json& fields) {
+  if (options.map && context.json) fields["leftOut"] = selection.unmapped;
+  if (options.map && !context.json && selection.unmapped > 0) {
+    context.out << "map " << *options.map << ": " << selection.unmapped
+                << (selection.unmapped == 1 ? " glyph" : " glyphs")
+                << " left out, their code points not in the map ("
+                << firstFew(selection.firstUnmapped, selection.unmapped, codePointText) << ")\n";
+  }
+  if (!options.only) return;
+  if (selection.missing > 0) {
+    toolLine(context.err) << "warning: " << selection.missing
+                          << (selection.missing == 1 ? " code" : " codes") << " of --only not in "
+                          << options.fontFile << ": "
+                          << firstFew(selection.firstMissing, selection.missing,
+                                      [](uint16_t c) { return fontstore::codeText(c); })
+                          << "\n";
+  }
+  if (context.json) {
+    fields["replaced"] = selection.replaced;
+    fields["added"] = selection.added;
+    fields["missing"] = selection.missing;
+  }
+}
+
+// --map and --only into `request`, the map opened into `map`, which must outlive the
+// request. Returns 0, or kUsageError after a usage message.
+int readSelection(CommandContext& context, const ImportOptions& options,
+                  convert::ImportRequest& request, std::optional<codemap::CodeMap>& map) {
+  if (options.only) {
+    request.only = edit::parseCodeList(*options.only);
+    if (!request.only) {
+      return usage(context, fontstore::codeUsage("--only", *options.only,
+                                                 ", a range FIRST-LAST (0x41-0x5A), all, or a "
+                                                 "list of them joined by commas"));
+    }
+  }
+  if (options.map) {
+    int status = 0;
+    map = openMapOption(context, *options.map, status);
+    if (!map) return status;
+    request.map = &*map;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runImport(CommandContext& context, const ImportOptions& options) {
@@ -43,7 +101,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   auto text = io::readInput(context.files, options.fontFile, convert::kMaxFontFileBytes);
   if (!text.ok()) return usage(context, failureText(text.status()));
   // The options that go with some formats only, against the format the file is read in.
-  if (options.face || options.sizePixels || !options.codes.empty()) {
+  if (options.face || options.sizePixels || !options.codes.empty() || options.map) {
     const fontfile::FormatEntry* format = formatToRead(*text, options.fontFile, options.format);
     if (format && (options.face || options.sizePixels) && !format->takesFaces)
       return usage(context, "--face and --size go with FON, FNT and SFNT files only");
@@ -57,6 +115,11 @@ int runImport(CommandContext& context, const ImportOptions& options) {
                                 ": --codes goes with PSF files; this one is read as " +
                                 std::string(format->name));
     }
+    if (format && options.map && format->format == fontfile::FontFormat::kSheet) {
+      return usage(context, options.fontFile +
+                                ": --map goes with font files of Unicode code points; a "
+                                "sheet's codes are the target's own");
+    }
   }
   convert::ImportRequest request;
   if (options.format != "auto") request.format = fontfile::formatNamed(options.format);
@@ -69,18 +132,27 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   request.sizePixels = options.sizePixels;
   std::vector<std::string> notes;
   request.notes = &notes;
+  std::optional<codemap::CodeMap> map;
+  if (int status = readSelection(context, options, request, map)) return status;
+  convert::ImportSelection selection;
+  request.selection = &selection;
   auto changes = convert::importFont(std::move(*text), options.fontFile, request,
                                      loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
   // With --json the notes and the changes --fit made are in the result line, which is
   // then all there is.
+  nlohmann::ordered_json fields = {{"fit", *changes}};
   if (context.json) {
-    nlohmann::ordered_json fields = {{"fit", *changes}};
     if (!notes.empty()) fields["notes"] = notes;
+    tellSelection(context, options, selection, fields);
     return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile, fields);
   }
   for (const std::string& note : notes) context.out << "note: " << note << "\n";
+  tellSelection(context, options, selection, fields);
   for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
+  if (options.only)
+    context.out << "import: " << selection.replaced << " replaced, " << selection.added
+                << " added\n";
   return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
 }
 

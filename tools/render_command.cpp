@@ -1,5 +1,6 @@
 #include "tools/render_command.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "io/replacing_write.h"
 #include "render/text_render.h"
 #include "storefile/open_store.h"
+#include "tools/map_option.h"
 
 namespace tools {
 
@@ -94,10 +96,28 @@ std::optional<uint32_t> parseColour(std::string text) {
 
 uint32_t dacPixel(const pc::PaletteEntry& e) { return image::rgb32FromDac(e[0], e[1], e[2]); }
 
-// request.lines from --codes or --text; `dropped` counts the characters of --text that
-// have no code. Returns 0, or kUsageError after a usage message.
-int readLines(CommandContext& context, const RenderOptions& options, render::RenderRequest& request,
-              size_t& dropped) {
+// The codes `map` gives the characters of `line`; the characters it lacks go to `lacking`,
+// each once.
+std::vector<uint16_t> mappedCodes(const std::string& line, const codemap::CodeMap& map,
+                                  std::vector<char32_t>& lacking) {
+  std::vector<uint16_t> codes;
+  for (size_t at = 0; at < line.size();) {
+    const hosts::Utf8Char c = hosts::decodeUtf8(line, at);
+    at += c.length;
+    if (auto code = map.fromUnicode(c.code)) {
+      codes.push_back(*code);
+    } else if (std::find(lacking.begin(), lacking.end(), c.code) == lacking.end()) {
+      lacking.push_back(c.code);
+    }
+  }
+  return codes;
+}
+
+// request.lines from --codes or --text, typed through `map` when given; `dropped` counts
+// the characters of --text that have no code, `lacking` holds those the map lacks.
+// Returns 0, or kUsageError after a usage message.
+int readLines(CommandContext& context, const RenderOptions& options, const codemap::CodeMap* map,
+              render::RenderRequest& request, size_t& dropped, std::vector<char32_t>& lacking) {
   if (options.codesGiven) {
     std::string bad;
     auto lines = codeLines(options.codes, bad);
@@ -111,6 +131,10 @@ int readLines(CommandContext& context, const RenderOptions& options, render::Ren
   if (std::string fault = utf8Fault(options.text); !fault.empty())
     return usage(context, "--text is not UTF-8: " + fault);
   for (const std::string& line : textLines(options.text)) {
+    if (map) {
+      request.lines.push_back(mappedCodes(line, *map, lacking));
+      continue;
+    }
     const std::vector<uint8_t> bytes = hosts::textBytes(line);
     dropped += characterCount(line) - bytes.size();
     request.lines.emplace_back(bytes.begin(), bytes.end());
@@ -142,9 +166,18 @@ int runRender(CommandContext& context, const RenderOptions& options) {
     return usage(context, "render takes --font N or --all-fonts");
   if (options.textGiven == options.codesGiven)
     return usage(context, "render takes --text TEXT or --codes LIST");
+  if (options.map && options.codesGiven) return usage(context, "--map goes with --text");
+  std::optional<codemap::CodeMap> map;
+  if (options.map) {
+    int status = 0;
+    map = openMapOption(context, *options.map, status);
+    if (!map) return status;
+  }
   render::RenderRequest request;
   size_t dropped = 0;
-  if (int status = readLines(context, options, request, dropped)) return status;
+  std::vector<char32_t> lacking;
+  if (int status = readLines(context, options, map ? &*map : nullptr, request, dropped, lacking))
+    return status;
   std::array<uint32_t, 3> colours{};
   if (int status = readColours(context, options, colours)) return status;
   if (options.allFonts) {
@@ -165,6 +198,12 @@ int runRender(CommandContext& context, const RenderOptions& options) {
     toolLine(context.err) << "warning: " << dropped << " character"
                           << (dropped == 1 ? " has" : "s have")
                           << " no code page 437 code and took no place (--codes gives any code)\n";
+  }
+  if (!lacking.empty()) {
+    toolLine(context.err) << "warning: map " << map->name() << " has no code for";
+    for (size_t i = 0; i < lacking.size(); ++i)
+      context.err << (i ? ", " : " ") << codePointText(lacking[i]);
+    context.err << "; left out\n";
   }
   for (int f : request.fonts) {
     const auto missing = render::missingCodes(loaded->fonts[static_cast<size_t>(f)], request.lines);
