@@ -89,6 +89,45 @@ int readSelection(CommandContext& context, const ImportOptions& options,
   return 0;
 }
 
+// The options that go with some formats only, against the format the file is read in.
+// Returns 0, or kUsageError after a usage message.
+int checkFormatOptions(CommandContext& context, const ImportOptions& options,
+                       const std::string& text) {
+  if (!options.face && !options.sizePixels && options.codes.empty() && !options.map) return 0;
+  const fontfile::FormatEntry* format = formatToRead(text, options.fontFile, options.format);
+  if (!format) return 0;
+  if ((options.face || options.sizePixels) && !format->takesFaces)
+    return usage(context, "--face and --size go with FON, FNT and SFNT files only");
+  // A FON file's face is chosen by its number or its height, a TrueType collection's
+  // by its number and then rendered at a size.
+  if (options.face && options.sizePixels && format->format != fontfile::FontFormat::kSfnt)
+    return usage(context, "import: --face excludes --size; see fontblock-tool import --help");
+  if (!options.codes.empty() && !format->takesCodes) {
+    return usage(context, options.fontFile + ": --codes goes with PSF files; this one is read as " +
+                              std::string(format->name));
+  }
+  if (options.map && format->format == fontfile::FontFormat::kSheet) {
+    return usage(context, options.fontFile +
+                              ": --map goes with font files of Unicode code points; a "
+                              "sheet's codes are the target's own");
+  }
+  return 0;
+}
+
+// The request the options make, less --map and --only (readSelection).
+convert::ImportRequest requestOf(const ImportOptions& options) {
+  convert::ImportRequest request;
+  if (options.format != "auto") request.format = fontfile::formatNamed(options.format);
+  request.fit = options.fit;
+  if (!options.codes.empty())
+    request.codes =
+        options.codes == "index" ? fontfile::PsfCodes::kIndex : fontfile::PsfCodes::kUnicode;
+  request.cropTop = options.cropTop;
+  request.face = options.face;
+  request.sizePixels = options.sizePixels;
+  return request;
+}
+
 }  // namespace
 
 int runImport(CommandContext& context, const ImportOptions& options) {
@@ -100,36 +139,8 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   // A font file that cannot be read is named as the target would be, with status 2.
   auto text = io::readInput(context.files, options.fontFile, convert::kMaxFontFileBytes);
   if (!text.ok()) return usage(context, failureText(text.status()));
-  // The options that go with some formats only, against the format the file is read in.
-  if (options.face || options.sizePixels || !options.codes.empty() || options.map) {
-    const fontfile::FormatEntry* format = formatToRead(*text, options.fontFile, options.format);
-    if (format && (options.face || options.sizePixels) && !format->takesFaces)
-      return usage(context, "--face and --size go with FON, FNT and SFNT files only");
-    // A FON file's face is chosen by its number or its height, a TrueType collection's
-    // by its number and then rendered at a size.
-    if (format && options.face && options.sizePixels &&
-        format->format != fontfile::FontFormat::kSfnt)
-      return usage(context, "import: --face excludes --size; see fontblock-tool import --help");
-    if (format && !options.codes.empty() && !format->takesCodes) {
-      return usage(context, options.fontFile +
-                                ": --codes goes with PSF files; this one is read as " +
-                                std::string(format->name));
-    }
-    if (format && options.map && format->format == fontfile::FontFormat::kSheet) {
-      return usage(context, options.fontFile +
-                                ": --map goes with font files of Unicode code points; a "
-                                "sheet's codes are the target's own");
-    }
-  }
-  convert::ImportRequest request;
-  if (options.format != "auto") request.format = fontfile::formatNamed(options.format);
-  request.fit = options.fit;
-  if (!options.codes.empty())
-    request.codes =
-        options.codes == "index" ? fontfile::PsfCodes::kIndex : fontfile::PsfCodes::kUnicode;
-  request.cropTop = options.cropTop;
-  request.face = options.face;
-  request.sizePixels = options.sizePixels;
+  if (int status = checkFormatOptions(context, options, *text)) return status;
+  convert::ImportRequest request = requestOf(options);
   std::vector<std::string> notes;
   request.notes = &notes;
   std::optional<codemap::CodeMap> map;
