@@ -112,7 +112,10 @@ set -e
 if command -v strace > /dev/null && strace -o /dev/null true 2> /dev/null; then
   printf 'key F1\nkey %s\n' "$(head -c 4000 /dev/zero | tr '\0' x)" > long.txt
   set +e
-  strace -f -e trace=write -o trace.txt "$tool" play SAMPLE.DAT long.txt > out.txt 2> err.txt
+  # LeakSanitizer cannot run under a tracer: in the sanitized build it would add its own
+  # complaint to standard error.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -e trace=write -o trace.txt "$tool" play SAMPLE.DAT long.txt > out.txt 2> err.txt
   set -e
   [ "$(grep -c '^[0-9]* *write(2,' trace.txt)" -eq 1 ] ||
     fail "a bad line took $(grep -c '^[0-9]* *write(2,' trace.txt) writes"
