@@ -227,7 +227,7 @@ run 2 import S.DAT --font 0 bdf/font0.bdf --format bdf --codes index --out bad.D
 run 0 export S.DAT --format psf --width 8 --font 1 psf
 run 0 import S.DAT --font 1 psf/font1.psf --out psf.DAT
 run 0 info psf.DAT
-grep -q '^Font 1 .*widths 8; heights 8$' out.txt || fail "the PSF export at --width 8 imported as $(grep '^Font 1' out.txt)"
+grep -q '^Font 1 .*widths 8; heights 8; ' out.txt || fail "the PSF export at --width 8 imported as $(grep '^Font 1' out.txt)"
 rm -r psf psf.DAT
 
 # Glyph: add, recode and remove again give back the store and the rebuilt file.
