@@ -20,12 +20,15 @@ struct ImportOptions {
   std::optional<int> cropTop;     // with --fit: rows cut from the top of a taller font
   std::optional<int> face;        // FON and FNT: the face to read, by number
   std::optional<int> sizePixels;  // or by height
+  bool fitRoom = false;           // keep the lowest codes that fit the block's room
 };
 
 // `import TARGET --font N FILE [--format F] [--codes index|unicode] [--out OUT] [--fit
-// [--crop-top N]] [--face N | --size PX]`: prints a "note: " line for each note of the
-// reader, a "fit: " line for each change --fit made (and each glyph the reader left out),
-// then the name of the rebuilt file written (OUT, or TARGET's *.new). Exit status 0; 2
+// [--crop-top N]] [--face N | --size PX] [--fit-room]`: prints a "note: " line for each
+// note of the reader, a "fit: " line for each change --fit made (and each glyph the
+// reader left out), with --fit-room a "fit-room: " line when glyphs were left out for the
+// block's room, then the name of the rebuilt file written (OUT, or TARGET's *.new). A
+// block that does not fit names the lowest codes that would. Exit status 0; 2
 // for options that do not go together or with the file's format, or a FILE that cannot
 // be read; else a failure's status.
 int runImport(CommandContext& context, const ImportOptions& options);
