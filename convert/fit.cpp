@@ -185,9 +185,12 @@ Result<int> Fitter::givenHeight() {
   cellHeight_ = given;
   if (!fontstore::isGlyphHeight(given)) {
     if (!fit_) {
+      const std::string words = font_.heightWords.empty()
+                                    ? "FONT_ASCENT " + std::to_string(ascent_) + " + FONT_DESCENT " +
+                                          std::to_string(descent)
+                                    : font_.heightWords;
       return refuse(fontstore::heightRefusal("the font is " + std::to_string(given) +
-                                             " rows tall (FONT_ASCENT " + std::to_string(ascent_) +
-                                             " + FONT_DESCENT " + std::to_string(descent) + ")"),
+                                             " rows tall (" + words + ")"),
                     "would crop it where its ink lies or pad it at the bottom");
     }
     cellHeight_ = nearestHeight(given);
