@@ -131,9 +131,11 @@ TEST(EncodedBytes, PartsAddUpToTheEncodedBlock) {
            f[font].glyphCount = 36;
            for (uint16_t i = 0; i < 36; ++i) {
              const uint8_t heightCodes[] = {6, 169, 197};
-             f[font].glyphs[i] = Glyph{static_cast<uint16_t>(i * (font + 1)), 0,
+             f[font].glyphs[i] = Glyph{static_cast<uint16_t>(i * (font + 1)),
+                                       0,
                                        static_cast<uint8_t>(2 + (i + font) % 12),
-                                       heightCodes[(i / 12 + font) % 3], {1}};
+                                       heightCodes[(i / 12 + font) % 3],
+                                       {1}};
            }
          }
        }},

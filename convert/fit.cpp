@@ -189,8 +189,8 @@ Result<int> Fitter::givenHeight() {
   if (!fontstore::isGlyphHeight(given)) {
     if (!fit_) {
       const std::string words = font_.heightWords.empty()
-                                    ? "FONT_ASCENT " + std::to_string(ascent_) + " + FONT_DESCENT " +
-                                          std::to_string(descent)
+                                    ? "FONT_ASCENT " + std::to_string(ascent_) +
+                                          " + FONT_DESCENT " + std::to_string(descent)
                                     : font_.heightWords;
       return refuse(fontstore::heightRefusal("the font is " + std::to_string(given) +
                                              " rows tall (" + words + ")"),
@@ -368,7 +368,8 @@ std::optional<std::string> Fitter::cutSummary(const std::vector<Placed>& kept) c
     }
     for (int t = std::max(0, bottom - cellHeight_ + 1); t <= std::min(top, cuts - 1); ++t)
       ++whole[static_cast<size_t>(t)];
-    if (top < cut_ || bottom >= cut_ + cellHeight_) lost.push_back(fontstore::codeText(p.glyph.code));
+    if (top < cut_ || bottom >= cut_ + cellHeight_)
+      lost.push_back(fontstore::codeText(p.glyph.code));
   }
   if (lost.empty()) return std::nullopt;
   const auto best = static_cast<int>(std::max_element(whole.begin(), whole.end()) - whole.begin());

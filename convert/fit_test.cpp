@@ -280,9 +280,8 @@ TEST(BdfImport, FitNamesTheGlyphsTheCutTookInkFromAndTheCutThatKeepsMostWhole) {
     EXPECT_EQ(*found, c.line);
   }
   // A cut that takes no ink, and a font padded rather than cut, have no such line.
-  for (const std::string& quiet :
-       {bdf(14, 2, {{0x61, 4, "1 16 0 -2", column(".....#######....")}}),
-        bdf(7, 0, {{0x61, 4, "1 7 0 0", column("..###..")}})}) {
+  for (const std::string& quiet : {bdf(14, 2, {{0x61, 4, "1 16 0 -2", column(".....#######....")}}),
+                                   bdf(7, 0, {{0x61, 4, "1 7 0 0", column("..###..")}})}) {
     auto got = import(quiet, true);
     ASSERT_TRUE(got.ok()) << got.status().report();
     for (const std::string& line : got->changes)

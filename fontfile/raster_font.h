@@ -77,7 +77,7 @@ struct RasterFont {
   // cannot keep: "the PSF header's height". Empty: FONT_ASCENT + FONT_DESCENT, as BDF
   // and PCF have them.
   std::string heightWords;
-  std::vector<RasterGlyph> glyphs;                      // in file order
+  std::vector<RasterGlyph> glyphs;  // in file order
 
   // An integer property, if present and a number.
   std::optional<int64_t> intProperty(const std::string& key) const;

@@ -37,7 +37,7 @@ size_t glyphsThatFit(const fontstore::FontTable& fonts, size_t font,
   };
   // A glyph more never makes the block shorter: it joins a run or starts one, and adds
   // its rows to a section. So the glyphs that fit are a prefix, found by halving.
-  size_t lo = 0;  // fits, or 0
+  size_t lo = 0;                                               // fits, or 0
   size_t hi = fontstore::glyphsInUse(fonts[font]).size() + 1;  // does not fit
   while (hi - lo > 1) {
     const size_t mid = lo + (hi - lo) / 2;

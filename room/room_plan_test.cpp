@@ -22,8 +22,8 @@ FontTable storeWith(size_t count) {
   const uint8_t heights[] = {testkit::kHeight6, testkit::kHeight8, testkit::kHeight13};
   for (size_t i = 0; i < count; ++i) {
     const auto code = static_cast<uint16_t>(0x20 + i + i / 7);  // a gap every 7 codes
-    glyphs.push_back(testkit::glyph(code, static_cast<uint8_t>(2 + i / 5 % 12),
-                                    heights[i / 11 % 3], {0x3}));
+    glyphs.push_back(
+        testkit::glyph(code, static_cast<uint8_t>(2 + i / 5 % 12), heights[i / 11 % 3], {0x3}));
   }
   fonts[1] = testkit::fontOf(glyphs);
   return fonts;

@@ -38,8 +38,7 @@ const fontfile::FormatEntry* formatToRead(const std::string& bytes, const std::s
 // "fit-room: " line's text.
 io::Result<std::pair<size_t, std::string>> fitRoom(io::FileSystem& files, const std::string& target,
                                                    storefile::LoadedStore& loaded, size_t font) {
-  FB_ASSIGN_OR_RETURN(const int64_t budget, room::blockBudget(files, target, loaded.positions),
-                      "");
+  FB_ASSIGN_OR_RETURN(const int64_t budget, room::blockBudget(files, target, loaded.positions), "");
   const size_t count = fontstore::glyphsInUse(loaded.fonts[font]).size();
   const size_t kept = room::glyphsThatFit(loaded.fonts, font, loaded.trailer, budget);
   if (kept == 0 || kept == count) return std::pair<size_t, std::string>{0, ""};

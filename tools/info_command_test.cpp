@@ -81,9 +81,15 @@ TEST(InfoCommand, BlockBytesAddUpToTheBlockLength) {
   const Case cases[] = {
       {"typical", [](TargetFixture&) {}, 0},
       {"a filler byte",
-       [](TargetFixture& fx) { fx.fonts[3].runs = {{0x21, 1, 3, 6}, {0x40, 3, 2, 197}}; }, 0},
+       [](TargetFixture& fx) {
+         fx.fonts[3].runs = {{0x21, 1, 3, 6}, {0x40, 3, 2, 197}};
+       },
+       0},
       {"a run placed after a gap",
-       [](TargetFixture& fx) { fx.fonts[3].runs = {{0x21, 1, 12, 197, 16}}; }, 24},
+       [](TargetFixture& fx) {
+         fx.fonts[3].runs = {{0x21, 1, 12, 197, 16}};
+       },
+       24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
