@@ -18,7 +18,9 @@ namespace {
 io::Status withRoomFacts(io::FileSystem& files, const std::string& target,
                          const storefile::LoadedStore& loaded, const io::Status& refusal,
                          std::optional<size_t> lowestCodesOf) {
-  if (!refusal.isRefused()) return refusal;
+  // Only the refusals of the new block's length; another (an output that is the target)
+  // stands alone even when the block would not fit either.
+  if (!refusal.isRefused() || refusal.text().rfind("The new font block ", 0) != 0) return refusal;
   auto budget = room::blockBudget(files, target, loaded.positions);
   auto length = room::encodedLength(loaded.fonts, loaded.trailer);
   if (!budget.ok() || !length.ok() || *length <= *budget) return refusal;
