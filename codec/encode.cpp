@@ -47,14 +47,19 @@ Status checkStore(const FontTable& fonts) {
   return Status();
 }
 
+// The pixel rows the glyphs of width `w` of one font take in its section.
+size_t fontSectionRows(const fontstore::Font& font, int w) {
+  size_t rows = 0;
+  for (const Glyph& g : fontstore::glyphsInUse(font)) {
+    if (g.width == w) rows += fontstore::heightTable()[g.heightCode];
+  }
+  return rows;
+}
+
 // The pixel rows the glyphs of width `w` take in its section, before rounding to groups.
 size_t sectionRowsOf(const FontTable& fonts, int w) {
   size_t rows = 0;
-  for (const fontstore::Font& font : fonts) {
-    for (const Glyph& g : fontstore::glyphsInUse(font)) {
-      if (g.width == w) rows += fontstore::heightTable()[g.heightCode];
-    }
-  }
+  for (const fontstore::Font& font : fonts) rows += fontSectionRows(font, w);
   return rows;
 }
 
@@ -161,7 +166,43 @@ std::vector<uint8_t> assembleBlock(std::span<const uint8_t> oldBlock, const RunL
   return block;
 }
 
+// The bytes of the 8-row groups that `rows` rows of width `w` reach into.
+int64_t groupBytes(size_t rows, int w) {
+  return static_cast<int64_t>((rows + kRowsPerGroup - 1) / kRowsPerGroup) * w;
+}
+
 }  // namespace
+
+int64_t EncodedBytes::total() const {
+  int64_t sum = fixedBytes + fillerBytes;
+  for (int64_t b : fontBytes) sum += b;
+  return sum;
+}
+
+Result<EncodedBytes> encodedBytes(const FontTable& fonts) {
+  FB_RETURN_IF_ERROR(checkStore(fonts), "");
+  EncodedBytes out;
+  out.fixedBytes = kFixedBlockSize;
+  int64_t area = 0;
+  for (int w = kMinWidth; w <= kMaxWidth; ++w) {
+    // Each font's share is the groups its rows reach past those of the fonts before it.
+    size_t rows = 0;
+    for (int f : kSectionFontOrder) {
+      const size_t end = rows + fontSectionRows(fonts[static_cast<size_t>(f)], w);
+      out.fontBytes[static_cast<size_t>(f)] += groupBytes(end, w) - groupBytes(rows, w);
+      rows = end;
+    }
+    area += groupBytes(rows, w);
+    const int64_t padded = (area + 3) / 4 * 4;
+    out.fillerBytes += padded - area;
+    area = padded;
+  }
+  for (size_t f = 0; f < fontstore::kFontCount; ++f) {
+    const std::vector<uint16_t> noOffsets(fontstore::glyphsInUse(fonts[f]).size(), 0);
+    out.fontBytes[f] += kRunRecordSize * static_cast<int64_t>(cutRuns(fonts[f], noOffsets).size());
+  }
+  return out;
+}
 
 Result<std::vector<uint8_t>> encodeFontBlock(std::span<const uint8_t> oldBlock, FontTable& fonts,
                                              const fontstore::RunTableTrailer& trailer) {

@@ -112,5 +112,67 @@ TEST(Encode, SplitsRunsAt256Codes) {
   EXPECT_EQ(second.startRow, 256u * 6);
 }
 
+TEST(EncodedBytes, PartsAddUpToTheEncodedBlock) {
+  struct Case {
+    const char* name;
+    void (*change)(FontTable&);
+  } cases[] = {
+      {"one glyph a font", [](FontTable&) {}},
+      {"a filler byte", [](FontTable& f) { f[0].glyphs[0].width = 3; }},
+      {"runs cut at 256 codes",
+       [](FontTable& f) {
+         f[2].glyphCount = 600;
+         for (uint16_t i = 0; i < 600; ++i)
+           f[2].glyphs[i] = Glyph{static_cast<uint16_t>(0x100 + i), 0, 2, 197, {1}};
+       }},
+      {"every width and height",
+       [](FontTable& f) {
+         for (size_t font = 0; font < 4; ++font) {
+           f[font].glyphCount = 36;
+           for (uint16_t i = 0; i < 36; ++i) {
+             const uint8_t heightCodes[] = {6, 169, 197};
+             f[font].glyphs[i] = Glyph{static_cast<uint16_t>(i * (font + 1)),
+                                       0,
+                                       static_cast<uint8_t>(2 + (i + font) % 12),
+                                       heightCodes[(i / 12 + font) % 3],
+                                       {1}};
+           }
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontTable fonts = tinyStore();
+    c.change(fonts);
+    auto parts = encodedBytes(fonts);
+    ASSERT_TRUE(parts.ok());
+    fontstore::RunTableTrailer trailer{};
+    auto block = encodeFontBlock(oldBlock(), fonts, trailer);
+    ASSERT_TRUE(block.ok());
+    EXPECT_EQ(parts->total(), static_cast<int64_t>(block->size()));
+    EXPECT_EQ(parts->fixedBytes, 1436 + 16);
+  }
+}
+
+TEST(EncodedBytes, SharedGroupCountsForTheFirstFontInSectionOrder) {
+  // Width 4, 6 rows each: font 0 rows 0-5, font 2 rows 6-11, font 1 12-17, font 3 18-23.
+  FontTable fonts;
+  fonts.fill(testkit::fontOf({testkit::glyph(0x41, 4, testkit::kHeight6, {0xF})}));
+  auto parts = encodedBytes(fonts);
+  ASSERT_TRUE(parts.ok());
+  // Groups: 0-7 (font 0), 8-15 (font 2, which ends in it), 16-23 (font 1); font 3 none.
+  EXPECT_EQ(parts->fontBytes, (std::array<int64_t, 4>{8 + 4, 8 + 4, 8 + 4, 8}));
+  EXPECT_EQ(parts->fillerBytes, 0);
+}
+
+TEST(EncodedBytes, RefusesWhatTheEncoderRefuses) {
+  FontTable fonts = tinyStore();
+  fonts[3].glyphs[0].width = 14;
+  EXPECT_FALSE(encodedBytes(fonts).ok());
+  fonts = tinyStore();
+  fonts[1].glyphCount = 0;
+  EXPECT_FALSE(encodedBytes(fonts).ok());
+}
+
 }  // namespace
 }  // namespace codec

@@ -137,6 +137,7 @@ class Fitter {
   Status placePixels(const RasterGlyph& bg, const std::string& name, int height, Placed& p);
   int fittedWidth(const RasterGlyph& bg, int dwidth, int height, Placed& p);
   Result<FittedGlyphs> keep(std::vector<Placed> placed);
+  std::optional<std::string> cutSummary(const std::vector<Placed>& kept) const;
 
   const RasterFont& font_;
   const std::string& fileName_;
@@ -144,6 +145,7 @@ class Fitter {
   const std::optional<int> cropTop_;
   const fontstore::Font* joining_;
   int ascent_ = 0, cellHeight_ = 0;
+  int given_ = 0;  // the font's rows as the file gives them
   int cut_ = 0;    // the font's rows above the cell's top row
   int shift_ = 0;  // columns the glyph being fitted moves right
   uint8_t fontCode_ = 0;
@@ -183,13 +185,16 @@ Result<int> Fitter::givenHeight() {
         "");
   }
   const int given = ascent_ + descent;
+  given_ = given;
   cellHeight_ = given;
   std::optional<int> most;  // the height of the font the glyphs join
   if (joining_ && joining_->glyphCount > 0) most = fontstore::fontHeight(*joining_);
   if (!fontstore::isGlyphHeight(given) || (most && given > *most)) {
-    const std::string tall = "the font is " + std::to_string(given) + " rows tall (FONT_ASCENT " +
-                             std::to_string(ascent_) + " + FONT_DESCENT " +
-                             std::to_string(descent) + ")";
+    const std::string words = font_.heightWords.empty()
+                                  ? "FONT_ASCENT " + std::to_string(ascent_) + " + FONT_DESCENT " +
+                                        std::to_string(descent)
+                                  : font_.heightWords;
+    const std::string tall = "the font is " + std::to_string(given) + " rows tall (" + words + ")";
     if (!fit_ && most && given > *most) {
       return refuse(tall + ", taller than the " + rows(*most) + " of the font its glyphs join",
                     "would crop it where its ink lies");
@@ -349,6 +354,43 @@ Status Fitter::placePixels(const RasterGlyph& bg, const std::string& name, int h
   return Status();
 }
 
+// For a font cut to its cell's height: the glyphs whose ink the cut took rows of, and the
+// rows cut from the top (as --crop-top gives them) that keep the most glyphs' ink whole,
+// the fewest rows on a tie. None when the cut took no glyph's ink.
+std::optional<std::string> Fitter::cutSummary(const std::vector<Placed>& kept) const {
+  const int cuts = given_ - cellHeight_ + 1;  // the tops a cut may have: 0 .. given - cell
+  if (cuts <= 1) return std::nullopt;
+  std::vector<size_t> whole(static_cast<size_t>(cuts), 0);
+  std::vector<std::string> lost;
+  for (const Placed& p : kept) {
+    int top = given_, bottom = -1;  // the ink's rows from the font's top
+    forEachSetPixel(font_.glyphs[p.fileOrder], ascent_, [&](int, int y) {
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      return true;
+    });
+    if (bottom < 0) {  // no ink: whole whatever the cut
+      for (size_t& w : whole) ++w;
+      continue;
+    }
+    for (int t = std::max(0, bottom - cellHeight_ + 1); t <= std::min(top, cuts - 1); ++t)
+      ++whole[static_cast<size_t>(t)];
+    if (top < cut_ || bottom >= cut_ + cellHeight_)
+      lost.push_back(fontstore::codeText(p.glyph.code));
+  }
+  if (lost.empty()) return std::nullopt;
+  const auto best = static_cast<int>(std::max_element(whole.begin(), whole.end()) - whole.begin());
+  constexpr size_t kNamed = 12;
+  std::string line = "the cut took ink from " + std::to_string(lost.size()) +
+                     (lost.size() == 1 ? " glyph:" : " glyphs:");
+  for (size_t i = 0; i < std::min(lost.size(), kNamed); ++i) line += (i ? ", " : " ") + lost[i];
+  if (lost.size() > kNamed) line += " and " + std::to_string(lost.size() - kNamed) + " more";
+  const size_t broken = kept.size() - whole[static_cast<size_t>(best)];
+  line += "; cutting " + rows(best) + " from the top keeps the most glyphs whole (" +
+          (broken == 0 ? std::string("all") : "all but " + std::to_string(broken)) + ")";
+  return best == cut_ ? line + ", as this cut does" : line;
+}
+
 Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& a, const Placed& b) { return a.glyph.code < b.glyph.code; });
@@ -383,6 +425,7 @@ Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
     out.glyphs.push_back(p.glyph);
     for (std::string& line : p.changes) out.changes.push_back(std::move(line));
   }
+  if (auto summary = cutSummary(placed)) out.changes.push_back(std::move(*summary));
   for (std::string& line : noCode_) out.changes.push_back(std::move(line));
   std::vector<std::string> parts;
   if (!noCode_.empty()) parts.push_back(std::to_string(noCode_.size()) + " without a code");

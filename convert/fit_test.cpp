@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,6 +238,54 @@ TEST(BdfImport, FitCutsATallFontWhereItsInkLeastLies) {
     EXPECT_NE(got->changes[0].find("font height 16 made 13 by " + std::string(c.change)),
               std::string::npos)
         << c.name << ": " << got->changes[0];
+  }
+}
+
+// After a cut that takes ink, one line names the glyphs it took ink from and the cut
+// that keeps the most glyphs' ink whole.
+TEST(BdfImport, FitNamesTheGlyphsTheCutTookInkFromAndTheCutThatKeepsMostWhole) {
+  // 16 rows cut to 13. Whole for cuts of: 0x20 (no ink) any, 0x41 none (15 rows of ink),
+  // 0x61 0 to 3, 0x67 2 or 3 (its tail), 0x70 3 (a longer tail), 0xC0 0 (its accent).
+  // The most set pixels lie in rows 2..14.
+  const std::string text = bdf(14, 2,
+                               {{0x20, 4, "1 16 0 -2", column("................")},
+                                {0x41, 4, "1 16 0 -2", column("###############.")},
+                                {0x61, 4, "1 16 0 -2", column(".....#######....")},
+                                {0x67, 4, "1 16 0 -2", column(".....##########.")},
+                                {0x70, 4, "1 16 0 -2", column(".....###########")},
+                                {0xC0, 4, "1 16 0 -2", column("#.........#.....")}});
+  struct Case {
+    const char* name;
+    std::optional<int> cropTop;
+    const char* line;  // nullptr: no such line
+  } cases[] = {
+      {"the default cut", std::nullopt,
+       "the cut took ink from 3 glyphs: 0x0041, 0x0070, 0x00C0; cutting 3 rows from the top "
+       "keeps the most glyphs whole (all but 2)"},
+      {"the cut that keeps the most", 3,
+       "the cut took ink from 2 glyphs: 0x0041, 0x00C0; cutting 3 rows from the top keeps the "
+       "most glyphs whole (all but 2), as this cut does"},
+      {"the top kept", 0,
+       "the cut took ink from 3 glyphs: 0x0041, 0x0067, 0x0070; cutting 3 rows from the top "
+       "keeps the most glyphs whole (all but 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = import(text, FitOptions{true, c.cropTop});
+    ASSERT_TRUE(got.ok()) << got.status().report();
+    const auto found = std::find_if(got->changes.begin(), got->changes.end(), [](const auto& l) {
+      return l.rfind("the cut took ink", 0) == 0;
+    });
+    ASSERT_NE(found, got->changes.end());
+    EXPECT_EQ(*found, c.line);
+  }
+  // A cut that takes no ink, and a font padded rather than cut, have no such line.
+  for (const std::string& quiet : {bdf(14, 2, {{0x61, 4, "1 16 0 -2", column(".....#######....")}}),
+                                   bdf(7, 0, {{0x61, 4, "1 7 0 0", column("..###..")}})}) {
+    auto got = import(quiet, true);
+    ASSERT_TRUE(got.ok()) << got.status().report();
+    for (const std::string& line : got->changes)
+      EXPECT_EQ(line.find("the cut took ink"), std::string::npos) << line;
   }
 }
 

@@ -169,6 +169,7 @@ Result<RasterFont> readFnt(std::string_view bytes, const std::string& fileName,
   RasterFont font;
   font.fontAscent = ascent;
   font.fontDescent = descent;
+  font.heightWords = "the FNT header's dfPixHeight";
   font.properties = {
       {"FACE_NAME", info.name},
       {"PIXEL_SIZE", std::to_string(height)},

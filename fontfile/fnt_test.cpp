@@ -323,6 +323,17 @@ TEST(FntRead, RefusesMalformedFilesInOneLine) {
   }
 }
 
+// A height the block cannot hold is named as the FNT header gives it.
+TEST(FntImport, AHeightItCannotHoldIsNamedInTheHeadersTerms) {
+  fontstore::FontTable fonts;
+  fontstore::allocateGlyphArrays(fonts);
+  auto refused = convert::importFont(writeFnt(twoGlyphs()), "t.fnt", {}, fonts[0]);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.status().report(),
+            "t.fnt: the font is 3 rows tall (the FNT header's dfPixHeight); the font block holds "
+            "heights 6, 8 and 13");
+}
+
 TEST(FonImport, IsDetectedAndAFaceChosen) {
   TestFace f = twoGlyphs();
   f.height = 8;

@@ -1,5 +1,6 @@
 // Reading a glyph sheet back: the layout from its chunk, the glyphs from its cells.
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -78,12 +79,29 @@ io::Result<SheetLayout> parseLayout(const std::string& text, const std::string& 
   return layout;
 }
 
+// The luminance of an 0xAARRGGBB pixel, 0..255, weighted as for television (BT.601).
+int lumaOf(uint32_t pixel) {
+  return static_cast<int>(
+      (299 * ((pixel >> 16) & 0xFF) + 587 * ((pixel >> 8) & 0xFF) + 114 * (pixel & 0xFF)) / 1000);
+}
+
 // A cell pixel is ink when it is opaque enough and darker than mid grey.
-bool isInk(uint32_t pixel) {
-  const uint32_t alpha = pixel >> 24;
-  const uint32_t luma =
-      (299 * ((pixel >> 16) & 0xFF) + 587 * ((pixel >> 8) & 0xFF) + 114 * (pixel & 0xFF)) / 1000;
-  return alpha >= 128 && luma < 128;
+bool isInk(uint32_t pixel) { return pixel >> 24 >= 128 && lumaOf(pixel) < 128; }
+
+// How far a grey save may move a colour's level: converters weigh the channels in their
+// own way (ImageMagick's grey of the separator is 106, BT.601's 104), well within half
+// the smallest gap between two of the sheet's colours (legend paper 241, paper 255).
+constexpr int kGreyTolerance = 6;
+
+// True when `pixel` is the sheet's colour `expected` as written, or as a grey or a
+// palette save keeps it: an opaque grey whose level is within the tolerance of the
+// colour's luminance. Another colour, or a grey nearer another of the sheet's colours,
+// is a change.
+bool isSheetColour(uint32_t pixel, uint32_t expected) {
+  if (pixel == expected) return true;
+  const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  if (pixel >> 24 != 0xFF || r != g || g != b) return false;
+  return std::abs(static_cast<int>(r) - lumaOf(expected)) <= kGreyTolerance;
 }
 
 // Built by appending: GCC 12 warns (-Wrestrict) on "(" + std::to_string(x), wrongly.
@@ -129,7 +147,7 @@ Scan scanPicture(const image::PngPicture& picture, const SheetLayout& layout) {
       const SheetSpot spot = layout.spotAt(x, y);
       const uint32_t pixel = picture.at(x, y);
       if (spot.kind != SheetSpot::Kind::kCell) {
-        if (pixel != SheetLayout::colourOf(spot) && scan.changed++ == 0) {
+        if (!isSheetColour(pixel, SheetLayout::colourOf(spot)) && scan.changed++ == 0) {
           scan.firstChanged = {x, y};
           scan.firstChangedSpot = spot;
         }

@@ -282,6 +282,49 @@ TEST(PngSheet, EditsOutsideTheGlyphsAreRefusedOrFitted) {
   }
 }
 
+// A grey save keeps each colour outside the cells as a grey of about its luminance
+// (BT.601: separator 104, legend paper 241, legend text 32): read as that colour. A grey
+// nearer another colour, or a colour off the sheet's, is still a change.
+TEST(PngSheet, OutsideTheCellsAGreySaveKeepsEachColourClass) {
+  const Font font = sampleFont();
+  const SheetLayout layout = SheetLayout::ofFont(font);
+  const SheetCell& narrow = layout.cells()[2];
+  auto grey = [](uint32_t level) { return 0xFF000000 | level << 16 | level << 8 | level; };
+  struct Case {
+    const char* name;
+    int x, y;  // from the cell of glyph 0x006A
+    uint32_t colour;
+    bool same;
+  } cases[] = {
+      {"separator as ImageMagick's grey", -1, 3, grey(106), true},
+      {"separator at the tolerance", -1, 3, grey(110), true},
+      {"separator past it", -1, 3, grey(111), false},
+      {"separator as the cells' grey", -1, 3, grey(208), false},
+      {"legend paper as grey", 1, -10, grey(242), true},
+      {"legend paper as white", 1, -10, grey(255), false},
+      {"separator nearly its colour", -1, 3, 0xFF4070B1, false},
+  };
+  const std::string written = sheetBytes(font);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = readPicture(written);
+    ASSERT_TRUE(picture.ok());
+    // The whole picture grey, as a grey save makes it, but for the one pixel of the case.
+    for (uint32_t& pixel : picture->pixels) {
+      const uint32_t luma =
+          (299 * (pixel >> 16 & 0xFF) + 587 * (pixel >> 8 & 0xFF) + 114 * (pixel & 0xFF)) / 1000;
+      pixel = grey(luma);
+    }
+    paint(*picture, narrow.x + c.x, narrow.y + c.y, c.colour);
+    auto read = readSheet(encoded(*picture), "s.png", false);
+    EXPECT_EQ(read.ok(), c.same) << (read.ok() ? "" : read.status().report());
+    if (!read.ok()) continue;
+    ASSERT_EQ(read->glyphs.size(), 20u);
+    for (size_t i = 0; i < read->glyphs.size(); ++i)
+      EXPECT_TRUE(fontstore::sameVisibleGlyph(read->glyphs[i], font.glyphs[i])) << i;
+  }
+}
+
 // The glyphs come in code order whatever the sheet's; a code two cells have is refused
 // or, with fit, the first cell's kept.
 TEST(PngSheet, GlyphsComeInCodeOrderAndARepeatedCodeIsRefusedOrLeftOut) {

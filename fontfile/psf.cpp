@@ -263,6 +263,7 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
   out.font.fontDescent = 0;
   out.font.boxWidth = static_cast<int>(l.width);
   out.font.boxHeight = static_cast<int>(l.height);
+  out.font.heightWords = "the PSF header's height";
   if (mode == PsfCodes::kUnicode) {
     FB_RETURN_IF_ERROR(addTableGlyphs(bytes, l, fileName, out), "");
     return out;

@@ -74,7 +74,11 @@ struct RasterFont {
   std::optional<int> fontAscent, fontDescent;
   int boxWidth = 0, boxHeight = 0, boxX = 0, boxY = 0;  // the font's bounding box
   std::optional<int> dwidth;                            // a font-wide advance width, if any
-  std::vector<RasterGlyph> glyphs;                      // in file order
+  // Where the file gives the font's height, in its format's terms, for a height it
+  // cannot keep: "the PSF header's height". Empty: FONT_ASCENT + FONT_DESCENT, as BDF
+  // and PCF have them.
+  std::string heightWords;
+  std::vector<RasterGlyph> glyphs;  // in file order
 
   // An integer property, if present and a number.
   std::optional<int64_t> intProperty(const std::string& key) const;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "codec/encode.h"
 #include "inspect/glyph_json.h"
 #include "io/printable.h"
 
@@ -56,8 +57,9 @@ std::string joinSet(const std::set<int>& values) {
 namespace {
 
 // A line for each font: its name, glyph count (and, from a block, run count), widths and
-// heights.
-std::string fontLines(const fontstore::FontTable& fonts, const codec::BlockInfo* block) {
+// heights, and when `bytes` is given the bytes it takes in the encoded block.
+std::string fontLines(const fontstore::FontTable& fonts, const codec::BlockInfo* block,
+                      const codec::EncodedBytes* bytes = nullptr) {
   std::string s;
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const fontstore::Font& font = fonts[f];
@@ -65,8 +67,20 @@ std::string fontLines(const fontstore::FontTable& fonts, const codec::BlockInfo*
     s += "Font " + std::to_string(f) + " \"" + latin1ToUtf8(io::printable(font.name.str())) +
          "\": " + std::to_string(font.glyphCount) + " glyphs" +
          (block ? " in " + std::to_string(block->runCounts[f]) + " runs" : "") + "; widths " +
-         joinSet(used.widths) + "; heights " + joinSet(used.heights) + "\n";
+         joinSet(used.widths) + "; heights " + joinSet(used.heights) +
+         (bytes ? "; " + std::to_string(bytes->fontBytes[f]) + " bytes in the block" : "") + "\n";
   }
+  return s;
+}
+
+// What the block holds besides the fonts, and the length a rebuild gives the store
+// where that is not the block's length now (the fonts' bytes are the rebuilt block's).
+std::string partsLines(const codec::EncodedBytes& bytes, int32_t blockLength) {
+  std::string s = "Fixed parts:   " + std::to_string(bytes.fixedBytes) +
+                  " bytes (head, run table trailer, width records, footer), " +
+                  std::to_string(bytes.fillerBytes) + " bytes of section filler\n";
+  if (bytes.total() != blockLength)
+    s += "Rebuilt block: " + std::to_string(bytes.total()) + " bytes\n";
   return s;
 }
 
@@ -89,7 +103,9 @@ std::string infoText(const std::string& name, const storefile::LoadedStore& t,
        (room < 0 ? "none; " + codec::noRoomReason(room)
                  : std::to_string(room) + " bytes of 0xFF filler") +
        "\n";
-  return s + fontLines(t.fonts, &block);
+  auto bytes = codec::encodedBytes(t.fonts);
+  if (!bytes.ok()) return s + fontLines(t.fonts, &block);
+  return s + fontLines(t.fonts, &block, &*bytes) + partsLines(*bytes, block.length);
 }
 
 std::string dumpInfoText(const std::string& name, const fontstore::FontTable& fonts) {
@@ -140,6 +156,12 @@ nlohmann::ordered_json infoJson(const std::string& name, const storefile::Loaded
     j["blockError"] = io::reportWithWords(block.status());
   }
   j["roomToGrow"] = codec::roomToGrow(t.positions);
+  auto bytes = codec::encodedBytes(t.fonts);
+  if (bytes.ok()) {
+    j["fixedBytes"] = bytes->fixedBytes;
+    j["fillerBytes"] = bytes->fillerBytes;
+    j["rebuiltLength"] = bytes->total();
+  }
   j["fonts"] = nlohmann::ordered_json::array();
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const SizesUsed used = sizesUsed(t.fonts[f]);
@@ -150,6 +172,7 @@ nlohmann::ordered_json infoJson(const std::string& name, const storefile::Loaded
     if (block.ok()) jf["runs"] = block.value().runCounts[f];
     jf["widths"] = used.widths;
     jf["heights"] = used.heights;
+    if (bytes.ok()) jf["blockBytes"] = bytes->fontBytes[f];
     jf["glyphs"] = std::move(stored["glyphs"]);
     j["fonts"].push_back(std::move(jf));
   }

@@ -18,7 +18,10 @@ std::string latin1ToUtf8(std::string_view bytes);
 
 // The summary text: positions, block length, checksums, room to grow, and per font its
 // name (its control bytes escaped as io::printable does, the other bytes as
-// Latin-1 characters in UTF-8), glyph and run counts, widths and heights used.
+// Latin-1 characters in UTF-8), glyph and run counts, widths and heights used and the
+// bytes it takes in the block as the encoder lays it out (codec::encodedBytes); then
+// the block's fixed parts and section filler, and the length a rebuild gives the block
+// where that differs from its length now. A store the encoder refuses has no bytes.
 std::string infoText(const std::string& name, const storefile::LoadedStore& target,
                      const codec::BlockInfo& block);
 
@@ -35,11 +38,12 @@ nlohmann::ordered_json storeJson(const fontstore::FontTable& fonts,
                                  const codec::BlockPositions* positions, bool withRowOffsets);
 
 // What infoText says, as JSON: {"target", "blockStart", "chainEnd", "tailStart",
-// "blockLength", "checksum": {"stored", "computed", "match"}, "roomToGrow", "fonts":
-// [{"name", "glyphCount", "runs", "widths", "heights", "glyphs"}], "trailer"}, the glyphs
+// "blockLength", "checksum": {"stored", "computed", "match"}, "roomToGrow", "fixedBytes",
+// "fillerBytes", "rebuiltLength", "fonts": [{"name", "glyphCount", "runs", "widths",
+// "heights", "blockBytes", "glyphs"}], "trailer"}, the glyphs
 // and the trailer as storeJson gives them. When `block` failed, "blockError" (its report,
 // a file error's code in words) stands for "blockLength" and "checksum", and the fonts
-// have no "runs".
+// have no "runs"; a store the encoder refuses has none of the byte counts.
 nlohmann::ordered_json infoJson(const std::string& name, const storefile::LoadedStore& target,
                                 const io::Result<codec::BlockInfo>& block);
 

@@ -129,8 +129,8 @@ int writeRebuilt(CommandContext& context, const std::string& target, storefile::
 
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
                  const std::string& out, const std::string& input,
-                 const nlohmann::ordered_json& fields) {
-  auto written = writeRebuiltTo(context.files, target, loaded, out, input);
+                 const nlohmann::ordered_json& fields, std::optional<size_t> lowestCodesOf) {
+  auto written = writeRebuiltTo(context.files, target, loaded, out, input, lowestCodesOf);
   if (!written.ok()) return reportFailure(context, written.status());
   if (!context.json) return printWritten(context, *written);
   // The store before the change is the target's, which the tool never writes: it is read

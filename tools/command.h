@@ -78,13 +78,16 @@ int printWritten(CommandContext& context, const std::string& path,
 // names it, and prints the name written (printWritten; with --json `fields` and
 // "glyphsChanged" too: the glyphs added, removed or changed against TARGET's store, as
 // `diff` counts them). `input` is the file the change was read from, if any: the output
-// may not be it. Returns the exit status: 0, or a failure's.
+// may not be it. A block that does not fit is refused as writeRebuiltTo words it, naming
+// the first glyphs of font `lowestCodesOf` that would fit when given. Returns the exit
+// status: 0, or a failure's.
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
                  const std::string& out);
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
                  const std::string& out, const std::string& input);
 int writeRebuilt(CommandContext& context, const std::string& target, storefile::LoadedStore& loaded,
                  const std::string& out, const std::string& input,
-                 const nlohmann::ordered_json& fields);
+                 const nlohmann::ordered_json& fields,
+                 std::optional<size_t> lowestCodesOf = std::nullopt);
 
 }  // namespace tools

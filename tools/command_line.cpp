@@ -211,6 +211,8 @@ void addImportCommand(CLI::App& app, CommandContext& context) {
   import->add_option("--out", options->out,
                      "write the rebuilt file here instead of TARGET's *.new");
   import->add_flag("--fit", options->fit, "crop or pad what does not fit, and report it");
+  import->add_flag("--fit-room", options->fitRoom,
+                   "keep the lowest codes that fit the block's room, and report the rest");
   addJsonFlag(*import, context);
   import->add_option("--crop-top", options->cropTop,
                      "with --fit: rows to cut from the top of a font taller than the height "

@@ -227,7 +227,7 @@ run 2 import S.DAT --font 0 bdf/font0.bdf --format bdf --codes index --out bad.D
 run 0 export S.DAT --format psf --width 8 --font 1 psf
 run 0 import S.DAT --font 1 psf/font1.psf --out psf.DAT
 run 0 info psf.DAT
-grep -q '^Font 1 .*widths 8; heights 8$' out.txt || fail "the PSF export at --width 8 imported as $(grep '^Font 1' out.txt)"
+grep -q '^Font 1 .*widths 8; heights 8; ' out.txt || fail "the PSF export at --width 8 imported as $(grep '^Font 1' out.txt)"
 rm -r psf psf.DAT
 
 # Glyph: add, recode and remove again give back the store and the rebuilt file.
@@ -353,9 +353,12 @@ lines = ["Target file:   %s" % j["target"], "Block start:   %d" % j["blockStart"
          "Checksum:      stored 0x%08X, computed 0x%08X (%s)" % (c["stored"], c["computed"], "match" if c["match"] else "MISMATCH"),
          "Room to grow:  %d bytes of 0xFF filler" % j["roomToGrow"]]
 for n, f in enumerate(j["fonts"]):
-    lines.append("Font %d \x22%s\x22: %d glyphs in %d runs; widths %s; heights %s" % (n, f["name"], f["glyphCount"], f["runs"],
-                 ", ".join(map(str, f["widths"])), ", ".join(map(str, f["heights"]))))
+    lines.append("Font %d \x22%s\x22: %d glyphs in %d runs; widths %s; heights %s; %d bytes in the block" % (n, f["name"], f["glyphCount"], f["runs"],
+                 ", ".join(map(str, f["widths"])), ", ".join(map(str, f["heights"])), f["blockBytes"]))
     assert len(f["glyphs"]) == f["glyphCount"], n
+lines.append("Fixed parts:   %d bytes (head, run table trailer, width records, footer), %d bytes of section filler" % (j["fixedBytes"], j["fillerBytes"]))
+# The sample is written by the encoder: its fonts, fixed parts and filler are its block.
+assert j["fixedBytes"] + j["fillerBytes"] + sum(f["blockBytes"] for f in j["fonts"]) == j["blockLength"]
 assert open(sys.argv[1]).read() == "\n".join(lines) + "\n", lines
 ' info.txt || fail "info --json does not say what info says"
 run 0 glyph S.DAT --font 1 remove 0x41 --out one.DAT

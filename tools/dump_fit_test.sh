@@ -84,9 +84,10 @@ run 2 import S.DAT --font 0 tall.bdf --crop-top 1 --out tall.DAT
 
 # A refusal that an option would avoid or settle names it, at the end of the line: the
 # status, the line, and no file written. (8.bdf is 8 rows tall, notable.psf a PSF file
-# without a Unicode table, chart.png a chart, no sheet.)
+# without a Unicode table, tall.psf one 16 rows tall, chart.png a chart, no sheet.)
 printf 'STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH 4 0\nBBX 4 1 0 7\nBITMAP\nF0\nENDCHAR\nENDFONT\n' > 8.bdf
 { printf '\066\004\000\010'; head -c 2048 /dev/zero; } > notable.psf
+{ printf '\066\004\000\020'; head -c 4096 /dev/zero; } > tall.psf
 "$tool" export S.DAT --format png --font 0 chart > /dev/null
 while IFS='|' read -r status args message; do
   # shellcheck disable=SC2086
@@ -95,6 +96,7 @@ while IFS='|' read -r status args message; do
   [ ! -e refused.DAT ] || fail "import $args wrote refused.DAT"
 done <<'CASES'
 1|tall.bdf|fontblock-tool: tall.bdf: the font is 16 rows tall (FONT_ASCENT 14 + FONT_DESCENT 2); the font block holds heights 6, 8 and 13 (--fit would crop it where its ink lies or pad it at the bottom)
+1|tall.psf|fontblock-tool: tall.psf: the font is 16 rows tall (the PSF header's height); the font block holds heights 6, 8 and 13 (--fit would crop it where its ink lies or pad it at the bottom)
 1|tall.bdf --fit --crop-top 4|fontblock-tool: tall.bdf: the font is 16 rows tall, so 0 to 3 rows can be cut from its top (--crop-top 4)
 1|8.bdf --fit --crop-top 1|fontblock-tool: 8.bdf: the font is 8 rows tall; it has no rows to cut (--crop-top)
 1|notable.psf --codes unicode|fontblock-tool: notable.psf: no Unicode table to take codes from (--codes index gives glyph N code N)

@@ -10,6 +10,7 @@
 #include "fontfile/font_format.h"
 #include "fontfile/gzip.h"
 #include "io/input_file.h"
+#include "room/room_plan.h"
 #include "storefile/open_store.h"
 #include "tools/map_option.h"
 
@@ -128,6 +129,57 @@ convert::ImportRequest requestOf(const ImportOptions& options) {
   return request;
 }
 
+// Keeps the imported font's lowest codes that let the store's block fit the target's
+// room, when it does not fit as it is. Returns how many glyphs were left out (0 where
+// all fit, or where not even one does: the rebuild then refuses and says so), and the
+// "fit-room: " line's text.
+io::Result<std::pair<size_t, std::string>> fitRoom(io::FileSystem& files, const std::string& target,
+                                                   storefile::LoadedStore& loaded, size_t font) {
+  FB_ASSIGN_OR_RETURN(const int64_t budget, room::blockBudget(files, target, loaded.positions), "");
+  const size_t count = fontstore::glyphsInUse(loaded.fonts[font]).size();
+  const size_t kept = room::glyphsThatFit(loaded.fonts, font, loaded.trailer, budget);
+  if (kept == 0 || kept == count) return std::pair<size_t, std::string>{0, ""};
+  const size_t left = count - kept;
+  const std::string text =
+      std::to_string(left) + (left == 1 ? " glyph" : " glyphs") + " left out, from " +
+      fontstore::codeText(loaded.fonts[font].glyphs[kept].code) + " on, for the block's room";
+  loaded.fonts[font].glyphCount = static_cast<uint16_t>(kept);
+  return std::pair{left, text};
+}
+
+// After the import: --fit-room's cut, the lines (or the JSON fields) of what the import
+// did, and the rebuilt file written.
+int finishImport(CommandContext& context, const ImportOptions& options,
+                 storefile::LoadedStore& loaded, const std::vector<std::string>& changes,
+                 const std::vector<std::string>& notes, const convert::ImportSelection& selection) {
+  const auto font = static_cast<size_t>(options.font);
+  std::pair<size_t, std::string> leftForRoom{0, ""};
+  if (options.fitRoom) {
+    auto kept = fitRoom(context.files, options.target, loaded, font);
+    if (!kept.ok()) return reportFailure(context, kept.status());
+    leftForRoom = std::move(*kept);
+  }
+  // With --json the notes and the changes --fit made are in the result line, which is
+  // then all there is.
+  nlohmann::ordered_json fields = {{"fit", changes}};
+  if (context.json) {
+    if (!notes.empty()) fields["notes"] = notes;
+    tellSelection(context, options, selection, fields);
+    if (options.fitRoom) fields["fitRoom"] = leftForRoom.first;
+    return writeRebuilt(context, options.target, loaded, options.out, options.fontFile, fields,
+                        font);
+  }
+  for (const std::string& note : notes) context.out << "note: " << note << "\n";
+  tellSelection(context, options, selection, fields);
+  for (const std::string& change : changes) context.out << "fit: " << change << "\n";
+  if (options.only)
+    context.out << "import: " << selection.replaced << " replaced, " << selection.added
+                << " added\n";
+  if (leftForRoom.first > 0) context.out << "fit-room: " << leftForRoom.second << "\n";
+  return writeRebuilt(context, options.target, loaded, options.out, options.fontFile,
+                      nlohmann::ordered_json::object(), font);
+}
+
 }  // namespace
 
 int runImport(CommandContext& context, const ImportOptions& options) {
@@ -136,6 +188,9 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   if (options.cropTop && !options.fit) return usage(context, "--crop-top goes with --fit");
   auto loaded = storefile::openStore(context.files, options.target);
   if (!loaded.ok()) return reportFailure(context, loaded.status());
+  if (options.fitRoom && loaded->isDump)
+    return usage(context, "--fit-room goes with a target file; " + options.target +
+                              " is a dump file, which has no block");
   // A font file that cannot be read is named as the target would be, with status 2.
   auto text = io::readInput(context.files, options.fontFile, convert::kMaxFontFileBytes);
   if (!text.ok()) return usage(context, failureText(text.status()));
@@ -150,21 +205,7 @@ int runImport(CommandContext& context, const ImportOptions& options) {
   auto changes = convert::importFont(std::move(*text), options.fontFile, request,
                                      loaded->fonts[static_cast<size_t>(options.font)]);
   if (!changes.ok()) return reportFailure(context, changes.status());
-  // With --json the notes and the changes --fit made are in the result line, which is
-  // then all there is.
-  nlohmann::ordered_json fields = {{"fit", *changes}};
-  if (context.json) {
-    if (!notes.empty()) fields["notes"] = notes;
-    tellSelection(context, options, selection, fields);
-    return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile, fields);
-  }
-  for (const std::string& note : notes) context.out << "note: " << note << "\n";
-  tellSelection(context, options, selection, fields);
-  for (const std::string& change : *changes) context.out << "fit: " << change << "\n";
-  if (options.only)
-    context.out << "import: " << selection.replaced << " replaced, " << selection.added
-                << " added\n";
-  return writeRebuilt(context, options.target, *loaded, options.out, options.fontFile);
+  return finishImport(context, options, *loaded, *changes, notes, selection);
 }
 
 }  // namespace tools

@@ -49,13 +49,62 @@ TEST(InfoCommand, SummarisesPositionsAndFonts) {
   EXPECT_EQ(line(run.out, "Block length:"),
             "Block length:  " + std::to_string(fx.blockLength()) + " bytes");
   // The fixture's fonts: names padded to 16, glyphs and runs as written, the widths and
-  // heights its runs give.
+  // heights its runs give, the bytes they take: font 0 three runs (24), 26 x 13 rows of
+  // width 7 first in their section (43 groups, 301), 3 x 8 of width 5 (15), 10 x 13 of
+  // width 13 (17 groups, 221); font 1 two runs (16), width 3 alone with 5 x 6 rows (4
+  // groups, 12), width 8 alone with 3 x 13 rows (5 groups, 40); font 3 one run (8) and
+  // one 6-row group of width 12 (12). Sections 5, 7 (343 bytes) and 13 (221) take 1, 1
+  // and 3 filler bytes.
   EXPECT_EQ(line(run.out, "Font 0"),
-            "Font 0 \"Alpha           \": 39 glyphs in 3 runs; widths 5, 7, 13; heights 8, 13");
+            "Font 0 \"Alpha           \": 39 glyphs in 3 runs; widths 5, 7, 13; heights 8, 13; "
+            "561 bytes in the block");
   EXPECT_EQ(line(run.out, "Font 1"),
-            "Font 1 \"Beta            \": 8 glyphs in 2 runs; widths 3, 8; heights 6, 13");
+            "Font 1 \"Beta            \": 8 glyphs in 2 runs; widths 3, 8; heights 6, 13; "
+            "68 bytes in the block");
   EXPECT_EQ(line(run.out, "Font 3"),
-            "Font 3 \"Delta           \": 1 glyphs in 1 runs; widths 12; heights 6");
+            "Font 3 \"Delta           \": 1 glyphs in 1 runs; widths 12; heights 6; "
+            "20 bytes in the block");
+  EXPECT_EQ(line(run.out, "Fixed parts:"),
+            "Fixed parts:   1452 bytes (head, run table trailer, width records, footer), 5 bytes "
+            "of section filler");
+  EXPECT_EQ(line(run.out, "Rebuilt block:"), "");  // the fixture packs as the encoder does
+}
+
+// The fonts' bytes, the fixed parts and the filler add up to the block's length as the
+// fixture wrote it, and a block packed otherwise says what a rebuild makes of it.
+TEST(InfoCommand, BlockBytesAddUpToTheBlockLength) {
+  struct Case {
+    const char* name;
+    std::function<void(TargetFixture&)> fixture;
+    int64_t extraBytes;  // the written block's bytes beyond what the encoder packs
+  };
+  const Case cases[] = {
+      {"typical", [](TargetFixture&) {}, 0},
+      {"a filler byte",
+       [](TargetFixture& fx) {
+         fx.fonts[3].runs = {{0x21, 1, 3, 6}, {0x40, 3, 2, 197}};
+       },
+       0},
+      {"a run placed after a gap",
+       [](TargetFixture& fx) {
+         fx.fonts[3].runs = {{0x21, 1, 12, 197, 16}};
+       },
+       24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TargetFixture fx = TargetFixture::typical();
+    c.fixture(fx);
+    testkit::MemoryFileSystem fs;
+    fs.put("T.DAT", fx.build());
+    const auto run = runCommand(addInfoCommand, fs, {"info", "--json", "T.DAT"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto j = nlohmann::json::parse(run.out);
+    int64_t sum = j["fixedBytes"].get<int64_t>() + j["fillerBytes"].get<int64_t>();
+    for (const auto& font : j["fonts"]) sum += font["blockBytes"].get<int64_t>();
+    EXPECT_EQ(sum, j["rebuiltLength"].get<int64_t>());
+    EXPECT_EQ(sum + c.extraBytes, static_cast<int64_t>(fx.blockLength()));
+  }
 }
 
 // A dump file, named as TARGET or with --dump, has a summary of its store too.
@@ -244,9 +293,15 @@ std::string textFromJson(const nlohmann::json& j) {
     s += "Font " + std::to_string(f) + " \"" + font["name"].get<std::string>() +
          "\": " + std::to_string(font["glyphCount"].get<int>()) + " glyphs in " +
          std::to_string(font["runs"].get<int>()) + " runs; widths " + join(font["widths"]) +
-         "; heights " + join(font["heights"]) + "\n";
+         "; heights " + join(font["heights"]) + "; " +
+         std::to_string(font["blockBytes"].get<int64_t>()) + " bytes in the block\n";
     EXPECT_EQ(font["glyphs"].size(), font["glyphCount"].get<size_t>());
   }
+  s += "Fixed parts:   " + std::to_string(j["fixedBytes"].get<int64_t>()) +
+       " bytes (head, run table trailer, width records, footer), " +
+       std::to_string(j["fillerBytes"].get<int64_t>()) + " bytes of section filler\n";
+  if (j["rebuiltLength"] != j["blockLength"])
+    s += "Rebuilt block: " + std::to_string(j["rebuiltLength"].get<int64_t>()) + " bytes\n";
   return s;
 }
 

@@ -6,12 +6,40 @@
 #include "dumpfile/dump_file.h"
 #include "io/derived_name.h"
 #include "io/output_guard.h"
+#include "room/room_plan.h"
 
 namespace tools {
 
+namespace {
+
+// `refusal` (the rebuild's) with the room facts appended when the store's new block is
+// over what the target gives it; any other status as it is. The facts are found again
+// from the store and the target, not read from the rebuild's words.
+io::Status withRoomFacts(io::FileSystem& files, const std::string& target,
+                         const storefile::LoadedStore& loaded, const io::Status& refusal,
+                         std::optional<size_t> lowestCodesOf) {
+  // Only the refusals of the new block's length; another (an output that is the target)
+  // stands alone even when the block would not fit either.
+  if (!refusal.isRefused() || refusal.text().rfind("The new font block ", 0) != 0) return refusal;
+  auto budget = room::blockBudget(files, target, loaded.positions);
+  auto length = room::encodedLength(loaded.fonts, loaded.trailer);
+  if (!budget.ok() || !length.ok() || *length <= *budget) return refusal;
+  std::string text = refusal.text() + "; " + std::to_string(*length - *budget) +
+                     (*length - *budget == 1 ? " byte" : " bytes") + " too many";
+  if (lowestCodesOf) {
+    const size_t kept = room::glyphsThatFit(loaded.fonts, *lowestCodesOf, loaded.trailer, *budget);
+    text += "; " + room::fittingText(loaded.fonts, *lowestCodesOf, kept);
+    if (kept > 0) text += " (--fit-room keeps them)";
+  }
+  return io::Status::refused(text);
+}
+
+}  // namespace
+
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
                                        storefile::LoadedStore& loaded, const std::string& out,
-                                       const std::string& input) {
+                                       const std::string& input,
+                                       std::optional<size_t> lowestCodesOf) {
   if (loaded.isDump) {
     if (out.empty()) {
       return io::Status::refused(target +
@@ -33,9 +61,9 @@ io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string&
     return name;
   }
   std::vector<uint8_t> frame(64000);
-  FB_RETURN_IF_ERROR(codec::writeRebuiltFile(files, target, name, loaded.positions, loaded.fonts,
-                                             loaded.trailer, frame),
-                     "");
+  const io::Status s = codec::writeRebuiltFile(files, target, name, loaded.positions, loaded.fonts,
+                                               loaded.trailer, frame);
+  if (!s.ok()) return withRoomFacts(files, target, loaded, s, lowestCodesOf);
   return name;
 }
 

@@ -6,6 +6,8 @@
 // editor gives its own files (*.new the rebuilt target, *.ppm the dump itself).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "io/files.h"
@@ -20,8 +22,13 @@ namespace tools {
 // that denotes `input` (the file the change was read from, when not empty). When
 // `loaded` is a dump (isDump), writes the store as the dump file `out` instead; refuses
 // an empty `out` and one that denotes the dump file `target` or `input`.
+// A new block that does not fit is refused in the rebuild's words followed by how many
+// bytes it is over ("; 11824 bytes too many") and, when `lowestCodesOf` names a font, how
+// many of its first glyphs would fit ("; the first 187 codes of font 1, 0x0020-0x00DA,
+// would fit (--fit-room keeps them)").
 io::Result<std::string> writeRebuiltTo(io::FileSystem& files, const std::string& target,
                                        storefile::LoadedStore& loaded, const std::string& out,
-                                       const std::string& input = "");
+                                       const std::string& input = "",
+                                       std::optional<size_t> lowestCodesOf = std::nullopt);
 
 }  // namespace tools

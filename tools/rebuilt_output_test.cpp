@@ -76,6 +76,31 @@ TEST(RebuiltOutput, FailuresNameTheRealFiles) {
   EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"LOCKED", "T.DAT"}));
 }
 
+// A block over its room is refused with the bytes too many and, for the font given, the
+// first glyphs that fit; another refusal of the same store stays as it was.
+TEST(RebuiltOutput, ABlockOverItsRoomSaysByHowMuch) {
+  Fixture fx;
+  storefile::LoadedStore t = fx.loadEdited("T.DAT");
+  fontstore::Font& font = t.fonts[1];
+  for (uint16_t code = 0x100; code < 0x140; ++code)
+    ASSERT_TRUE(edit::addGlyph(font, code, 13, 13).ok());
+  auto over = writeRebuiltTo(fx.fs, "T.DAT", t, "O.DAT", "", 1);
+  ASSERT_TRUE(over.status().isRefused());
+  const std::string& text = over.status().text();
+  EXPECT_EQ(text.rfind("The new font block is ", 0), 0u) << text;
+  EXPECT_NE(text.find(" bytes too many; the first "), std::string::npos) << text;
+  EXPECT_NE(text.find(" codes of font 1, 0x0020-0x"), std::string::npos) << text;
+  EXPECT_NE(text.find(", would fit (--fit-room keeps them)"), std::string::npos) << text;
+  auto plain = writeRebuiltTo(fx.fs, "T.DAT", t, "O.DAT");
+  ASSERT_TRUE(plain.status().isRefused());
+  EXPECT_EQ(plain.status().text().find("would fit"), std::string::npos);
+  EXPECT_NE(plain.status().text().find(" bytes too many"), std::string::npos);
+  auto self = writeRebuiltTo(fx.fs, "T.DAT", t, "T.DAT", "", 1);
+  EXPECT_EQ(self.status().text(),
+            "The rebuilt file's name T.DAT denotes the target file itself; nothing written");
+  EXPECT_EQ(fx.fs.names(), (std::vector<std::string>{"T.DAT"}));
+}
+
 TEST(RebuiltOutput, RefusesToWriteOverTheInputFile) {
   struct Case {
     const char* name;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PNG sheets edited with ImageMagick: a sheet exported and imported unchanged gives the
 # store back (the sample's four fonts and three misc-fixed fonts of xfonts-base, through
-# pcf2bdf), also after ImageMagick rewrote it as a palette or a 16-bit picture; a black
+# pcf2bdf), also after ImageMagick rewrote it as a palette, a 16-bit picture, a grey one
+# or a grey palette, each imported without --fit; a black
 # point drawn with `convert -draw` in a glyph's cell changes exactly that pixel; a point
 # right of a glyph's width is refused naming the glyph, and with --fit widens it; a
 # point on a separator is refused naming where, and with --fit is ignored.
@@ -53,7 +54,8 @@ for f in 4x6 5x8 6x13; do
   n=$((n + 1))
 done
 
-# Unchanged, and rewritten by ImageMagick as a palette (PNG8) and as 16-bit RGB (PNG48).
+# Unchanged, and rewritten by ImageMagick as a palette (PNG8), as 16-bit RGB (PNG48), as
+# grey and as a grey palette.
 printf '%-8s %-4s %6s %6s %7s\n' target font glyphs exact refused
 for t in target0 target1 target2 target3; do
   "$tool" export "$t.DAT" --format sheet "$t" > /dev/null
@@ -63,7 +65,9 @@ for t in target0 target1 target2 target3; do
     sheet="$t/font$f.sheet.png"
     convert "$sheet" "PNG8:$t/p8-$f.png"
     convert "$sheet" -depth 16 "PNG48:$t/p16-$f.png"
-    for s in "$sheet" "$t/p8-$f.png" "$t/p16-$f.png"; do
+    convert "$sheet" -colorspace Gray "$t/grey-$f.png"
+    convert "$sheet" -colorspace Gray "PNG8:$t/greyp8-$f.png"
+    for s in "$sheet" "$t/p8-$f.png" "$t/p16-$f.png" "$t/grey-$f.png" "$t/greyp8-$f.png"; do
       "$tool" import "$t.DAT" --font "$f" "$s" --out rt.DAT > /dev/null ||
         fail "$s did not import"
       "$tool" diff "$t.DAT" rt.DAT > diff.txt || fail "$s changed the store: $(cat diff.txt)"
