@@ -31,6 +31,8 @@ emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$($tests && echo Debug || echo 
   -DFONTBLOCK_WEB_TESTS="$($tests && echo ON || echo OFF)" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$dir" -j"$(nproc)"
 if $tests; then
-  # io's tests of the disk through POSIX calls do not apply to a page (unit_tests.cmake).
-  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" -E '^(PosixFiles|ReplacingFiles|Signals)\.')
+  # io's tests of the disk through POSIX calls do not apply to a page (unit_tests.cmake),
+  # nor those of inputs, which open FIFOs and devices and word the system's error codes.
+  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" \
+    -E '^(PosixFiles|ReplacingFiles|Signals|InputFiles|ReadInput)\.')
 fi
