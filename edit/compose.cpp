@@ -9,6 +9,7 @@
 
 #include "codemap/decomposition.h"
 #include "edit/glyph_edit.h"
+#include "io/printable.h"
 
 namespace edit {
 
@@ -307,21 +308,7 @@ std::string characterText(char32_t point) {
     return pointText(point);
   }
   std::string utf8;
-  if (point < 0x80) {
-    utf8 += static_cast<char>(point);
-  } else if (point < 0x800) {
-    utf8 += static_cast<char>(0xC0 | (point >> 6));
-    utf8 += static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    utf8 += static_cast<char>(0xE0 | (point >> 12));
-    utf8 += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xF0 | (point >> 18));
-    utf8 += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    utf8 += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (point & 0x3F));
-  }
+  io::appendUtf8(utf8, point);
   return utf8;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fontfile/byte_cursor.h"
+#include "io/printable.h"
 
 namespace fontfile {
 
@@ -222,26 +223,6 @@ Status addTableGlyphs(std::string_view bytes, const Layout& l, const std::string
   return Status();
 }
 
-// Appends the UTF-8 of `code`; a surrogate's code is written as its three bytes all the
-// same, so that it comes back as it was.
-void appendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code >= 0x10000) {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
 }  // namespace
 
 bool isPsf(std::string_view bytes) {
@@ -320,7 +301,7 @@ Result<std::string> writePsf(const fontstore::Font& font, int fontIndex, std::op
     }
   }
   for (const fontstore::Glyph& g : glyphs) {
-    appendUtf8(out, pointOf ? pointOf(g.code) : g.code);
+    io::appendUtf8(out, pointOf ? pointOf(g.code) : g.code);
     out.push_back('\xFF');
   }
   return out;

@@ -17,6 +17,7 @@
 #include "hosts/input/key_map.h"
 #include "hosts/input/utf8.h"
 #include "image/png_file.h"
+#include "io/printable.h"
 #include "render/picture_size.h"
 #include "render/png_chart.h"
 #include "render/text_render.h"
@@ -39,21 +40,7 @@ const std::vector<uint8_t>& sampleDump() {
 // The UTF-8 of `code`, shortest form.
 std::string encodeUtf8(char32_t code) {
   std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  io::appendUtf8(out, code);
   return out;
 }
 

@@ -14,4 +14,9 @@ namespace io {
 // every other byte as it is.
 std::string printable(std::string_view bytes);
 
+// Appends the UTF-8 of `code` in its shortest form, one to four bytes; a surrogate's code
+// (U+D800..U+DFFF), which no character is, as the three bytes its value gives, so that a
+// reader that allows them gets it back. The caller keeps `code` at most 0x10FFFF.
+void appendUtf8(std::string& out, char32_t code);
+
 }  // namespace io
