@@ -44,6 +44,7 @@ cases=(
   "fontblock-tool export GAME.DAT --map koi|koi8-r koi8-u "
   "fontblock-tool render GAME.DAT out.png --map n|notes.txt "
 )
+words=()
 for entry in "${cases[@]}"; do
   eval "words=(${entry%%|*})"
   expected=${entry#*|}
