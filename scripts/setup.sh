@@ -7,12 +7,13 @@
 set -euo pipefail
 
 # Building and running: compiler, CMake, the libraries, the console font the built-in
-# character set is converted from, and Unicode's data the decompositions are converted
-# from (the code maps come from the C library's iconv).
+# character set is converted from, Unicode's data the decompositions are converted
+# from (the code maps come from the C library's iconv), help2man for the tool's manual
+# page and dpkg-dev, whose dpkg-shlibdeps gives the Debian package its Depends.
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev libfreetype-dev
-  console-setup-linux unicode-data
+  console-setup-linux unicode-data help2man dpkg-dev
 )
 if [ "${1:-}" = --test ]; then
   packages+=(
@@ -20,6 +21,7 @@ if [ "${1:-}" = --test ]; then
     clang libclang-rt-14-dev  # clang and its libFuzzer runtime, for scripts/fuzz.sh
     clang-format clang-tidy shellcheck pyflakes3  # scripts/lint.sh
     bc python3
+    man-db bash-completion                          # the manual pages' and completion's tests
     xvfb xdotool x11-apps imagemagick
     'fontforge-nox|fontforge' xfonts-base xfonts-utils pcf2bdf
     xfonts-75dpi bdf2psf kbd fonts-wine python3-freetype  # font peers of the import tests
