@@ -55,7 +55,7 @@ grep -q "taller than the 8 rows of the font its glyphs join (--fit " err.txt || 
 run 0 import S.DAT --font 1 "$fixed13" --map cp437 --only 0x82 --fit --out B.DAT
 grep -q "^fit: font height 13 made 8 by cutting" out.txt || fail "no cut: $(cat out.txt)"
 run 0 info B.DAT
-grep -q '^Font 1 .*heights 8$' out.txt || fail "font 1 is no longer 8 rows: $(cat out.txt)"
+grep -q '^Font 1 .*heights 8; ' out.txt || fail "font 1 is no longer 8 rows: $(cat out.txt)"
 
 # Export --map: the sample's codes as cp850 and KOI8-R give their characters, in BDF and
 # PSF.
