@@ -200,8 +200,8 @@ TEST_F(PageHostRun, ShiftF3WithoutADumpSaysHowToGiveOne) {
 
   page_.text.clear();
   ASSERT_EQ(run({key("F2", "F2", true), kPause, key("F3", "F3", true), kPause, kEsc}), 0);
-  EXPECT_EQ(page_.text.find("no dump file"), std::string::npos) << "a dump is there: "
-                                                                 << page_.text;
+  EXPECT_EQ(page_.text.find("no dump file"), std::string::npos)
+      << "a dump is there: " << page_.text;
 }
 
 TEST_F(PageHostRun, EachPressAndReleaseReachesTheEditor) {
