@@ -15,6 +15,7 @@
   const dumpInput = $('dump');
   const aspectBox = $('aspect');
   const restartButton = $('restart');
+  const keysPanel = $('keys');
 
   let program = null;  // the module, once loaded
   let running = false;
@@ -94,7 +95,9 @@
   function layout() {
     if (!program) return;
     const full = document.fullscreenElement === stage;
-    const width = full ? stage.clientWidth : document.documentElement.clientWidth - 24;
+    // Beside the keys' panel, less its width and the gap.
+    const width = full ? stage.clientWidth
+                       : document.documentElement.clientWidth - 24 - keysPanel.offsetWidth - 16;
     const height = full ? stage.clientHeight : window.innerHeight - stage.offsetTop - 8;
     const size = program._fb_canvas_size(Math.max(1, width), Math.max(1, height), aspect ? 1 : 0);
     canvas.style.width = (size >>> 16) + 'px';
@@ -257,8 +260,21 @@
   }
 
   let target = null;
+  // A dump chosen while the program is not running, given to it when it next starts,
+  // under the dump name of the target it starts on.
+  let pendingDump = null;
+
+  async function putDump(file) {
+    const name = await put(file, true);
+    if (name !== null) report('Dump file ' + file.name + ' given as ' + name + '\n');
+  }
 
   async function run() {
+    if (pendingDump) {
+      const file = pendingDump;
+      pendingDump = null;
+      await putDump(file);
+    }
     running = true;
     events.length = 0;
     targetInput.disabled = true;
@@ -297,9 +313,13 @@
   dumpInput.addEventListener('change', async () => {
     const file = dumpInput.files[0];
     if (!file) return;
-    const name = await put(file, true);
-    if (name !== null) report('Dump file ' + file.name + ' given as ' + name + '\n');
     dumpInput.value = '';
+    if (running) {
+      await putDump(file);
+    } else {
+      pendingDump = file;
+      report('Dump file ' + file.name + ' kept for the program\'s next start: Shift+F3 loads it then\n');
+    }
     canvas.focus();
   });
 
@@ -315,6 +335,7 @@
         program = module;
         layout();
         targetInput.disabled = false;
+        dumpInput.disabled = false;
         setStatus('Choose a target file to start the program on it.', 'idle');
       })
       .catch((e) => setStatus('The program could not be loaded: ' + e, 'failed', true));

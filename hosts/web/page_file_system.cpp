@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace hosts {
 
@@ -127,7 +128,10 @@ class PageFile : public io::File {
 
 Result<std::unique_ptr<io::File>> PageFileSystem::openExisting(const std::string& name) {
   auto it = files_.find(name);
-  if (it == files_.end()) return fileError(kNoSuchFile);
+  if (it == files_.end()) {
+    missing_.push_back(name);
+    return fileError(kNoSuchFile);
+  }
   return std::unique_ptr<io::File>(new PageFile(it->second));
 }
 
@@ -200,5 +204,7 @@ std::vector<std::string> PageFileSystem::takeWritten() {
   }
   return names;
 }
+
+std::vector<std::string> PageFileSystem::takeMissing() { return std::exchange(missing_, {}); }
 
 }  // namespace hosts

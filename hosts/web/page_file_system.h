@@ -47,12 +47,16 @@ class PageFileSystem : public io::FileSystem {
   // The names of the files written (created, written to or renamed into) since the last
   // call, in name order, that exist now.
   std::vector<std::string> takeWritten();
+  // The names opened for reading that did not exist, since the last call, in the order
+  // they were asked for.
+  std::vector<std::string> takeMissing();
 
   // The bytes of one file, shared by the folder and the file's open handles.
   struct Contents;
 
  private:
   std::map<std::string, std::shared_ptr<Contents>> files_;
+  std::vector<std::string> missing_;
 };
 
 }  // namespace hosts

@@ -4,6 +4,7 @@
 #include "hosts/picture/display_image.h"
 #include "hosts/picture/screenshot_name.h"
 #include "hosts/web/page_input.h"
+#include "io/derived_name.h"
 #include "shell/program.h"
 
 namespace hosts {
@@ -19,6 +20,7 @@ PageHost::PageHost(Page& page, PageFileSystem& files, int& screenshots)
 }
 
 int PageHost::run(const std::vector<std::string>& args) {
+  dumpName_ = args.size() > 1 ? io::derivedName(args[1], "ppm") : std::string();
   const int status = shell::runProgram(machine_, args);
   update();
   return status;
@@ -28,6 +30,14 @@ void PageHost::update() {
   for (const std::string& name : files_.takeWritten()) {
     const std::vector<std::span<uint8_t>> pieces = files_.pieces(name);
     page_.offerFile(name, pieces);
+    page_.write("fontblock: wrote " + name + " (" + std::to_string(files_.size(name)) +
+                " bytes)\n");
+  }
+  for (const std::string& name : files_.takeMissing()) {
+    if (name != dumpName_ || dumpName_.empty()) continue;
+    page_.write("fontblock: there is no dump file " + name +
+                " yet: choose one with Dump file above the picture, or save one with"
+                " Shift+F2\n");
   }
   const ImageSize size = composeScreen(machine_.video, machine_.mouse, Cursor::kShown, pixels_);
   if (size.width == shownWidth_ && pixels_ == shown_) return;

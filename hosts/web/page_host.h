@@ -55,7 +55,8 @@ class PageHost : private pc::Host, private EventSource {
   std::optional<InputEvent> nextEvent(int waitMs) override;
   void apply(const EventEffect& effect) override;
 
-  // Offers the written files and shows the display, where either changed.
+  // Offers the written files, naming each on the page, tells how to give a dump the
+  // program looked for in vain, and shows the display, where it changed.
   void update();
   // Offers the picture without the cursor under the next screenshot name, and says so.
   void screenshot();
@@ -69,6 +70,7 @@ class PageHost : private pc::Host, private EventSource {
   std::vector<uint32_t> pixels_;
   std::vector<uint32_t> shown_;
   int shownWidth_ = 0;
+  std::string dumpName_;  // the name the program gives the target's dump
 };
 
 }  // namespace hosts

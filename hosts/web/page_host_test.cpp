@@ -184,6 +184,24 @@ TEST_F(PageHostRun, OffersEachWrittenFileOnceWithTheBytesPlayWrites) {
   EXPECT_EQ(page_.offered["SAMPLE.new"], played(script, "SAMPLE.new"));
   EXPECT_EQ(page_.offered["SAMPLE.ppm"], played(script, "SAMPLE.ppm"));
   EXPECT_EQ(bytesOf(files_, "SAMPLE.DAT"), sample_) << "the target is only read";
+  for (const std::string name : {"SAMPLE.new", "SAMPLE.ppm"}) {
+    const std::string line = "fontblock: wrote " + name + " (" +
+                             std::to_string(page_.offered[name].size()) + " bytes)\n";
+    EXPECT_NE(page_.text.find(line), std::string::npos) << page_.text;
+  }
+}
+
+TEST_F(PageHostRun, ShiftF3WithoutADumpSaysHowToGiveOne) {
+  const std::string note = "fontblock: there is no dump file SAMPLE.ppm yet: choose one with";
+  const PageEvent space = key(" ", "Space");
+  // The program's notice takes a key, then the menu's Escape ends it.
+  ASSERT_EQ(run({key("F3", "F3", true), kPause, space, kEsc}), 0);
+  EXPECT_NE(page_.text.find(note), std::string::npos) << page_.text;
+
+  page_.text.clear();
+  ASSERT_EQ(run({key("F2", "F2", true), kPause, key("F3", "F3", true), kPause, kEsc}), 0);
+  EXPECT_EQ(page_.text.find("no dump file"), std::string::npos)
+      << "a dump is there: " << page_.text;
 }
 
 TEST_F(PageHostRun, EachPressAndReleaseReachesTheEditor) {

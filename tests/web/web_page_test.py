@@ -460,6 +460,8 @@ def session():
     before = offer_number('SAMPLE.ppm')
     keys(Keys.ESCAPE, (Keys.SHIFT, Keys.F2))
     expect_download('SAMPLE.ppm', before, DUMP_A, 'Shift+F2 after the edit')
+    check('fontblock: wrote SAMPLE.ppm (%d bytes)' % len(DUMP_A) in messages(),
+          'Shift+F2 did not name its file under Messages: ' + messages())
 
     # A dump given through the page: a refused one shows a notice; another edit's dump
     # is loaded and rebuilt.
@@ -477,6 +479,8 @@ def session():
     keys((Keys.SHIFT, Keys.F3), Keys.F2)
     expect_download('SAMPLE.new', before, read(os.path.join(LOAD, 'SAMPLE.new')),
                     'Shift+F3 and F2 with the dump given')
+    check('fontblock: wrote SAMPLE.new (%d bytes)' % len(read(os.path.join(LOAD, 'SAMPLE.new')))
+          in messages(), 'F2 did not name its file under Messages: ' + messages())
 
     # 4:3 from the page's box and from Ctrl+F11.
     driver.find_element(By.ID, 'aspect').click()
@@ -504,10 +508,28 @@ def session():
     keys((Keys.SHIFT, Keys.F3))
     expect_canvas(png_file(os.path.join(MISSING, 'missing.png')), "play's notice of a missing dump")
     check(status()[0] == 'running', 'the program ended at a missing dump')
+    check(eventually(lambda: 'fontblock: there is no dump file OTHER.ppm yet: choose one with'
+                     ' Dump file' in messages()),
+          'Shift+F3 without a dump did not say how to give one: ' + messages())
     keys(Keys.SPACE)
     expect_canvas(menu, 'the menu after the notice')
     keys(Keys.ESCAPE)
     expect_ended(0, 'Escape after the notice')
+
+    # A dump chosen before the target is the target's dump once it starts.
+    choose('dump', 'EDITED.ppm')
+    check(eventually(lambda: 'Dump file EDITED.ppm kept for the program' in messages()),
+          'the dump chosen before the target was not kept: ' + messages())
+    choose('target', 'OTHER.DAT')
+    check(eventually(lambda: 'Dump file EDITED.ppm given as OTHER.ppm' in messages()),
+          'the kept dump was not given to the target: ' + messages())
+    expect_canvas(menu, 'the menu with the kept dump')
+    before = offer_number('OTHER.new')
+    keys((Keys.SHIFT, Keys.F3), Keys.F2)
+    expect_download('OTHER.new', before, read(os.path.join(LOAD, 'SAMPLE.new')),
+                    'Shift+F3 and F2 with the dump chosen before the target')
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape after the kept dump')
 
     # A target without a block: the start-up message in text mode, status 1.
     choose('target', 'ZERO.DAT')
