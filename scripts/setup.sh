@@ -12,7 +12,7 @@ set -euo pipefail
 # page and dpkg-dev, whose dpkg-shlibdeps gives the Debian package its Depends.
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev libfreetype-dev
+  libsdl2-dev libx11-dev libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev libfreetype-dev
   console-setup-linux unicode-data help2man dpkg-dev
 )
 if [ "${1:-}" = --test ]; then

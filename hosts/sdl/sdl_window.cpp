@@ -12,6 +12,7 @@
 #include "hosts/picture/display_image.h"
 #include "hosts/sdl/nearest_scale.h"
 #include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/x11_connection.h"
 
 namespace hosts {
 
@@ -193,9 +194,29 @@ void SdlWindow::showSystemCursor(bool show) {
 }
 
 void SdlWindow::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
+  if (bareFullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    bareFullscreen_ = false;
+    return;
+  }
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full || windowManagerFullscreens(window_)) {
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // Without a window manager that makes windows fullscreen, SDL's fullscreen keeps the
+  // window its size and draws the picture cropped: cover the display by hand instead.
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  bareFullscreen_ = true;
 }
 
 void SdlWindow::toggleAspect() {

@@ -96,6 +96,10 @@ class SdlWindow {
   std::vector<uint32_t> drawnImage_;
   Rect drawnSurface_, drawnPicture_;
   bool aspect_ = false;
+  // Fullscreen made by hand where no window manager offers it: a borderless window over
+  // the whole display, and the window's place and size to go back to.
+  bool bareFullscreen_ = false;
+  Rect windowed_;
   bool dirty_ = true;
   bool systemCursorShown_ = true;
   Shown shown_;

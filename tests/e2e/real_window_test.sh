@@ -137,6 +137,20 @@ xdotool key ctrl+F11
 eventually 10 is_size 960x600 || fail "Ctrl+F11 again made the window $(size), expected 960x600"
 expect_shows "$work/play/menu.png" "the menu again after the aspect toggles"
 
+# Alt+Enter on a display without a window manager (Xvfb's here has none): the window
+# covers the display, the whole picture letterboxed at scale 4 (1280 x 800 from row 112),
+# and a second Alt+Enter gives the window its size back.
+letterboxed() {
+  xwd -silent -id "$wid" | convert xwd:- -crop 1280x800+0+112 +repage "png:$work/window.png" &&
+    "$compare" "$work/window.png" "$work/play/menu.png"
+}
+xdotool key alt+Return
+eventually 10 is_size 1280x1024 || fail "Alt+Enter made the window $(size), expected the display's 1280x1024"
+eventually 10 letterboxed || fail "fullscreen does not show the whole menu at scale 4"
+xdotool key alt+Return
+eventually 10 is_size 960x600 || fail "Alt+Enter again made the window $(size), expected 960x600"
+expect_shows "$work/play/menu.png" "the menu again after fullscreen"
+
 xdotool key shift+F2
 eventually 10 cmp -s "$work/win/SAMPLE.ppm" "$work/tool/SAMPLE.ppm" ||
   fail "Shift+F2 did not write the dump file fontblock-tool dump writes"
