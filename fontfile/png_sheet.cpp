@@ -52,6 +52,18 @@ bool legendInk(uint16_t code, int x, int y) {
           1) != 0;
 }
 
+// A sheet's colours, in the order of its palette.
+constexpr std::array<uint32_t, 6> kSheetPalette = {
+    kSheetInk, kSheetPaper, kSheetOutside, kSheetSeparator, kSheetLegendPaper, kSheetLegendText,
+};
+constexpr uint8_t kInkIndex = 0;
+constexpr uint8_t kPaperIndex = 1;
+
+uint8_t paletteIndexOf(uint32_t colour) {
+  return static_cast<uint8_t>(std::find(kSheetPalette.begin(), kSheetPalette.end(), colour) -
+                              kSheetPalette.begin());
+}
+
 }  // namespace
 
 SheetLayout::SheetLayout(int cellWidth, int cellHeight, int columns, std::vector<SheetCell> cells)
@@ -188,16 +200,16 @@ io::Status writeSheetPng(io::File& file, const fontstore::Font& font) {
   const SheetLayout layout = SheetLayout::ofFont(font);
   const std::array<image::PngText, 1> texts = {
       image::PngText{std::string(kSheetKeyword), layout.chunkText()}};
-  return image::writePng(
-      file, layout.width(), layout.height(),
-      [&](int y, std::span<uint32_t> row) {
+  return image::writePalettePng(
+      file, layout.width(), layout.height(), kSheetPalette,
+      [&](int y, std::span<uint8_t> row) {
         for (int x = 0; x < layout.width(); ++x) {
           const SheetSpot spot = layout.spotAt(x, y);
-          uint32_t colour = SheetLayout::colourOf(spot);
+          uint8_t colour = paletteIndexOf(SheetLayout::colourOf(spot));
           if (spot.kind == SheetSpot::Kind::kCell) {
             const fontstore::Glyph& g = font.glyphs[static_cast<size_t>(spot.cell)];
             if (spot.column < g.width && spot.row < fontstore::glyphHeight(g))
-              colour = fontstore::pixel(g, spot.column, spot.row) ? kSheetInk : kSheetPaper;
+              colour = fontstore::pixel(g, spot.column, spot.row) ? kInkIndex : kPaperIndex;
           }
           row[static_cast<size_t>(x)] = colour;
         }

@@ -103,7 +103,8 @@ class SheetLayout {
 // whose height code gives no height.
 io::Status checkSheet(const fontstore::Font& font);
 
-// Writes `font`'s glyphs as a sheet to `file`, with its layout chunk. Returns the first
+// Writes `font`'s glyphs as a sheet to `file`, a palette PNG of its six colours (4 bits a
+// pixel), with its layout chunk. Returns the first
 // failed write, or libpng's refusal; refuses, writing nothing, what checkSheet refuses.
 io::Status writeSheetPng(io::File& file, const fontstore::Font& font);
 

@@ -126,6 +126,41 @@ TEST(PngSheet, DrawsEachGlyphInItsCellOnePixelEach) {
   }
 }
 
+// The sheet is a palette of 4 bits a pixel whose colours are those of the RGB picture
+// the writer wrote before: each place's colour, a cell's pixels ink or paper.
+TEST(PngSheet, WritesFourBitsAPixelInTheSameColours) {
+  const Font font = sampleFont();
+  const SheetLayout layout = SheetLayout::ofFont(font);
+  const std::string bytes = sheetBytes(font);
+  ASSERT_GT(bytes.size(), 26u);
+  EXPECT_EQ(bytes[24], 4) << "bits a pixel";
+  EXPECT_EQ(bytes[25], 3) << "a palette";
+  image::PngPicture before;
+  before.width = layout.width();
+  before.height = layout.height();
+  for (int y = 0; y < layout.height(); ++y) {
+    for (int x = 0; x < layout.width(); ++x) {
+      const SheetSpot spot = layout.spotAt(x, y);
+      uint32_t colour = SheetLayout::colourOf(spot);
+      if (spot.kind == SheetSpot::Kind::kCell) {
+        const Glyph& g = font.glyphs[static_cast<size_t>(spot.cell)];
+        if (spot.column < g.width && spot.row < fontstore::glyphHeight(g))
+          colour = fontstore::pixel(g, spot.column, spot.row) ? kSheetInk : kSheetPaper;
+      }
+      before.pixels.push_back(colour);
+    }
+  }
+  auto now = readPicture(bytes);
+  auto rgb = image::readPng(encoded(before), "rgb.png");
+  ASSERT_TRUE(now.ok() && rgb.ok());
+  EXPECT_EQ(now->width, rgb->width);
+  EXPECT_EQ(now->height, rgb->height);
+  EXPECT_EQ(now->pixels, rgb->pixels);
+  for (uint32_t colour : {kSheetInk, kSheetPaper, kSheetOutside, kSheetSeparator, kSheetLegendPaper,
+                          kSheetLegendText})
+    EXPECT_NE(std::count(now->pixels.begin(), now->pixels.end(), colour), 0) << colour;
+}
+
 TEST(PngSheet, CellsOfANarrowFontAreThreeWideSoItsCodesDoNotTouch) {
   Font font = sampleFont();
   font.glyphCount = 5;

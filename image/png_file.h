@@ -39,6 +39,20 @@ using ByteSink = std::function<io::Status(std::span<const uint8_t> bytes)>;
 io::Status writePng(const ByteSink& sink, int width, int height, const RowSource& drawRow,
                     std::span<const PngText> texts = {});
 
+// Fills `row` (the picture's width) with the palette indices of row `y`.
+using IndexRowSource = std::function<void(int y, std::span<uint8_t> row)>;
+
+// Writes a `width` x `height` (each at least 1) palette PNG of `palette` (1 to 256
+// opaque 0xFFRRGGBB colours) to `sink`, in the fewest bits a pixel that hold an index of
+// it (1, 2, 4 or 8), asking `drawRow` for the indices (each below palette.size()) of
+// rows 0, 1, ... in turn. Decoded, each pixel is its palette colour, as writePng writes
+// it. The rest as writePng; the picture is far smaller and faster to write.
+io::Status writePalettePng(const ByteSink& sink, int width, int height,
+                           std::span<const uint32_t> palette, const IndexRowSource& drawRow,
+                           std::span<const PngText> texts = {});
+io::Status writePalettePng(io::File& file, int width, int height, std::span<const uint32_t> palette,
+                           const IndexRowSource& drawRow, std::span<const PngText> texts = {});
+
 // A `width` x `height` picture of `pixels` as the bytes of an RGB PNG file, in `png`.
 // Returns an empty string, or what went wrong.
 std::string encodePng(int width, int height, std::span<const uint32_t> pixels,

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "image/png_read.h"
 #include "testkit/memory_file_system.h"
 #include "testkit/test_directory.h"
 
@@ -98,6 +100,92 @@ TEST(PngFile, RefusesAnEmptyPicture) {
   ASSERT_TRUE(file.ok());
   EXPECT_TRUE(writePng(**file, 0, 5, [](int, std::span<uint32_t>) {}).isRefused());
   EXPECT_TRUE(fs.bytes("p.png").empty());
+}
+
+std::string bytesOf(const std::function<io::Status(const ByteSink&)>& write) {
+  std::string bytes;
+  const io::Status s = write([&bytes](std::span<const uint8_t> b) {
+    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+    return io::Status();
+  });
+  EXPECT_TRUE(s.ok()) << s.report();
+  return bytes;
+}
+
+// IHDR: width(4) height(4) bitDepth(1) colourType(1) ..., right after the signature and
+// the chunk's length and type.
+constexpr size_t kBitDepthAt = 8 + 8 + 8;
+
+// Each palette size in the fewest bits that hold it, each width a whole number of bytes
+// a row or not, decodes to the colours an RGB picture of the same pixels gives.
+TEST(PngFile, APalettePictureDecodesToItsColours) {
+  struct Case {
+    size_t colours;
+    int bitDepth;
+  };
+  for (const Case c :
+       {Case{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {6, 4}, {16, 4}, {17, 8}, {256, 8}}) {
+    std::vector<uint32_t> palette;
+    for (size_t i = 0; i < c.colours; ++i)
+      palette.push_back(0xFF000000u | static_cast<uint32_t>((i + 1) * 2654435761u) >> 8);
+    for (int width : {1, 3, 7, 8, 9, 33}) {
+      SCOPED_TRACE(std::to_string(c.colours) + " colours, " + std::to_string(width) + " wide");
+      const int height = 5;
+      const auto index = [&](int x, int y) {
+        return static_cast<uint8_t>(static_cast<size_t>(x * 7 + y * 3 + x * y) % c.colours);
+      };
+      const std::string indexed = bytesOf([&](const ByteSink& sink) {
+        return writePalettePng(sink, width, height, palette, [&](int y, std::span<uint8_t> row) {
+          for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = index(x, y);
+        });
+      });
+      const std::string rgb = bytesOf([&](const ByteSink& sink) {
+        return writePng(sink, width, height, [&](int y, std::span<uint32_t> row) {
+          for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = palette[index(x, y)];
+        });
+      });
+      ASSERT_GT(indexed.size(), kBitDepthAt + 1);
+      EXPECT_EQ(indexed[kBitDepthAt], c.bitDepth);
+      EXPECT_EQ(indexed[kBitDepthAt + 1], PNG_COLOR_TYPE_PALETTE);
+      auto fromIndexed = readPng(indexed, "p.png");
+      auto fromRgb = readPng(rgb, "p.png");
+      ASSERT_TRUE(fromIndexed.ok()) << fromIndexed.status().report();
+      ASSERT_TRUE(fromRgb.ok()) << fromRgb.status().report();
+      EXPECT_EQ(fromIndexed->width, width);
+      EXPECT_EQ(fromIndexed->height, height);
+      EXPECT_EQ(fromIndexed->pixels, fromRgb->pixels);
+    }
+  }
+}
+
+TEST(PngFile, APalettePictureKeepsItsTextsAndRefusesAPaletteItCannotHold) {
+  const std::array<PngText, 1> texts = {PngText{"layout", "{\"cells\": 3}"}};
+  const std::array<uint32_t, 2> two = {0xFF000000u, 0xFFFFFFFFu};
+  const std::string bytes = bytesOf([&](const ByteSink& sink) {
+    return writePalettePng(
+        sink, 4, 4, two, [](int, std::span<uint8_t> row) { std::fill(row.begin(), row.end(), 1); },
+        texts);
+  });
+  PngLimits limits;
+  limits.keyword = "layout";
+  limits.maxTextBytes = 100;
+  auto back = readPng(bytes, "p.png", limits);
+  ASSERT_TRUE(back.ok()) << back.status().report();
+  ASSERT_NE(back->text("layout"), nullptr);
+  EXPECT_EQ(*back->text("layout"), texts[0].text);
+  EXPECT_EQ(back->at(3, 3), 0xFFFFFFFFu);
+
+  const auto nothing = [](int, std::span<uint8_t>) {};
+  const std::vector<uint32_t> tooMany(257, 0xFF000000u);
+  for (std::span<const uint32_t> palette :
+       {std::span<const uint32_t>(), std::span<const uint32_t>(tooMany)}) {
+    testkit::MemoryFileSystem fs;
+    auto file = fs.create("p.png");
+    ASSERT_TRUE(file.ok());
+    EXPECT_TRUE(writePalettePng(**file, 4, 4, palette, nothing).isRefused()) << palette.size();
+    EXPECT_TRUE(writePalettePng(**file, 0, 4, two, nothing).isRefused());
+    EXPECT_TRUE(fs.bytes("p.png").empty());
+  }
 }
 
 using PngPath = testkit::TestDirectory;

@@ -160,13 +160,9 @@ io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours&
   };
   const std::array<uint32_t, 4> palette = {rgb32(colours.background), rgb32(colours.ink),
                                            rgb32(colours.text), rgb32(colours.grid)};
-  std::vector<uint8_t> indices(static_cast<size_t>(chart.width()));
-  return image::writePng(file, static_cast<int>(chart.width()), static_cast<int>(chart.height()),
-                         [&](int y, std::span<uint32_t> row) {
-                           chart.drawRow(y, indices);
-                           std::transform(indices.begin(), indices.end(), row.begin(),
-                                          [&](uint8_t index) { return palette[index]; });
-                         });
+  return image::writePalettePng(file, static_cast<int>(chart.width()),
+                                static_cast<int>(chart.height()), palette,
+                                [&](int y, std::span<uint8_t> row) { chart.drawRow(y, row); });
 }
 
 }  // namespace render

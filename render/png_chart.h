@@ -95,9 +95,9 @@ inline constexpr ChartColours kReadableChartColours = {
 // otherwise the refusal naming its size.
 io::Status checkChartSize(const Chart& chart);
 
-// Writes `chart` as an RGB PNG in `colours` to `file`, one row at a time. Returns the
-// refusal of checkChartSize with nothing written, the first failed write, or libpng's
-// refusal.
+// Writes `chart` as a palette PNG of `colours` (2 bits a pixel) to `file`, one row at a
+// time. Returns the refusal of checkChartSize with nothing written, the first failed
+// write, or libpng's refusal.
 io::Status writeChartPng(io::File& file, const Chart& chart, const ChartColours& colours);
 
 }  // namespace render

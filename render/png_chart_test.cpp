@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "display/colours.h"
 #include "fontstore/chart_layout.h"
 #include "image/png_file.h"
+#include "image/png_read.h"
+#include "testkit/memory_file_system.h"
 #include "testkit/test_directory.h"
 #include "testkit/test_fonts.h"
 
@@ -187,6 +190,48 @@ TEST_F(PngChartFile, WritesThePaletteColours) {
   EXPECT_EQ(at(0, 0), 0xFF3C503Cu);          // (15, 20, 15)
   EXPECT_EQ(at(p.x, p.y), 0xFF000000u);      // ink
   EXPECT_EQ(at(p.x - 1, p.y), 0xFF00AA00u);  // (0, 42, 0)
+}
+
+// A chart of glyphs, grid, frames and codes is a palette of 2 bits a pixel whose colours
+// are those of the RGB picture the writer wrote before.
+TEST(PngChart, WritesTwoBitsAPixelInTheSameColours) {
+  const Font f = font(30, 13);
+  const Chart chart = Chart::ofFont(f, 4);
+  testkit::MemoryFileSystem files;
+  auto file = files.create("chart.png");
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(writeChartPng(**file, chart, kReadableChartColours).ok());
+  const std::vector<uint8_t>& written = files.bytes("chart.png");
+  ASSERT_GT(written.size(), 26u);
+  EXPECT_EQ(written[24], 2) << "bits a pixel";
+  EXPECT_EQ(written[25], 3) << "a palette";
+  const ChartColours& c = kReadableChartColours;
+  const std::array<uint32_t, 4> colours = {
+      image::rgb32FromDac(c.background[0], c.background[1], c.background[2]),
+      image::rgb32FromDac(c.ink[0], c.ink[1], c.ink[2]),
+      image::rgb32FromDac(c.text[0], c.text[1], c.text[2]),
+      image::rgb32FromDac(c.grid[0], c.grid[1], c.grid[2])};
+  const Picture indices = picture(chart);
+  std::string rgb;
+  const io::Status s = image::writePng(
+      [&rgb](std::span<const uint8_t> b) {
+        rgb.append(reinterpret_cast<const char*>(b.data()), b.size());
+        return io::Status();
+      },
+      indices.width, indices.height,
+      [&](int y, std::span<uint32_t> row) {
+        for (int x = 0; x < indices.width; ++x)
+          row[static_cast<size_t>(x)] = colours[indices.at(x, y)];
+      });
+  ASSERT_TRUE(s.ok());
+  auto now = image::readPng(std::string(written.begin(), written.end()), "chart.png");
+  auto before = image::readPng(rgb, "rgb.png");
+  ASSERT_TRUE(now.ok() && before.ok());
+  EXPECT_EQ(now->width, before->width);
+  EXPECT_EQ(now->height, before->height);
+  EXPECT_EQ(now->pixels, before->pixels);
+  for (uint32_t colour : colours)
+    EXPECT_NE(std::count(now->pixels.begin(), now->pixels.end(), colour), 0) << colour;
 }
 
 // A dump may give glyphs up to 255 columns: 800 of them at scale 64 stand each on a

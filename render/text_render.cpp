@@ -199,15 +199,15 @@ io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
   if (!fits.ok()) return fits;
   std::vector<uint8_t> indices(static_cast<size_t>(picture.width()));
   int drawn = -1;  // the row of the picture in `indices`
-  return image::writePng(file, static_cast<int>(width), static_cast<int>(height),
-                         [&](int y, std::span<uint32_t> row) {
-                           if (y / scale != drawn) {
-                             drawn = y / scale;
-                             picture.drawRow(drawn, indices);
-                           }
-                           for (size_t x = 0; x < row.size(); ++x)
-                             row[x] = colours[indices[x / static_cast<size_t>(scale)]];
-                         });
+  return image::writePalettePng(file, static_cast<int>(width), static_cast<int>(height), colours,
+                                [&](int y, std::span<uint8_t> row) {
+                                  if (y / scale != drawn) {
+                                    drawn = y / scale;
+                                    picture.drawRow(drawn, indices);
+                                  }
+                                  for (size_t x = 0; x < row.size(); ++x)
+                                    row[x] = indices[x / static_cast<size_t>(scale)];
+                                });
 }
 
 }  // namespace render

@@ -75,8 +75,9 @@ io::Result<TextPicture> renderText(const fontstore::FontTable& fonts, const Rend
 // The codes of `lines` that `font` has no glyph for, each once, in the order they come.
 std::vector<uint16_t> missingCodes(const fontstore::Font& font, std::span<const CodeLine> lines);
 
-// Writes `picture`, each pixel `scale` x `scale` (>= 1), as an RGB PNG to `file`, one row
-// at a time; `colours` are the 0xFFRRGGBB pixels of indices 0, 1 and 2. Refused, with
+// Writes `picture`, each pixel `scale` x `scale` (>= 1), as a palette PNG (2 bits a pixel)
+// to `file`, one row at a time; `colours` are the 0xFFRRGGBB colours of indices 0, 1
+// and 2. Refused, with
 // nothing written, when the scaled picture is larger than renderText allows.
 io::Status writeTextPng(io::File& file, const TextPicture& picture, int scale,
                         const std::array<uint32_t, 3>& colours);

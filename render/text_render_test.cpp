@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "image/png_file.h"
+#include "image/png_read.h"
 #include "io/files.h"
+#include "testkit/memory_file_system.h"
 #include "testkit/test_fonts.h"
 
 namespace render {
@@ -131,6 +136,53 @@ TEST(TextRender, WritesThePictureScaled) {
           << x << "," << y;
     }
   }
+}
+
+std::string bytesOf(const std::function<io::Status(const image::ByteSink&)>& write) {
+  std::string bytes;
+  const io::Status s = write([&bytes](std::span<const uint8_t> b) {
+    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+    return io::Status();
+  });
+  EXPECT_TRUE(s.ok()) << s.report();
+  return bytes;
+}
+
+// A picture of ink, paper and labels is a palette of 2 bits a pixel whose colours are
+// those of the RGB picture the writer wrote before.
+TEST(TextRender, WritesTwoBitsAPixelInTheSameColours) {
+  const fontstore::FontTable t = table();
+  RenderRequest request;
+  request.lines = {codes("ABC C")};
+  request.fonts = {0, 1};
+  request.labels = true;
+  const TextPicture picture = renderText(t, request).value();
+  const std::array<uint32_t, 3> colours = {0xFFE2FFE2u, 0xFF000000u, 0xFF006900u};
+  const int scale = 3;
+  testkit::MemoryFileSystem files;
+  auto file = files.create("t.png");
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(writeTextPng(**file, picture, scale, colours).ok());
+  const std::vector<uint8_t>& written = files.bytes("t.png");
+  ASSERT_GT(written.size(), 26u);
+  EXPECT_EQ(written[24], 2) << "bits a pixel";
+  EXPECT_EQ(written[25], 3) << "a palette";
+  std::vector<uint8_t> indices(static_cast<size_t>(picture.width()));
+  const std::string rgb = bytesOf([&](const image::ByteSink& sink) {
+    return image::writePng(sink, picture.width() * scale, picture.height() * scale,
+                           [&](int y, std::span<uint32_t> row) {
+                             picture.drawRow(y / scale, indices);
+                             for (size_t x = 0; x < row.size(); ++x)
+                               row[x] = colours[indices[x / scale]];
+                           });
+  });
+  auto now = image::readPng(std::string(written.begin(), written.end()), "t.png");
+  auto before = image::readPng(rgb, "rgb.png");
+  ASSERT_TRUE(now.ok() && before.ok());
+  EXPECT_EQ(now->width, before->width);
+  EXPECT_EQ(now->height, before->height);
+  EXPECT_EQ(now->pixels, before->pixels);
+  EXPECT_NE(std::count(now->pixels.begin(), now->pixels.end(), colours[2]), 0) << "a label";
 }
 
 // The picture's size at its scale is checked before it is held: at most 1000000 pixels a

@@ -65,17 +65,20 @@ class PngError(Exception):
 
 
 def read_png(data):
-    """(width, height, pixels as r, g, b bytes row by row) of an 8-bit RGB or RGBA PNG
-    file's bytes without interlace; PngError for anything else."""
+    """(width, height, pixels as r, g, b bytes row by row) of a PNG file's bytes without
+    interlace: 8-bit RGB or RGBA, or a palette of 1, 2, 4 or 8 bits; PngError for
+    anything else."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise PngError("not a PNG file")
-    pos, idat, header = 8, b"", None
+    pos, idat, header, palette = 8, b"", None, b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         pos += 12 + length
         if kind == b"IHDR":
             header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         elif kind == b"IEND":
@@ -83,10 +86,11 @@ def read_png(data):
     if header is None:
         raise PngError("no IHDR chunk")
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise PngError("only 8-bit RGB or RGBA without interlace is read here")
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
+    indexed = colour == 3 and depth in (1, 2, 4, 8) and palette
+    if not indexed and (depth != 8 or colour not in (2, 6)) or interlace:
+        raise PngError("only 8-bit RGB or RGBA, or a palette, without interlace is read here")
+    channels = 1 if indexed else 3 if colour == 2 else 4
+    stride = (width * channels * depth + 7) // 8
     raw = zlib.decompress(idat)
     prior = bytearray(stride)
     rgb = bytearray()
@@ -108,7 +112,13 @@ def read_png(data):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
         prior = line
-        if channels == 3:
+        if indexed:
+            per_byte = 8 // depth
+            for x in range(width):
+                shift = 8 - depth * (x % per_byte + 1)
+                index = line[x // per_byte] >> shift & ((1 << depth) - 1)
+                rgb += palette[3 * index:3 * index + 3]
+        elif channels == 3:
             rgb += line
         else:
             for x in range(width):

@@ -17,7 +17,8 @@ import fontcheck
 
 
 def read_png(path):
-    """The picture as (width, height, rows of (r, g, b) tuples); 8-bit RGB or RGBA."""
+    """The picture as (width, height, rows of (r, g, b) tuples); 8-bit RGB or RGBA, or a
+    palette."""
     with open(path, "rb") as f:
         data = f.read()
     try:
