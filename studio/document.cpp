@@ -136,7 +136,8 @@ io::Result<Document> Document::open(const std::string& name, Bytes bytes, Histor
 
 io::Result<Font*> Document::checkedFont(int font) {
   if (font < 0 || font >= fontstore::kFontCount)
-    return io::Status::refused("There is no font " + std::to_string(font) + "; the fonts are 0 to 3");
+    return io::Status::refused("There is no font " + std::to_string(font) +
+                               "; the fonts are 0 to 3");
   return &current_.fonts[static_cast<size_t>(font)];
 }
 
@@ -267,7 +268,8 @@ io::Result<ImportPreview> Document::previewImport(std::string bytes, const std::
                                                   const convert::ImportRequest& request,
                                                   int font) const {
   if (font < 0 || font >= fontstore::kFontCount)
-    return io::Status::refused("There is no font " + std::to_string(font) + "; the fonts are 0 to 3");
+    return io::Status::refused("There is no font " + std::to_string(font) +
+                               "; the fonts are 0 to 3");
   Font copy = current_.fonts[static_cast<size_t>(font)];
   ImportPreview preview;
   convert::ImportRequest r = request;
@@ -282,14 +284,14 @@ io::Result<ImportPreview> Document::previewImport(std::string bytes, const std::
 io::Result<ImportPreview> Document::import(std::string bytes, const std::string& fileName,
                                            const convert::ImportRequest& request, int font) {
   ImportPreview preview;
-  io::Status s = change(font, "Import " + fileName + " onto font " + std::to_string(font),
-                        [&](Font& f) {
-                          convert::ImportRequest r = request;
-                          r.selection = &preview.selection;
-                          auto changes = convert::importFont(std::move(bytes), fileName, r, f);
-                          if (changes.ok()) preview.changes = std::move(*changes);
-                          return changes.status();
-                        });
+  io::Status s =
+      change(font, "Import " + fileName + " onto font " + std::to_string(font), [&](Font& f) {
+        convert::ImportRequest r = request;
+        r.selection = &preview.selection;
+        auto changes = convert::importFont(std::move(bytes), fileName, r, f);
+        if (changes.ok()) preview.changes = std::move(*changes);
+        return changes.status();
+      });
   if (!s.ok()) return s;
   if (request.selection != nullptr) *request.selection = preview.selection;
   return preview;

@@ -75,8 +75,7 @@ class Document {
  public:
   // Opens `bytes` as the file `name` (a target, or a dump when no block is found), as
   // storefile::openStore opens a file, with its refusals.
-  static io::Result<Document> open(const std::string& name, Bytes bytes,
-                                   HistoryLimits limits = {});
+  static io::Result<Document> open(const std::string& name, Bytes bytes, HistoryLimits limits = {});
 
   const std::string& fileName() const { return name_; }
   const Bytes& fileBytes() const { return *fileBytes_; }
@@ -118,8 +117,7 @@ class Document {
                                    const convert::ImportRequest& request, int font);
   // What import would report, the store left as it is.
   io::Result<ImportPreview> previewImport(std::string bytes, const std::string& fileName,
-                                          const convert::ImportRequest& request,
-                                          int font) const;
+                                          const convert::ImportRequest& request, int font) const;
 
   // Moves along the history; false when there is nothing to undo or redo. A stroke in
   // progress is ended first.

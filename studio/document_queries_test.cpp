@@ -14,8 +14,7 @@ namespace studio {
 namespace {
 
 // The file the tool's rebuild writes for `fixture`'s target after `edit` of its store.
-Bytes toolRebuild(const testkit::TargetFixture& fixture,
-                  void (*edit)(storefile::LoadedStore&)) {
+Bytes toolRebuild(const testkit::TargetFixture& fixture, void (*edit)(storefile::LoadedStore&)) {
   testkit::MemoryFileSystem files;
   files.put("GAME.DAT", fixture.build());
   auto loaded = storefile::openStore(files, "GAME.DAT", storefile::Accept::kTarget);
@@ -39,11 +38,11 @@ TEST(DocumentQueries, RebuiltBytesAreTheToolsAfterTheSameEdits) {
   auto edited = doc.rebuiltFile("GAME.new");
   ASSERT_TRUE(edited.ok()) << edited.status().report();
   EXPECT_EQ(*edited, toolRebuild(testkit::TargetFixture::typical(), [](storefile::LoadedStore& s) {
-              for (uint16_t code : {uint16_t{0x41}, uint16_t{0x42}})
-                fontstore::applyTransform(*fontstore::findGlyph(s.fonts[0], code),
-                                          {fontstore::GlyphOp::kBold});
-              ASSERT_TRUE(edit::addGlyph(s.fonts[2], 0x7000, 5, 13).ok());
-            }));
+    for (uint16_t code : {uint16_t{0x41}, uint16_t{0x42}})
+      fontstore::applyTransform(*fontstore::findGlyph(s.fonts[0], code),
+                                {fontstore::GlyphOp::kBold});
+    ASSERT_TRUE(edit::addGlyph(s.fonts[2], 0x7000, 5, 13).ok());
+  }));
   // The rebuilt file opens to the document's store.
   auto reopened = Document::open("GAME.new", *edited);
   ASSERT_TRUE(reopened.ok());
@@ -102,7 +101,8 @@ TEST(DocumentQueries, NamesWhatWouldStopARebuild) {
   small.ffRun = 0;
   auto tight = Document::open("GAME.DAT", small.build());
   ASSERT_TRUE(tight.ok());
-  for (int i = 0; i < 40; ++i) ASSERT_TRUE(tight->addGlyph(3, static_cast<uint16_t>(0x100 + i), 13, 6).ok());
+  for (int i = 0; i < 40; ++i)
+    ASSERT_TRUE(tight->addGlyph(3, static_cast<uint16_t>(0x100 + i), 13, 6).ok());
   auto over = tight->rebuildCheck();
   ASSERT_TRUE(over.ok());
   ASSERT_LT(*over->roomLeft(), 0);

@@ -62,11 +62,13 @@ TEST(DocumentState, RefusesDamagedBytesInOneLineLeavingTheClipboard) {
       {"another file", Bytes(200, 'x'), none},
       {"a byte flipped", flipped, damaged},
       {"cut short", Bytes(saved.begin(), saved.end() - 100), damaged},
-      {"one byte more", [&] {
+      {"one byte more",
+       [&] {
          Bytes b = saved;
          b.push_back(0);
          return b;
-       }(), damaged},
+       }(),
+       damaged},
       {"another version", otherVersion,
        "The saved studio document is of another version (9); it was not restored"},
   };

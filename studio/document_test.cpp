@@ -39,10 +39,10 @@ TEST(Document, OpensATargetOrADumpAndRefusesOtherBytesAsTheToolDoes) {
 
 TEST(Document, EditsOfAllGlyphsEqualTheToolsTransform) {
   const std::pair<Edit, GlyphOp> cases[] = {
-      {Edit::kFlipH, GlyphOp::kFlipH},          {Edit::kFlipV, GlyphOp::kFlipV},
-      {Edit::kInvert, GlyphOp::kInvert},        {Edit::kBold, GlyphOp::kBold},
-      {Edit::kShiftLeft, GlyphOp::kShiftLeft},  {Edit::kShiftRight, GlyphOp::kShiftRight},
-      {Edit::kShiftUp, GlyphOp::kShiftUp},      {Edit::kShiftDown, GlyphOp::kShiftDown},
+      {Edit::kFlipH, GlyphOp::kFlipH},         {Edit::kFlipV, GlyphOp::kFlipV},
+      {Edit::kInvert, GlyphOp::kInvert},       {Edit::kBold, GlyphOp::kBold},
+      {Edit::kShiftLeft, GlyphOp::kShiftLeft}, {Edit::kShiftRight, GlyphOp::kShiftRight},
+      {Edit::kShiftUp, GlyphOp::kShiftUp},     {Edit::kShiftDown, GlyphOp::kShiftDown},
       {Edit::kClear, GlyphOp::kClear},
   };
   for (auto [edit, op] : cases) {
@@ -79,21 +79,35 @@ TEST(Document, RefusalsLeaveStoreAndHistoryAsTheyWere) {
     io::Status (*run)(Document&);
     const char* words;
   } cases[] = {
-      {"font", [](Document& d) { return d.apply(Edit::kInvert, {4, {0x41}}); },
+      {"font",
+       [](Document& d) {
+         return d.apply(Edit::kInvert, {4, {0x41}});
+       },
        "There is no font 4; the fonts are 0 to 3"},
-      {"code", [](Document& d) { return d.apply(Edit::kInvert, {0, {0x41, 0x7000}}); },
+      {"code",
+       [](Document& d) {
+         return d.apply(Edit::kInvert, {0, {0x41, 0x7000}});
+       },
        "Font 0: The font has no glyph 0x7000"},
-      {"nothing selected", [](Document& d) { return d.apply(Edit::kInvert, {0, {}}); },
+      {"nothing selected",
+       [](Document& d) {
+         return d.apply(Edit::kInvert, {0, {}});
+       },
        "Font 0: No glyph is selected"},
       {"add a glyph it has", [](Document& d) { return d.addGlyph(0, 0x41, 5, 13); },
        "Font 0: The font already has a glyph 0x0041"},
-      {"add a bad width", [](Document& d) { return d.addGlyph(0, 0x7000, 14, 13); },
-       "width 14"},
-      {"remove every glyph", [](Document& d) { return d.removeGlyphs({3, allCodes(d.current().fonts[3])}); },
+      {"add a bad width", [](Document& d) { return d.addGlyph(0, 0x7000, 14, 13); }, "width 14"},
+      {"remove every glyph",
+       [](Document& d) {
+         return d.removeGlyphs({3, allCodes(d.current().fonts[3])});
+       },
        "Font 3: "},
       {"stroke on no glyph", [](Document& d) { return d.beginStroke(1, 0x41); },
        "Font 1: The font has no glyph 0x0041"},
-      {"paste nothing", [](Document& d) { return d.paste({}, {0, {0x41}}); },
+      {"paste nothing",
+       [](Document& d) {
+         return d.paste({}, {0, {0x41}});
+       },
        "The clipboard is empty"},
   };
   for (const Case& c : cases) {
@@ -134,8 +148,8 @@ TEST(Document, AStrokeIsOneStepAndOnlyInsideTheGlyph) {
   EXPECT_FALSE(doc.inStroke());
   EXPECT_EQ(doc.history().steps().size(), 2u);
   EXPECT_TRUE(doc.undo());
-  EXPECT_TRUE(fontstore::sameVisibleGlyph(*fontstore::findGlyph(doc.current().fonts[2], 0x100),
-                                          before));
+  EXPECT_TRUE(
+      fontstore::sameVisibleGlyph(*fontstore::findGlyph(doc.current().fonts[2], 0x100), before));
 }
 
 TEST(Document, AddsAndRemovesGlyphs) {
@@ -183,7 +197,7 @@ TEST(Document, PastesAcrossFontsAndDocumentsKeepingTheCode) {
   EXPECT_EQ(three.report(), "The clipboard holds 2 glyphs; select 1 or 2 to paste onto");
 
   // A taller glyph than the font's is refused, as the tool's copy refuses it.
-  ASSERT_TRUE(onto.copy({0, {0x30}}, clipboard).ok());  // 13 rows
+  ASSERT_TRUE(onto.copy({0, {0x30}}, clipboard).ok());    // 13 rows
   EXPECT_FALSE(onto.paste(clipboard, {3, {0x21}}).ok());  // a font 6 rows high
 }
 
@@ -283,8 +297,9 @@ TEST(Document, AStepAfterUndoDropsTheRedoTailAndTheCapDropsTheOldest) {
   Document doc = typicalDocument({3, size_t{1} << 30});
   for (Edit e : {Edit::kInvert, Edit::kFlipH, Edit::kFlipV, Edit::kBold})
     ASSERT_TRUE(doc.apply(e, {0, {0x41}}).ok());
-  EXPECT_EQ(doc.history().names(), (std::vector<std::string>{"Flip horizontally 0x0041",
-                                                             "Flip vertically 0x0041", "Bold 0x0041"}));
+  EXPECT_EQ(doc.history().names(),
+            (std::vector<std::string>{"Flip horizontally 0x0041", "Flip vertically 0x0041",
+                                      "Bold 0x0041"}));
   ASSERT_TRUE(doc.undo());
   ASSERT_TRUE(doc.undo());
   ASSERT_TRUE(doc.apply(Edit::kClear, {0, {0x41}}).ok());

@@ -22,8 +22,8 @@ inline Document typicalDocument(HistoryLimits limits = {}) {
 inline bool sameRecords(const fontstore::Font& a, const fontstore::Font& b) {
   return a.name.str() == b.name.str() && a.glyphCount == b.glyphCount &&
          a.glyphs.size() == b.glyphs.size() &&
-         std::memcmp(a.glyphs.data(), b.glyphs.data(), a.glyphs.size() * sizeof(fontstore::Glyph)) ==
-             0;
+         std::memcmp(a.glyphs.data(), b.glyphs.data(),
+                     a.glyphs.size() * sizeof(fontstore::Glyph)) == 0;
 }
 
 inline bool sameStore(const fontstore::FontTable& a, const fontstore::FontTable& b) {
