@@ -1,0 +1,39 @@
+// Files held in memory for the studio's document: the opened file's bytes, shared and
+// never written, and what a rebuild writes beside them. The document runs the codec's
+// own reads and writes (openStore, blockBudget, writeRebuiltFile) on these, so that the
+// page needs no file system of its own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/files.h"
+
+namespace studio {
+
+using Bytes = std::vector<uint8_t>;
+
+class ByteFiles : public io::FileSystem {
+ public:
+  io::Result<std::unique_ptr<io::File>> openExisting(const std::string& name) override;
+  io::Result<std::unique_ptr<io::File>> create(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
+  // Names "<finalName>.~fb<n>", n counting up from 1.
+  io::Result<Temporary> createTemporary(const std::string& finalName) override;
+  io::Status rename(const std::string& from, const std::string& to) override;
+  io::Status remove(const std::string& name) override;
+
+  // Makes `bytes` the file `name`; they are shared, not copied.
+  void put(const std::string& name, std::shared_ptr<Bytes> bytes);
+  // The bytes of `name`, null when there is no such file.
+  std::shared_ptr<const Bytes> bytes(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::shared_ptr<Bytes>> files_;
+  int temporaries_ = 0;
+};
+
+}  // namespace studio

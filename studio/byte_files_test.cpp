@@ -1,0 +1,48 @@
+#include "studio/byte_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace studio {
+namespace {
+
+TEST(ByteFiles, ReadsSharedBytesAndRefusesWhatIsNotThere) {
+  ByteFiles files;
+  auto bytes = std::make_shared<Bytes>(Bytes{1, 2, 3, 4});
+  files.put("a", bytes);
+  auto f = files.openExisting("a");
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(*(*f)->size(), 4);
+  ASSERT_TRUE((*f)->seek(1).ok());
+  uint8_t two[2];
+  ASSERT_TRUE((*f)->read(two).ok());
+  EXPECT_EQ(two[1], 3);
+  uint8_t three[3];
+  EXPECT_EQ((*f)->read(three).code(), io::kShortRead);  // one byte left
+  EXPECT_EQ(files.openExisting("b").status().code(), ENOENT);
+  EXPECT_EQ(files.remove("b").code(), ENOENT);
+  EXPECT_EQ(files.rename("b", "c").code(), ENOENT);
+  EXPECT_TRUE(files.sameFile("a", "a"));
+  EXPECT_FALSE(files.sameFile("a", "b"));
+}
+
+TEST(ByteFiles, TemporaryWrittenThenRenamedReplacesTheFile) {
+  ByteFiles files;
+  files.put("out", std::make_shared<Bytes>(Bytes{9}));
+  auto t = files.createTemporary("out");
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ(t->name, "out.~fb1");
+  const uint8_t data[] = {5, 6};
+  ASSERT_TRUE(t->file->write(data).ok());
+  ASSERT_TRUE(t->file->seek(4).ok());
+  ASSERT_TRUE(t->file->write(data).ok());
+  ASSERT_TRUE(files.rename(t->name, "out").ok());
+  EXPECT_EQ(*files.bytes("out"), (Bytes{5, 6, 0, 0, 5, 6}));
+  EXPECT_EQ(files.bytes("out.~fb1"), nullptr);
+  ASSERT_TRUE(files.remove("out").ok());
+  EXPECT_EQ(files.bytes("out"), nullptr);
+}
+
+}  // namespace
+}  // namespace studio

@@ -1,0 +1,173 @@
+// The document saved as one byte string for the browser's storage, and restored.
+//
+// Layout, little-endian:
+//   magic "FBSTUDIO"(8) version(1)
+//   name length(4) name
+//   file length(8) the opened file's bytes (the opened store is read from them again)
+//   step count(4) position(4)
+//   per step: name length(4) name, change count(1),
+//             per change: font(1) before(25619) after(25619), each a font of the dump file
+//   clipboard: a font of the dump file (25619) holding the copied glyphs
+//   checksum(8): 64-bit FNV-1a of every byte before it
+#include <cstring>
+#include <utility>
+
+#include "dumpfile/dump_file.h"
+#include "studio/document.h"
+
+namespace studio {
+
+namespace {
+
+constexpr char kMagic[8] = {'F', 'B', 'S', 'T', 'U', 'D', 'I', 'O'};
+constexpr uint8_t kVersion = 1;
+constexpr size_t kChecksumSize = 8;
+
+uint64_t fnv1a(std::span<const uint8_t> bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+void putLe(Bytes& out, uint64_t v, int size) {
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// One font as the dump file lays it out: it goes in front of a dump's first font.
+void putFont(Bytes& out, const fontstore::Font& font) {
+  fontstore::FontTable table;
+  fontstore::allocateGlyphArrays(table);
+  table[0] = font;
+  table[0].glyphs.resize(fontstore::kMaxGlyphs);
+  const Bytes dump = dumpfile::encodeDump(table, {});
+  out.insert(out.end(), dump.begin(), dump.begin() + dumpfile::kFontDumpSize);
+}
+
+// Reads what putLe and putFont wrote, within the bytes; fails once past their end.
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool ok() const { return ok_; }
+  std::span<const uint8_t> take(uint64_t n) {
+    if (!ok_ || n > bytes_.size() - at_) {
+      ok_ = false;
+      return {};
+    }
+    auto s = bytes_.subspan(at_, static_cast<size_t>(n));
+    at_ += static_cast<size_t>(n);
+    return s;
+  }
+  uint64_t le(int size) {
+    uint64_t v = 0;
+    std::span<const uint8_t> s = take(static_cast<uint64_t>(size));
+    for (size_t i = 0; i < s.size(); ++i) v |= uint64_t{s[i]} << (8 * i);
+    return v;
+  }
+  std::string text() {
+    std::span<const uint8_t> s = take(le(4));
+    return {s.begin(), s.end()};
+  }
+  fontstore::Font font() {
+    std::span<const uint8_t> s = take(dumpfile::kFontDumpSize);
+    if (!ok_) return {};
+    Bytes dump(dumpfile::kDumpFileSize, 0);
+    std::memcpy(dump.data(), s.data(), s.size());
+    fontstore::FontTable table;
+    fontstore::allocateGlyphArrays(table);
+    fontstore::RunTableTrailer trailer{};
+    if (!dumpfile::decodeDump(dump, "", table, trailer).ok()) ok_ = false;
+    return std::move(table[0]);
+  }
+  bool atEnd() const { return at_ == bytes_.size(); }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+io::Status damaged() {
+  return io::Status::refused("The saved studio document is damaged; it was not restored");
+}
+
+std::deque<Step> readSteps(Reader& in, size_t count) {
+  std::deque<Step> steps;
+  for (size_t i = 0; in.ok() && i < count; ++i) {
+    Step step{in.text(), {}};
+    const uint64_t changes = in.le(1);
+    for (uint64_t c = 0; in.ok() && c < changes; ++c) {
+      FontChange change;
+      change.font = static_cast<uint8_t>(in.le(1));
+      change.before = in.font();
+      change.after = in.font();
+      if (change.font >= fontstore::kFontCount) return {};
+      step.changes.push_back(std::move(change));
+    }
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+}  // namespace
+
+Bytes Document::serialize(const Clipboard& clipboard) const {
+  Bytes out(std::begin(kMagic), std::end(kMagic));
+  out.push_back(kVersion);
+  putLe(out, name_.size(), 4);
+  out.insert(out.end(), name_.begin(), name_.end());
+  putLe(out, fileBytes_->size(), 8);
+  out.insert(out.end(), fileBytes_->begin(), fileBytes_->end());
+  putLe(out, history_.steps().size(), 4);
+  putLe(out, history_.position(), 4);
+  for (const Step& step : history_.steps()) {
+    putLe(out, step.name.size(), 4);
+    out.insert(out.end(), step.name.begin(), step.name.end());
+    putLe(out, step.changes.size(), 1);
+    for (const FontChange& c : step.changes) {
+      out.push_back(c.font);
+      putFont(out, c.before);
+      putFont(out, c.after);
+    }
+  }
+  fontstore::Font copied;
+  copied.glyphs = clipboard.glyphs;
+  copied.glyphCount = static_cast<uint16_t>(clipboard.glyphs.size());
+  putFont(out, copied);
+  putLe(out, fnv1a(out), static_cast<int>(kChecksumSize));
+  return out;
+}
+
+io::Result<Document> Document::restore(std::span<const uint8_t> bytes, Clipboard& clipboard,
+                                       HistoryLimits limits) {
+  if (bytes.size() < sizeof kMagic + 1 + kChecksumSize ||
+      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    return io::Status::refused("These bytes are no saved studio document; nothing was restored");
+  }
+  if (bytes[sizeof kMagic] != kVersion) {
+    return io::Status::refused("The saved studio document is of another version (" +
+                               std::to_string(bytes[sizeof kMagic]) + "); it was not restored");
+  }
+  const auto body = bytes.first(bytes.size() - kChecksumSize);
+  Reader check(bytes.last(kChecksumSize));
+  if (check.le(static_cast<int>(kChecksumSize)) != fnv1a(body)) return damaged();
+  Reader in(body.subspan(sizeof kMagic + 1));
+  const std::string name = in.text();
+  std::span<const uint8_t> file = in.take(in.le(8));
+  const size_t count = static_cast<size_t>(in.le(4));
+  const size_t position = static_cast<size_t>(in.le(4));
+  std::deque<Step> steps = readSteps(in, count);
+  fontstore::Font copied = in.font();
+  if (!in.ok() || !in.atEnd() || steps.size() != count || position > count) return damaged();
+  auto doc = open(name, Bytes(file.begin(), file.end()), limits);
+  if (!doc.ok()) return doc.status();
+  doc->history_.assign(std::move(steps), position);
+  for (size_t i = 0; i < position; ++i) {
+    for (const FontChange& c : doc->history_.steps()[i].changes)
+      doc->current_.fonts[c.font] = c.after;
+  }
+  auto glyphs = fontstore::glyphsInUse(copied);
+  clipboard.glyphs.assign(glyphs.begin(), glyphs.end());
+  return doc;
+}
+
+}  // namespace studio
