@@ -28,6 +28,8 @@ Status File::copyTo(File& target, int64_t count, std::span<uint8_t> buffer) {
 
 Result<bool> File::cloneTo(File&) { return false; }
 
+Status File::readAt(int64_t, std::span<uint8_t>) { return Status::fileError(ENOTSUP, ""); }
+
 bool cloneRefused(int code) {
   return code == EOPNOTSUPP || code == ENOTSUP || code == EXDEV || code == EINVAL ||
          code == ENOTTY || code == ENOSYS;
@@ -61,6 +63,21 @@ Status PosixFile::read(std::span<uint8_t> buffer) {
   size_t done = 0;
   while (done < buffer.size()) {
     ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errnoStatus();
+    }
+    if (n == 0) return Status::fileError(kShortRead, "");
+    done += static_cast<size_t>(n);
+  }
+  return Status();
+}
+
+Status PosixFile::readAt(int64_t offset, std::span<uint8_t> buffer) {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                        static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errnoStatus();

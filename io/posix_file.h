@@ -25,6 +25,8 @@ class PosixFile : public File {
   Result<int64_t> size() override;
   Status seek(int64_t offset) override;
   Status read(std::span<uint8_t> buffer) override;
+  Status readAt(int64_t offset, std::span<uint8_t> buffer) override;
+  bool concurrentReads() const override { return true; }
   Status write(std::span<const uint8_t> data) override;
   Status sync() override;
   Status close() override;
