@@ -159,7 +159,10 @@ int64_t firstNonFF(const uint8_t* data, size_t n) {
 Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t fileSize,
                               int64_t from) {
   const int threads = file.concurrentReads() ? searchThreads(fileSize - from) : 1;
-  FB_ASSIGN_OR_RETURN(const int64_t end, findSignatureEnd(file, fileSize, from, threads), "");
+  // Smaller pieces with more threads keep the buffers' sum at one sequential piece.
+  const int64_t piece = threads > 1 ? kSearchPiece / 4 : kSearchPiece;
+  FB_ASSIGN_OR_RETURN(const int64_t end, findSignatureEnd(file, fileSize, from, threads, piece),
+                      "");
   if (end < 0) return Status::refused("No font block (signature PPM.V) in " + name);
   const int64_t blockStart = end - 4;
   FB_RETURN_IF_ERROR(checkAddressable("The font block's signature", blockStart, name), "");

@@ -187,7 +187,11 @@ TEST(SignatureSearch, OneThreadReadsInTurn) {
 
 TEST(SignatureSearch, ThreadsBySize) {
   EXPECT_EQ(searchThreads(kParallelSearchFrom - 1), 1);
+#if defined(__EMSCRIPTEN__)
+  EXPECT_EQ(searchThreads(int64_t{256} << 20), 1);  // no threads there
+#else
   EXPECT_GT(searchThreads(int64_t{256} << 20), 1);
+#endif
   EXPECT_LE(searchThreads(int64_t{1} << 40), 4);
 }
 

@@ -49,7 +49,7 @@ constexpr int64_t kWriteBehind = 32 * 1024 * 1024;
 // bytes that start and end on kDirectAlignment boundaries (the device's block size, at
 // most, on the file systems in use).
 constexpr int64_t kDirectCopyFrom = 4 * 1024 * 1024;
-constexpr int64_t kDirectPiece = 1024 * 1024;
+constexpr int64_t kDirectPiece = 512 * 1024;
 constexpr int kDirectWriters = 4;
 constexpr int64_t kDirectAlignment = 4096;
 
@@ -162,6 +162,7 @@ Status PosixFile::kernelCopy(PosixFile& out, int64_t count, std::span<uint8_t> b
   const bool alignable = from >= 0 && to >= 0 && from % kCopyAlignment == to % kCopyAlignment;
   int64_t piece = alignable && from % kCopyAlignment != 0 ? kCopyAlignment - from % kCopyAlignment
                                                           : kWriteBehind;
+#if !defined(__EMSCRIPTEN__)  // no such call there: the buffer copy
   while (count > 0) {
     const int64_t ask = std::min(count, piece);
     ssize_t n = ::copy_file_range(fd_, nullptr, out.fd_, nullptr, static_cast<size_t>(ask), 0);
@@ -175,6 +176,9 @@ Status PosixFile::kernelCopy(PosixFile& out, int64_t count, std::span<uint8_t> b
     out.wrote(n);
     piece = n < ask ? ask - n : kWriteBehind;
   }
+#else
+  (void)piece;
+#endif
   return File::copyTo(out, count, buffer);
 }
 
