@@ -159,8 +159,8 @@ int64_t firstNonFF(const uint8_t* data, size_t n) {
 Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t fileSize,
                               int64_t from) {
   const int threads = file.concurrentReads() ? searchThreads(fileSize - from) : 1;
-  // Smaller pieces with more threads keep the buffers' sum at one sequential piece.
-  const int64_t piece = threads > 1 ? kSearchPiece / 4 : kSearchPiece;
+  // Half pieces with more threads keep the command within its memory.
+  const int64_t piece = threads > 1 ? kSearchPiece / 2 : kSearchPiece;
   FB_ASSIGN_OR_RETURN(const int64_t end, findSignatureEnd(file, fileSize, from, threads, piece),
                       "");
   if (end < 0) return Status::refused("No font block (signature PPM.V) in " + name);
