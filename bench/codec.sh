@@ -17,6 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tool=${TOOL:-$root/build/tools/fontblock-tool}
 runs=${RUNS:-7}
 mib=${MIB:-256}
+# Run it on a real disk (TMPDIR=DIR): on tmpfs the rebuild cannot write past the page cache.
 work=$(mktemp -d "${TMPDIR:-/tmp}/codec-bench.XXXXXX")
 mnt=""
 loop=""
@@ -74,7 +75,7 @@ for where in END START; do
   pair "rm -f $where.new COPY.DAT" -- sh -c "cp $where.DAT COPY.DAT && sync COPY.DAT" \
     -- "$tool" rebuild "$where.DAT"
   "$tool" rebuild "$where.DAT" > /dev/null
-  row "rebuild of $mib MiB (block at the ${where,,}) vs \`cp F G && sync G\`" "$(measured)" "<= 0.8x"
+  row "rebuild of $mib MiB (block at the ${where,,}) vs \`cp F G && sync G\`" "$(measured)" "<= 0.6x"
 done
 
 # The same target on a small XFS image with reflink: the rebuild clones it there.
@@ -97,7 +98,7 @@ else
 fi
 
 pair ":" -- sh -c "cat END.DAT > /dev/null" -- "$tool" info END.DAT
-row "\`info\` on $mib MiB vs \`cat F > /dev/null\`" "$(measured)" "<= 1.1x"
+row "\`info\` on $mib MiB vs \`cat F > /dev/null\`" "$(measured)" "<= 0.9x"
 
 # Peak memory of each command on a 1 GiB target.
 { repeat 1024; cat sample.dat; } > GIB.DAT

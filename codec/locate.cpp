@@ -9,7 +9,7 @@
 
 #include "codec/block_format.h"
 #include "codec/header_chain.h"
-#include "io/aligned_buffer.h"
+#include "codec/signature_search.h"
 
 namespace codec {
 
@@ -153,28 +153,20 @@ int64_t firstNonFF(const uint8_t* data, size_t n) {
   return -1;
 }
 
-// 1. Signature search: sequential reads from `from` (0, or where the caller knows the
-// matcher starts in state 0), in page-aligned pieces of kSearchPiece bytes. Returns
+// 1. Signature search from `from` (0, or where the caller knows the matcher starts in
+// state 0), by several threads on a large file whose reads they may share. Returns
 // blockStart.
 Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t fileSize,
                               int64_t from) {
-  io::AlignedBuffer buffer(static_cast<size_t>(std::min<int64_t>(fileSize, kSearchPiece)));
-  const std::span<uint8_t> chunk = buffer.span();
-  if (from > 0) FB_RETURN_IF_ERROR(file.seek(from), "locateFontBlock: seek");
-  int state = 0;
-  for (int64_t p = from; p < fileSize;) {
-    size_t n =
-        static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
-    FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
-    int64_t i = scanSignatureChunk(state, chunk.data(), n);
-    if (i >= 0) {
-      const int64_t blockStart = p + i - 4;
-      FB_RETURN_IF_ERROR(checkAddressable("The font block's signature", blockStart, name), "");
-      return static_cast<int32_t>(blockStart);
-    }
-    p += static_cast<int64_t>(n);
-  }
-  return Status::refused("No font block (signature PPM.V) in " + name);
+  const int threads = file.concurrentReads() ? searchThreads(fileSize - from) : 1;
+  // Half pieces with more threads keep the command within its memory.
+  const int64_t piece = threads > 1 ? kSearchPiece / 2 : kSearchPiece;
+  FB_ASSIGN_OR_RETURN(const int64_t end, findSignatureEnd(file, fileSize, from, threads, piece),
+                      "");
+  if (end < 0) return Status::refused("No font block (signature PPM.V) in " + name);
+  const int64_t blockStart = end - 4;
+  FB_RETURN_IF_ERROR(checkAddressable("The font block's signature", blockStart, name), "");
+  return static_cast<int32_t>(blockStart);
 }
 
 // 2. Header chain walk, reading ahead through `chunk`. Returns chainEnd. Links are

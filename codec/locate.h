@@ -22,8 +22,9 @@ struct BlockPositions {
 // Reading size of the header chain's read-ahead and of the tail scan; the caller's
 // buffer of that size later holds the picture.
 inline constexpr size_t kChunkSize = 60000;
-// Reading size of the signature search, in a page-aligned buffer of its own: large
-// aligned reads are what keeps the search as fast as the disk on a large file.
+// Reading size of the signature search, in a page-aligned buffer of its own for each of
+// its threads: large aligned reads are what keeps the search as fast as the disk on a
+// large file.
 inline constexpr int64_t kSearchPiece = int64_t{1} << 20;
 
 // What the chain walk does with a header that lies wholly or partly past the end of the

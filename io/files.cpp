@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
+#include "io/aligned_buffer.h"
 #include "io/posix_file.h"
+#include "io/worker_threads.h"
 
 namespace io {
 
@@ -28,6 +32,8 @@ Status File::copyTo(File& target, int64_t count, std::span<uint8_t> buffer) {
 
 Result<bool> File::cloneTo(File&) { return false; }
 
+Status File::readAt(int64_t, std::span<uint8_t>) { return Status::fileError(ENOTSUP, ""); }
+
 bool cloneRefused(int code) {
   return code == EOPNOTSUPP || code == ENOTSUP || code == EXDEV || code == EINVAL ||
          code == ENOTTY || code == ENOSYS;
@@ -39,6 +45,13 @@ namespace {
 constexpr int64_t kCopyAlignment = 64 * 1024;
 // How much is written before the device write is started.
 constexpr int64_t kWriteBehind = 32 * 1024 * 1024;
+// A copy this long writes its aligned middle with O_DIRECT, in pieces of kDirectPiece
+// bytes that start and end on kDirectAlignment boundaries (the device's block size, at
+// most, on the file systems in use).
+constexpr int64_t kDirectCopyFrom = 4 * 1024 * 1024;
+constexpr int64_t kDirectPiece = 512 * 1024;
+constexpr int kDirectWriters = 4;
+constexpr int64_t kDirectAlignment = 4096;
 
 }  // namespace
 
@@ -61,6 +74,21 @@ Status PosixFile::read(std::span<uint8_t> buffer) {
   size_t done = 0;
   while (done < buffer.size()) {
     ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errnoStatus();
+    }
+    if (n == 0) return Status::fileError(kShortRead, "");
+    done += static_cast<size_t>(n);
+  }
+  return Status();
+}
+
+Status PosixFile::readAt(int64_t offset, std::span<uint8_t> buffer) {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                        static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return errnoStatus();
@@ -115,11 +143,29 @@ Status PosixFile::copyTo(File& target, int64_t count, std::span<uint8_t> buffer)
   const off_t to = out != nullptr ? ::lseek(out->fd_, 0, SEEK_CUR) : -1;
   // Both positions keep their distance from a boundary: one short piece reaches the next.
   const bool alignable = from >= 0 && to >= 0 && from % kCopyAlignment == to % kCopyAlignment;
+  if (alignable && count >= kDirectCopyFrom) {
+    // The unaligned head goes the kernel's way, the aligned middle past the page cache.
+    const int64_t head =
+        std::min<int64_t>(count, (kDirectAlignment - to % kDirectAlignment) % kDirectAlignment);
+    FB_RETURN_IF_ERROR(kernelCopy(*out, head, buffer), "");
+    count -= head;
+    FB_ASSIGN_OR_RETURN(const int64_t direct, copyDirect(*out, count), "");
+    count -= direct;
+  }
+  if (out == nullptr) return File::copyTo(target, count, buffer);
+  return kernelCopy(*out, count, buffer);
+}
+
+Status PosixFile::kernelCopy(PosixFile& out, int64_t count, std::span<uint8_t> buffer) {
+  const off_t from = ::lseek(fd_, 0, SEEK_CUR);
+  const off_t to = ::lseek(out.fd_, 0, SEEK_CUR);
+  const bool alignable = from >= 0 && to >= 0 && from % kCopyAlignment == to % kCopyAlignment;
   int64_t piece = alignable && from % kCopyAlignment != 0 ? kCopyAlignment - from % kCopyAlignment
                                                           : kWriteBehind;
-  while (out != nullptr && count > 0) {
+#if !defined(__EMSCRIPTEN__)  // no such call there: the buffer copy
+  while (count > 0) {
     const int64_t ask = std::min(count, piece);
-    ssize_t n = ::copy_file_range(fd_, nullptr, out->fd_, nullptr, static_cast<size_t>(ask), 0);
+    ssize_t n = ::copy_file_range(fd_, nullptr, out.fd_, nullptr, static_cast<size_t>(ask), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
       break;  // not supported here: fall back to the buffer copy
@@ -127,10 +173,88 @@ Status PosixFile::copyTo(File& target, int64_t count, std::span<uint8_t> buffer)
     if (n < 0) return errno == ENOSPC ? Status::fileError(kShortWrite, "") : errnoStatus();
     if (n == 0) return Status::fileError(kShortRead, "");
     count -= n;
-    out->wrote(n);
+    out.wrote(n);
     piece = n < ask ? ask - n : kWriteBehind;
   }
-  return File::copyTo(target, count, buffer);
+#else
+  (void)piece;
+#endif
+  return File::copyTo(out, count, buffer);
+}
+
+bool PosixFile::copyPieceDirect(PosixFile& out, off_t from, off_t to, std::span<uint8_t> buffer,
+                                Status& failed) {
+  failed = readAt(from, buffer);
+  size_t written = 0;
+  while (failed.ok() && written < buffer.size()) {
+    const ssize_t w = ::pwrite(out.fd_, buffer.data() + written, buffer.size() - written,
+                               to + static_cast<off_t>(written));
+    if (w < 0 && errno == EINTR) continue;
+    // EINVAL: O_DIRECT taken but not honoured here; a short write (the disk full):
+    // the buffered copy goes on from this piece and reports what it meets.
+    if (w < 0 && errno == EINVAL) break;
+    if (w < 0) failed = errno == ENOSPC ? Status::fileError(kShortWrite, "") : errnoStatus();
+    if (w <= 0 || static_cast<size_t>(w) % kDirectAlignment != 0) break;
+    written += static_cast<size_t>(w);
+  }
+  return failed.ok() && written == buffer.size();
+}
+
+// The target is read into a buffer of our own, which O_DIRECT writes straight to the
+// device: the output's bytes never fill the page cache, and the final flush has only the
+// edges left to write. The reads are pread, never a mapping: a target cut short meanwhile
+// is a short read, not a signal.
+Result<int64_t> PosixFile::copyDirect(PosixFile& out, int64_t count) {
+#if defined(__linux__) && defined(O_DIRECT)
+  const int64_t aligned = count / kDirectAlignment * kDirectAlignment;
+  const off_t from = ::lseek(fd_, 0, SEEK_CUR);
+  const off_t to = ::lseek(out.fd_, 0, SEEK_CUR);
+  const int flags = ::fcntl(out.fd_, F_GETFL);
+  if (aligned == 0 || from < 0 || to < 0 || flags < 0) return int64_t{0};
+  if (::fcntl(out.fd_, F_SETFL, flags | O_DIRECT) != 0) return int64_t{0};  // refused here
+  // Several pieces in flight at once keep the device busy: each helper reads a piece and
+  // writes it, taking the next piece from a shared count. The copy goes as far as the
+  // first piece that did not complete; a failure there is the copy's failure.
+  const int64_t pieces = (aligned + kDirectPiece - 1) / kDirectPiece;
+  std::mutex mutex;
+  int64_t taken = 0;
+  int64_t stop = pieces;  // the first piece that did not complete
+  Status failed;
+  runOnWorkers(kDirectWriters, [&](int) {
+    std::unique_ptr<AlignedBuffer> buffer;
+    for (;;) {
+      int64_t k;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (taken >= stop) return;
+        k = taken++;
+      }
+      if (buffer == nullptr) buffer = std::make_unique<AlignedBuffer>(kDirectPiece);
+      const int64_t at = k * kDirectPiece;
+      const size_t n = static_cast<size_t>(std::min(aligned - at, kDirectPiece));
+      Status status;
+      if (copyPieceDirect(out, from + at, to + at, buffer->span().first(n), status)) continue;
+      std::lock_guard<std::mutex> lock(mutex);
+      if (k < stop) {
+        stop = k;
+        failed = status;
+      }
+      return;
+    }
+  });
+  const int64_t done = std::min(aligned, stop * kDirectPiece);
+  const int restored = ::fcntl(out.fd_, F_SETFL, flags);
+  if (!failed.ok()) return failed;
+  if (restored != 0) return errnoStatus();
+  if (::lseek(fd_, from + done, SEEK_SET) < 0 || ::lseek(out.fd_, to + done, SEEK_SET) < 0) {
+    return errnoStatus();
+  }
+  return done;
+#else
+  (void)out;
+  (void)count;
+  return int64_t{0};
+#endif
 }
 
 Result<bool> PosixFile::cloneTo(File& target) {

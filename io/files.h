@@ -31,6 +31,12 @@ class File {
   virtual Status seek(int64_t offset) = 0;
   // Reads exactly buffer.size() bytes; fewer is kShortRead.
   virtual Status read(std::span<uint8_t> buffer) = 0;
+  // Reads exactly buffer.size() bytes at `offset`, leaving the position where it is;
+  // fewer is kShortRead. Several threads may call it at once where concurrentReads()
+  // says so. A file type that cannot fails with ENOTSUP (the default).
+  virtual Status readAt(int64_t offset, std::span<uint8_t> buffer);
+  // True when readAt may be called from several threads at once (false by default).
+  virtual bool concurrentReads() const { return false; }
   // Writes exactly data.size() bytes; fewer is kShortWrite.
   virtual Status write(std::span<const uint8_t> data) = 0;
   // Flushes what was written through to the disk itself.

@@ -106,8 +106,9 @@ TEST_F(PosixFiles, TemporaryNamesNeverTakeAnExistingFile) {
 }
 
 // The kernel's copy goes in pieces that start on 64 KiB boundaries where both positions
-// are as far from one, and in pieces of tens of MiB; whatever the positions, the bytes
-// land where a plain copy puts them and both positions end past them.
+// are as far from one, and in pieces of tens of MiB; a long one writes its 4 KiB-aligned
+// middle past the page cache, by several threads; whatever the positions, the bytes land
+// where a plain copy puts them and both positions end past them.
 TEST_F(PosixFiles, CopyInPiecesMatchesBytesAtAnyPositions) {
   constexpr int64_t kMiB = 1024 * 1024;
   std::vector<uint8_t> data(static_cast<size_t>(34 * kMiB));
@@ -128,6 +129,7 @@ TEST_F(PosixFiles, CopyInPiecesMatchesBytesAtAnyPositions) {
       {131072, 131072, 65536},                // on a boundary
       {10, 3, 33 * kMiB},                     // no common boundary
       {kMiB - 16, 2 * kMiB - 16, 32 * kMiB},  // the same distance, other blocks
+      {20580, 20580, 4 * kMiB + 4095},        // just long enough to go past the cache
   };
   std::vector<uint8_t> buffer(4096);
   for (const Case& c : cases) {
@@ -157,6 +159,24 @@ TEST_F(PosixFiles, CopyInPiecesMatchesBytesAtAnyPositions) {
     ASSERT_TRUE((*back)->read(got).ok());
     EXPECT_TRUE(got == want);
   }
+}
+
+// A copy past the page cache that runs into the end of the source is a short read, as
+// the kernel's copy is.
+TEST_F(PosixFiles, DirectCopyPastTheEndIsAShortRead) {
+  constexpr int64_t kMiB = 1024 * 1024;
+  {
+    auto out = fs_.create(path("src"));
+    ASSERT_TRUE(out.ok());
+    ASSERT_TRUE((*out)->write(std::vector<uint8_t>(static_cast<size_t>(6 * kMiB), 7)).ok());
+    ASSERT_TRUE((*out)->close().ok());
+  }
+  auto in = fs_.openExisting(path("src"));
+  auto out = fs_.create(path("dst"));
+  ASSERT_TRUE(in.ok() && out.ok());
+  std::vector<uint8_t> buffer(4096);
+  Status s = (*in)->copyTo(**out, 8 * kMiB, buffer);
+  EXPECT_EQ(s.code(), kShortRead) << s.report();
 }
 
 // A clone holds the source's bytes; where the file system cannot clone, the target is

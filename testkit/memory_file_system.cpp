@@ -29,14 +29,26 @@ class MemoryFile : public File {
     return Status();
   }
   Status read(std::span<uint8_t> buffer) override {
-    MemoryFileSystem::Fault fault = fs_.record("read " + std::to_string(buffer.size()));
+    return readFrom(pos_, buffer, "read " + std::to_string(buffer.size()), pos_);
+  }
+  Status readAt(int64_t offset, std::span<uint8_t> buffer) override {
+    int64_t unmoved = offset;
+    return readFrom(offset, buffer,
+                    "readAt " + std::to_string(offset) + " " + std::to_string(buffer.size()),
+                    unmoved);
+  }
+  bool concurrentReads() const override { return fs_.concurrentReads_; }
+  // One read of `buffer.size()` bytes at `at`, logged as `entry`; `moved` is advanced by
+  // the bytes transferred.
+  Status readFrom(int64_t at, std::span<uint8_t> buffer, std::string entry, int64_t& moved) {
+    MemoryFileSystem::Fault fault = fs_.record(std::move(entry));
     if (fault == MemoryFileSystem::Fault::kFail) return fs_.faultStatus();
     const int64_t end = std::max(static_cast<int64_t>(data_->bytes.size()), data_->apparentSize);
-    size_t n = static_cast<size_t>(
-        std::clamp<int64_t>(end - pos_, 0, static_cast<int64_t>(buffer.size())));
+    size_t n =
+        static_cast<size_t>(std::clamp<int64_t>(end - at, 0, static_cast<int64_t>(buffer.size())));
     if (fault == MemoryFileSystem::Fault::kShort) n = std::min(n, buffer.size() / 2);
-    fill(buffer.first(n));
-    pos_ += static_cast<int64_t>(n);
+    fill(at, buffer.first(n));
+    moved += static_cast<int64_t>(n);
     if (n < buffer.size() || fault == MemoryFileSystem::Fault::kShort)
       return Status::fileError(kShortRead, "");
     return Status();
@@ -53,20 +65,20 @@ class MemoryFile : public File {
       return Status::fileError(kShortWrite, "");
     return Status();
   }
-  // The bytes from pos_ on: the held ones, zeros past them (a sparse file's holes), and
+  // The bytes from `pos` on: the held ones, zeros past them (a sparse file's holes), and
   // the extents placed over those.
-  void fill(std::span<uint8_t> out) const {
+  void fill(int64_t pos, std::span<uint8_t> out) const {
     const int64_t held = static_cast<int64_t>(data_->bytes.size());
-    const int64_t end = pos_ + static_cast<int64_t>(out.size());
-    const int64_t fromHeld = std::clamp<int64_t>(held - pos_, 0, static_cast<int64_t>(out.size()));
+    const int64_t end = pos + static_cast<int64_t>(out.size());
+    const int64_t fromHeld = std::clamp<int64_t>(held - pos, 0, static_cast<int64_t>(out.size()));
     if (fromHeld > 0)
-      std::memcpy(out.data(), data_->bytes.data() + pos_, static_cast<size_t>(fromHeld));
+      std::memcpy(out.data(), data_->bytes.data() + pos, static_cast<size_t>(fromHeld));
     std::memset(out.data() + fromHeld, 0, out.size() - static_cast<size_t>(fromHeld));
     for (const auto& [offset, bytes] : data_->extents) {
-      const int64_t from = std::max(offset, pos_);
+      const int64_t from = std::max(offset, pos);
       const int64_t to = std::min(offset + static_cast<int64_t>(bytes.size()), end);
       if (from < to) {
-        std::memcpy(out.data() + (from - pos_), bytes.data() + (from - offset),
+        std::memcpy(out.data() + (from - pos), bytes.data() + (from - offset),
                     static_cast<size_t>(to - from));
       }
     }
@@ -100,6 +112,7 @@ std::string MemoryFileSystem::key(const std::string& name) {
 }
 
 MemoryFileSystem::Fault MemoryFileSystem::record(std::string entry) {
+  std::lock_guard<std::mutex> lock(*mutex_);
   log_.push_back(std::move(entry));
   if (++operations_ != faultAt_) return Fault::kNone;
   return faultShort_ ? Fault::kShort : Fault::kFail;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class MemoryFileSystem : public FileSystem {
   // where a file system cannot (the default). A file with extents (putExtent) is never
   // cloned.
   void setCloning(bool cloning) { cloning_ = cloning; }
+  // Whether files tell that readAt may be called from several threads at once (their
+  // concurrentReads), as disk files do; by default they do not, so that a search
+  // reads them from one thread, in an order the log and the fault numbers can follow.
+  // Each readAt is one operation, logged as "readAt OFFSET SIZE".
+  void setConcurrentReads(bool concurrent) { concurrentReads_ = concurrent; }
 
   // Fault injection. Operations are open, create, createTemporary, rename, remove, size,
   // seek, read, write, sync, close and clone, counted from 1 over the file system's life.
@@ -93,6 +99,10 @@ class MemoryFileSystem : public FileSystem {
   int faultCode_ = 0;
   bool faultShort_ = false;
   bool cloning_ = false;
+  bool concurrentReads_ = false;
+  // Held by record(), which concurrent readAt calls share; on the heap, so that the file
+  // system can still be moved.
+  std::unique_ptr<std::mutex> mutex_ = std::make_unique<std::mutex>();
 };
 
 }  // namespace testkit

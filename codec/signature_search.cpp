@@ -1,0 +1,134 @@
+#include "codec/signature_search.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+#include "io/aligned_buffer.h"
+#include "io/worker_threads.h"
+
+namespace codec {
+
+using io::Result;
+using io::Status;
+
+int searchThreads(int64_t bytes) {
+#if defined(__EMSCRIPTEN__)
+  (void)bytes;
+  return 1;
+#else
+  if (bytes < kParallelSearchFrom) return 1;
+  if (bytes < 4 * kParallelSearchFrom) return 2;
+  if (bytes < 8 * kParallelSearchFrom) return 3;
+  return 4;
+#endif
+}
+
+namespace {
+
+Result<int64_t> searchSequentially(io::File& file, int64_t fileSize, int64_t from,
+                                   int64_t pieceBytes) {
+  io::AlignedBuffer buffer(static_cast<size_t>(std::min(fileSize, pieceBytes)));
+  const std::span<uint8_t> chunk = buffer.span();
+  if (from > 0) FB_RETURN_IF_ERROR(file.seek(from), "locateFontBlock: seek");
+  int state = 0;
+  for (int64_t p = from; p < fileSize;) {
+    size_t n =
+        static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
+    FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
+    int64_t i = scanSignatureChunk(state, chunk.data(), n);
+    if (i >= 0) return p + i;
+    p += static_cast<int64_t>(n);
+  }
+  return int64_t{-1};
+}
+
+// A piece scanned from state 0 settled for the matcher's real `state` at its start: the
+// first match in it (or -1), with `state` left as its bytes leave it. The two runs of the
+// matcher agree from the first byte after which their states are equal (soon, as a rule:
+// any byte that is no part of the signature resets both), so only the bytes up to there
+// are fed again, unless the run from state 0 matched among them.
+int64_t settlePiece(int& state, const uint8_t* data, size_t n, int64_t fromZero, int zeroExit) {
+  if (state == 0) {
+    state = zeroExit;
+    return fromZero;
+  }
+  int real = state;
+  int zero = 0;
+  for (size_t k = 0; k < n; ++k) {
+    if (feedSignatureByte(real, data[k])) {
+      state = 0;
+      return static_cast<int64_t>(k);
+    }
+    if (feedSignatureByte(zero, data[k])) {
+      state = real;
+      const int64_t i = scanSignatureChunk(state, data + k + 1, n - k - 1);
+      return i < 0 ? -1 : i + static_cast<int64_t>(k) + 1;
+    }
+    if (real == zero) {
+      state = zeroExit;
+      return fromZero;
+    }
+  }
+  state = real;
+  return -1;
+}
+
+Result<int64_t> searchInParallel(io::File& file, int64_t fileSize, int64_t from, int threads,
+                                 int64_t pieceBytes) {
+  const int64_t pieces = (fileSize - from + pieceBytes - 1) / pieceBytes;
+  std::mutex mutex;
+  std::condition_variable settled;
+  int64_t taken = 0;      // pieces handed out
+  int64_t unsettled = 0;  // the first piece not yet settled
+  int state = 0;          // the matcher's state at the start of that piece
+  bool decided = false;   // a match or a failed read settled the search
+  int64_t found = -1;
+  Status failure;
+
+  io::runOnWorkers(threads, [&](int) {
+    std::unique_ptr<io::AlignedBuffer> buffer;
+    for (;;) {
+      int64_t piece;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (decided || taken == pieces) return;
+        piece = taken++;
+      }
+      if (buffer == nullptr) buffer = std::make_unique<io::AlignedBuffer>(pieceBytes);
+      const int64_t p = from + piece * pieceBytes;
+      const size_t n = static_cast<size_t>(std::min(fileSize - p, pieceBytes));
+      const uint8_t* data = buffer->data();
+      Status read = file.readAt(p, buffer->span().first(n));
+      int zeroExit = 0;
+      const int64_t fromZero = read.ok() ? scanSignatureChunk(zeroExit, data, n) : -1;
+
+      std::unique_lock<std::mutex> lock(mutex);
+      settled.wait(lock, [&] { return decided || unsettled == piece; });
+      if (decided) return;
+      if (!read.ok()) {
+        failure = read.at("locateFontBlock: read");
+        decided = true;
+      } else if (const int64_t i = settlePiece(state, data, n, fromZero, zeroExit); i >= 0) {
+        found = p + i;
+        decided = true;
+      }
+      ++unsettled;
+      settled.notify_all();
+    }
+  });
+  if (!failure.ok()) return failure;
+  return found;
+}
+
+}  // namespace
+
+Result<int64_t> findSignatureEnd(io::File& file, int64_t fileSize, int64_t from, int threads,
+                                 int64_t pieceBytes) {
+  if (threads <= 1 || fileSize - from <= pieceBytes) {
+    return searchSequentially(file, fileSize, from, pieceBytes);
+  }
+  return searchInParallel(file, fileSize, from, threads, pieceBytes);
+}
+
+}  // namespace codec
