@@ -39,8 +39,8 @@ io::Result<FontRead> readSheetFile(std::string_view bytes, const std::string& fi
 }
 
 io::Result<FontRead> readPcf(std::string_view bytes, const std::string& fileName,
-                             const ReadOptions&) {
-  auto font = parsePcf(bytes, fileName);
+                             const ReadOptions& options) {
+  auto font = parsePcf(bytes, fileName, options.rowChoice);
   if (!font.ok()) return font.status();
   return FontRead{std::move(*font), std::nullopt, {}, {}};
 }
