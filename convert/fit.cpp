@@ -433,10 +433,10 @@ Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
                   "would keep the 800 lowest codes");
   }
   const size_t extra = over + choice_.extra;
-  const std::string firstExtra =
-      choice_.extra > 0 ? fontstore::codeText(choice_.firstExtra)
-      : over > 0        ? fontstore::codeText(placed[fontstore::kMaxGlyphs].glyph.code)
-                        : "";
+  const std::string firstExtra = choice_.extra > 0 ? fontstore::codeText(choice_.firstExtra)
+                                 : over > 0
+                                     ? fontstore::codeText(placed[fontstore::kMaxGlyphs].glyph.code)
+                                     : "";
   placed.resize(kept - over);
   if (placed.empty()) return refuse("no glyph to import; a font needs at least one", "");
   for (Placed& p : placed) {

@@ -46,10 +46,10 @@ bool usableCode(std::optional<int64_t> code);
 // rasterGlyphCode gives them, in file order): the first glyph of each code up to 0xFFFF,
 // of the 800 lowest such codes. Only they need their rows.
 struct FitChoice {
-  std::vector<bool> kept;  // one a glyph
-  size_t repeated = 0;     // glyphs of a code an earlier glyph has
-  size_t extra = 0;        // codes past the 800 lowest
-  uint16_t firstExtra = 0; // the lowest of them, when there are any
+  std::vector<bool> kept;   // one a glyph
+  size_t repeated = 0;      // glyphs of a code an earlier glyph has
+  size_t extra = 0;         // codes past the 800 lowest
+  uint16_t firstExtra = 0;  // the lowest of them, when there are any
 };
 FitChoice fitChoice(std::span<const std::optional<int64_t>> codes);
 

@@ -373,7 +373,7 @@ Status BdfParser::finish() {
 }  // namespace
 
 Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName,
-                           const RowChoice& rowChoice) {
+                            const RowChoice& rowChoice) {
   return BdfParser(fileName, rowChoice).parse(text);
 }
 

@@ -25,7 +25,8 @@ io::Result<std::string> gunzip(std::string_view bytes, const std::string& fileNa
   // most some 1032 bytes of each).
   if (bytes.size() >= 18) {
     const auto* end = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size());
-    const size_t size = size_t{end[-1]} << 24 | size_t{end[-2]} << 16 | size_t{end[-3]} << 8 | end[-4];
+    const size_t size =
+        size_t{end[-1]} << 24 | size_t{end[-2]} << 16 | size_t{end[-3]} << 8 | end[-4];
     if (size <= limit && size / 1032 <= bytes.size()) out.reserve(size);
   }
   std::vector<unsigned char> piece(1 << 16);

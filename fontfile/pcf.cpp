@@ -124,7 +124,7 @@ class PcfReader {
   RowChoice rowChoice_;
   std::vector<Table> tables_;
   std::vector<uint16_t> sources_;  // each record's glyph in the PCF tables
-  size_t budget_;  // what the records, names and properties may still take
+  size_t budget_;                  // what the records, names and properties may still take
 };
 
 Status PcfReader::readToc() {
@@ -456,7 +456,7 @@ Result<RasterFont> PcfReader::read() {
 bool isPcf(std::string_view bytes) { return bytes.substr(0, kSignature.size()) == kSignature; }
 
 Result<RasterFont> parsePcf(std::string_view bytes, const std::string& fileName,
-                           const RowChoice& rowChoice) {
+                            const RowChoice& rowChoice) {
   return PcfReader(bytes, fileName, rowChoice).read();
 }
 

@@ -181,12 +181,12 @@ void readRows(std::string_view bytes, const Layout& l, const std::vector<uint32_
         bytes.substr(l.glyphsAt + size_t{sources[k]} * l.charSize, l.charSize);
     const std::span<const uint8_t> bits(reinterpret_cast<const uint8_t*>(data.data()), data.size());
     if (use == RowUse::kInk) {
-      for (size_t r = 0; r < l.height; ++r) font.countInk(g, r, bits.subspan(r * rowBytes, rowBytes));
+      for (size_t r = 0; r < l.height; ++r)
+        font.countInk(g, r, bits.subspan(r * rowBytes, rowBytes));
       continue;
     }
     g.bits.assign(bits.begin(), bits.end());
-    for (size_t r = 1; r <= l.height; ++r)
-      g.rowEnds.push_back(static_cast<uint32_t>(r * rowBytes));
+    for (size_t r = 1; r <= l.height; ++r) g.rowEnds.push_back(static_cast<uint32_t>(r * rowBytes));
   }
 }
 
