@@ -82,6 +82,10 @@ int bestCut(const RasterFont& font, int ascent, int given, int cell) {
       return true;
     });
   }
+  for (const auto& [above, count] : font.inkLeftOut) {
+    const int64_t y = ascent - above;
+    if (y >= 0 && y < given) perRow[static_cast<size_t>(y)] += count;
+  }
   int64_t kept = 0;
   for (int y = 0; y < cell; ++y) kept += perRow[static_cast<size_t>(y)];
   int64_t most = kept;
@@ -114,8 +118,18 @@ class Fitter {
 
   Result<FittedGlyphs> run() {
     FB_RETURN_IF_ERROR(frame(), "");
+    // With `fit` the glyphs kept are known from the codes alone, so only they are fitted.
+    if (fit_) {
+      std::vector<std::optional<int64_t>> codes;
+      codes.reserve(font_.glyphs.size());
+      for (const RasterGlyph& g : font_.glyphs) codes.push_back(rasterGlyphCode(g));
+      choice_ = fitChoice(codes);
+    }
     std::vector<Placed> placed;
-    for (size_t k = 0; k < font_.glyphs.size(); ++k) FB_RETURN_IF_ERROR(fitGlyph(k, placed), "");
+    for (size_t k = 0; k < font_.glyphs.size(); ++k) {
+      if (fit_ && !choice_.kept[k] && usableCode(rasterGlyphCode(font_.glyphs[k]))) continue;
+      FB_RETURN_IF_ERROR(fitGlyph(k, placed), "");
+    }
     return keep(std::move(placed));
   }
 
@@ -151,6 +165,7 @@ class Fitter {
   uint8_t fontCode_ = 0;
   std::vector<std::string> frameChanges_, noCode_;
   int aboveFfff_ = 0;
+  FitChoice choice_;  // with fit_: the glyphs kept, and why the others are not
 };
 
 Status Fitter::frame() {
@@ -396,7 +411,7 @@ Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
                    [](const Placed& a, const Placed& b) { return a.glyph.code < b.glyph.code; });
   FittedGlyphs out;
   out.changes = std::move(frameChanges_);
-  int repeated = 0;
+  int repeated = static_cast<int>(choice_.repeated);
   size_t kept = 0;
   for (size_t i = 0; i < placed.size(); ++i) {
     if (i > 0 && placed[i].glyph.code == placed[i - 1].glyph.code) {
@@ -412,14 +427,17 @@ Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
     ++kept;
   }
   placed.resize(kept);
-  const size_t extra = kept > fontstore::kMaxGlyphs ? kept - fontstore::kMaxGlyphs : 0;
-  if (extra > 0 && !fit_) {
+  const size_t over = kept > fontstore::kMaxGlyphs ? kept - fontstore::kMaxGlyphs : 0;
+  if (over > 0 && !fit_) {
     return refuse("the font has " + std::to_string(kept) + " glyphs; a font holds at most 800",
                   "would keep the 800 lowest codes");
   }
-  const std::string firstExtra =
-      extra > 0 ? fontstore::codeText(placed[fontstore::kMaxGlyphs].glyph.code) : "";
-  placed.resize(kept - extra);
+  const size_t extra = over + choice_.extra;
+  const std::string firstExtra = choice_.extra > 0 ? fontstore::codeText(choice_.firstExtra)
+                                 : over > 0
+                                     ? fontstore::codeText(placed[fontstore::kMaxGlyphs].glyph.code)
+                                     : "";
+  placed.resize(kept - over);
   if (placed.empty()) return refuse("no glyph to import; a font needs at least one", "");
   for (Placed& p : placed) {
     out.glyphs.push_back(p.glyph);
@@ -446,6 +464,40 @@ Result<FittedGlyphs> Fitter::keep(std::vector<Placed> placed) {
 }
 
 }  // namespace
+
+bool usableCode(std::optional<int64_t> code) { return code && *code >= 0 && *code <= 0xFFFF; }
+
+FitChoice fitChoice(std::span<const std::optional<int64_t>> codes) {
+  FitChoice out;
+  out.kept.assign(codes.size(), false);
+  std::vector<bool> seen(0x10000, false);
+  for (size_t k = 0; k < codes.size(); ++k) {
+    if (!usableCode(codes[k])) continue;
+    const auto code = static_cast<size_t>(*codes[k]);
+    if (seen[code]) {
+      ++out.repeated;
+      continue;
+    }
+    seen[code] = true;
+    out.kept[k] = true;
+  }
+  // The lowest code past the 800 lowest, if there are more than 800.
+  size_t unique = 0;
+  std::optional<size_t> limit;
+  for (size_t code = 0; code < seen.size(); ++code) {
+    if (!seen[code]) continue;
+    if (unique++ == static_cast<size_t>(fontstore::kMaxGlyphs)) {
+      limit = code;
+      out.firstExtra = static_cast<uint16_t>(code);
+    }
+  }
+  if (!limit) return out;
+  out.extra = unique - static_cast<size_t>(fontstore::kMaxGlyphs);
+  for (size_t k = 0; k < codes.size(); ++k) {
+    if (out.kept[k] && static_cast<size_t>(*codes[k]) >= *limit) out.kept[k] = false;
+  }
+  return out;
+}
 
 std::optional<int64_t> rasterGlyphCode(const RasterGlyph& glyph) {
   if (glyph.encoding && *glyph.encoding >= 0) return glyph.encoding;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,20 @@ struct FitOptions {
 // A glyph's code as the fitting takes it: its ENCODING, or for "ENCODING -1" the code
 // its name gives as "uniXXXX" (optionally with a "."-suffix); none when neither gives one.
 std::optional<int64_t> rasterGlyphCode(const fontfile::RasterGlyph& glyph);
+
+// Whether a glyph of `code` (as rasterGlyphCode gives it) can be a glyph of the store.
+bool usableCode(std::optional<int64_t> code);
+
+// Which glyphs the fitting with `fit` keeps, by their codes alone (`codes`, as
+// rasterGlyphCode gives them, in file order): the first glyph of each code up to 0xFFFF,
+// of the 800 lowest such codes. Only they need their rows.
+struct FitChoice {
+  std::vector<bool> kept;   // one a glyph
+  size_t repeated = 0;      // glyphs of a code an earlier glyph has
+  size_t extra = 0;         // codes past the 800 lowest
+  uint16_t firstExtra = 0;  // the lowest of them, when there are any
+};
+FitChoice fitChoice(std::span<const std::optional<int64_t>> codes);
 
 // Converts `font` (read from `fileName`, named in messages). A glyph's code is its
 // ENCODING, or for "ENCODING -1" the code its name gives as "uniXXXX" (FontForge writes

@@ -71,6 +71,36 @@ void takeOnly(std::vector<G>& glyphs, const std::vector<edit::CodeRange>& only, 
   }
 }
 
+// What a reader does with each glyph's rows: the glyphs the map or `only` leave out need
+// none; of the rest, with `fit` only those the fitting keeps need them, the others'
+// set pixels being only counted (the rows cut from a tall font are chosen by them all).
+std::vector<fontfile::RowUse> rowUses(const fontfile::RasterFont& font,
+                                      const ImportRequest& request) {
+  std::vector<size_t> taken;  // the glyphs the map and `only` keep, and their codes
+  std::vector<std::optional<int64_t>> codes;
+  for (size_t k = 0; k < font.glyphs.size(); ++k) {
+    std::optional<int64_t> code = rasterGlyphCode(font.glyphs[k]);
+    if (request.map && code) {
+      std::optional<uint16_t> mapped;
+      if (*code <= codemap::kMaxCodePoint)
+        mapped = request.map->fromUnicode(static_cast<char32_t>(*code));
+      if (!mapped) continue;
+      code = *mapped;
+    }
+    if (request.only && (!code || *code < 0 || *code > codemap::kMaxCode ||
+                         !edit::inRanges(*request.only, static_cast<uint16_t>(*code))))
+      continue;
+    taken.push_back(k);
+    codes.push_back(code);
+  }
+  std::vector<fontfile::RowUse> uses(font.glyphs.size(), fontfile::RowUse::kNone);
+  const std::vector<bool> kept =
+      request.fit ? fitChoice(codes).kept : std::vector<bool>(codes.size(), true);
+  for (size_t i = 0; i < taken.size(); ++i)
+    uses[taken[i]] = kept[i] ? fontfile::RowUse::kRows : fontfile::RowUse::kInk;
+  return uses;
+}
+
 // The glyphs of a file, fitted: a sheet's as it gives them, any other's through the map
 // and `only` and then fitted (to `font`'s height when they join it).
 io::Result<fontfile::FittedGlyphs> takenGlyphs(fontfile::FontRead read, const std::string& fileName,
@@ -145,7 +175,9 @@ io::Result<std::vector<std::string>> importFont(std::string bytes, const std::st
     return io::Status::refused(fileName + ": a " + std::string(format.name) +
                                " file has no faces to choose from");
   }
-  const fontfile::ReadOptions options{request.codes, request.face, request.sizePixels, request.fit};
+  const fontfile::ReadOptions options{
+      request.codes, request.face, request.sizePixels, request.fit,
+      [&request](const fontfile::RasterFont& read) { return rowUses(read, request); }};
   auto read = format.read(bytes, fileName, options);
   if (!read.ok()) return read.status();
   if (request.notes)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "codemap/code_map.h"
+#include "convert/fit.h"
+#include "fontfile/bdf.h"
 #include "testkit/gzipped.h"
 #include "testkit/test_fonts.h"
 
@@ -80,6 +82,55 @@ std::vector<std::string> glyphsOf(const fontstore::Font& f) {
                   std::to_string(g.heightCode));
   }
   return out;
+}
+
+TEST_F(ImportTarget, FitCutsByTheInkOfEveryGlyphThoughItReadsOnlyTheRowsOfThoseKept) {
+  // 16 rows cut to 13: the 800 glyphs kept have a pixel on the bottom row, the 900
+  // past the 800 lowest codes four on the top row, so the cut keeps the top. As plain
+  // BDF, CR LF BDF and gzipped, through the map and --only too.
+  std::string text =
+      "STARTFONT 2.1\nSTARTPROPERTIES 2\nFONT_ASCENT 16\nFONT_DESCENT 0\n"
+      "ENDPROPERTIES\nCHARS 1700\n";
+  for (int code = 0; code < 1700; ++code) {
+    const bool kept = code < 800;
+    text += "STARTCHAR g\nENCODING " + std::to_string(kept ? code : code + 200) +
+            "\nDWIDTH 4 0\nBBX 4 1 0 " + (kept ? "0" : "15") + "\nBITMAP\n" + (kept ? "80" : "F0") +
+            "\nENDCHAR\n";
+  }
+  text += "ENDFONT\n";
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string cut =
+      "font height 16 made 13 by cutting 3 rows at the bottom, the cut that keeps the most set "
+      "pixels";
+  ImportRequest fit;
+  fit.fit = true;
+  ImportRequest mapped = fit;
+  mapped.map = codemap::findMap("unicode");
+  ImportRequest only = fit;
+  only.only = {{0, 0xFFFF}};
+  for (const ImportRequest& request : {fit, mapped, only}) {
+    for (const std::string& bytes : {text, crlf, testkit::gzipped(text)}) {
+      auto changes = importFont(bytes, "f.bdf", request, font());
+      ASSERT_TRUE(changes.ok()) << changes.status().report();
+      ASSERT_FALSE(changes->empty());
+      EXPECT_EQ(changes->front(), cut);
+      ASSERT_GE(changes->size(), 2u);
+      EXPECT_EQ(changes->rbegin()[1],
+                "the cut took ink from 800 glyphs: 0x0000, 0x0001, 0x0002, 0x0003, 0x0004, "
+                "0x0005, 0x0006, 0x0007, 0x0008, 0x0009, 0x000A, 0x000B and 788 more; cutting 3 "
+                "rows from the top keeps the most glyphs whole (all)");
+      EXPECT_EQ(changes->back(),
+                "900 glyphs left out of 1700: 900 past the 800 lowest codes (from code 0x03E8 "
+                "on)");
+    }
+  }
+  // The fitting of the whole reading gives the same.
+  auto whole = fontfile::parseBdf(text, "f.bdf");
+  ASSERT_TRUE(whole.ok());
+  auto fitted = fitGlyphs(*whole, "f.bdf", true);
+  ASSERT_TRUE(fitted.ok());
+  EXPECT_EQ(fitted->changes.front(), cut);
 }
 
 TEST_F(ImportTarget, MapGivesEachCodePointItsCodeAndLeavesOutWhatItLacks) {

@@ -123,7 +123,8 @@ struct Line {
 // line number of every refusal.
 class BdfParser {
  public:
-  explicit BdfParser(const std::string& fileName) : fileName_(fileName) {}
+  BdfParser(const std::string& fileName, const RowChoice& rowChoice)
+      : fileName_(fileName), rowChoice_(rowChoice) {}
 
   Result<RasterFont> parse(std::string_view text);
 
@@ -141,8 +142,16 @@ class BdfParser {
   Status glyphLine(const Line& l);
   Status bitmapLine(const Line& l);
   Status finish();
+  // With a rowChoice_: reads again the rows of the glyphs it keeps (or counts), from
+  // where the first reading found them.
+  void readRows(std::string_view text, const std::vector<RowUse>& uses);
 
   const std::string& fileName_;
+  const RowChoice& rowChoice_;
+  // With a rowChoice_: where each glyph's rows lie in the text, the first reading
+  // having checked them; and where the line being read begins and ends.
+  std::vector<std::pair<size_t, size_t>> rowText_;
+  size_t lineBegin_ = 0, lineEnd_ = 0, rowsBegin_ = 0;
   RasterFont font_;
   State state_ = State::kStart;
   RasterGlyph glyph_;
@@ -160,7 +169,9 @@ Result<RasterFont> BdfParser::parse(std::string_view text) {
     size_t eol = text.find('\n', pos);
     if (eol == std::string_view::npos) eol = text.size();
     std::string_view line = text.substr(pos, eol - pos);
+    lineBegin_ = pos;
     pos = eol + 1;
+    lineEnd_ = pos;
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     Line l{words(line), {}, {}};
@@ -170,7 +181,40 @@ Result<RasterFont> BdfParser::parse(std::string_view text) {
     if (Status s = this->line(l); !s.ok()) return s;
   }
   if (Status s = finish(); !s.ok()) return s;
+  if (rowChoice_) readRows(text, rowChoice_(font_));
   return std::move(font_);
+}
+
+// The first word of `line`, as words() splits it.
+std::string_view firstWord(std::string_view line) {
+  const size_t i = line.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return {};
+  const size_t j = line.find_first_of(" \t", i);
+  return line.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
+}
+
+void BdfParser::readRows(std::string_view text, const std::vector<RowUse>& uses) {
+  RasterGlyph scratch;
+  for (size_t k = 0; k < font_.glyphs.size(); ++k) {
+    if (uses[k] == RowUse::kNone) continue;
+    RasterGlyph& g = font_.glyphs[k];
+    RasterGlyph& into = uses[k] == RowUse::kRows ? g : scratch;
+    scratch.bits.clear();
+    scratch.rowEnds.clear();
+    const size_t rowBytes = static_cast<size_t>((g.bbxWidth + 7) / 8);
+    auto [pos, end] = rowText_[k];
+    while (pos < end) {
+      const size_t eol = std::min(text.find('\n', pos), end);
+      std::string_view line = text.substr(pos, eol - pos);
+      pos = eol + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      const std::string_view row = firstWord(line);
+      if (!row.empty()) addHexRow(row, rowBytes, into);
+    }
+    if (&into == &scratch) {
+      for (size_t r = 0; r < scratch.rowCount(); ++r) font_.countInk(g, r, scratch.row(r));
+    }
+  }
 }
 
 Status BdfParser::line(const Line& l) {
@@ -271,6 +315,7 @@ Status BdfParser::glyphLine(const Line& l) {
   } else if (l.key == "BITMAP") {
     if (!haveBbx_) return refuse(glyphName() + " has a BITMAP before its BBX");
     state_ = State::kBitmap;
+    rowsBegin_ = lineEnd_;
   } else if (l.key == "ENDCHAR") {
     return refuse(glyphName() + " has no BITMAP");
   } else if (l.key == "STARTCHAR" || l.key == "ENDFONT") {
@@ -289,6 +334,11 @@ Status BdfParser::bitmapLine(const Line& l) {
     const size_t cost = recordCost(glyph_.rowCount(), 0) + glyph_.bits.size();
     if (cost > budget_) return refuse("the font's glyphs would take too much memory as records");
     budget_ -= cost;
+    if (rowChoice_) {  // read again once the glyphs kept are known
+      rowText_.emplace_back(rowsBegin_, lineBegin_);
+      glyph_.bits = {};
+      glyph_.rowEnds = {};
+    }
     font_.glyphs.push_back(std::exchange(glyph_, RasterGlyph()));
     state_ = State::kHeader;
     return Status();
@@ -322,8 +372,9 @@ Status BdfParser::finish() {
 
 }  // namespace
 
-Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName) {
-  return BdfParser(fileName).parse(text);
+Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName,
+                            const RowChoice& rowChoice) {
+  return BdfParser(fileName, rowChoice).parse(text);
 }
 
 }  // namespace fontfile

@@ -50,7 +50,9 @@ std::optional<std::string> repeatedCodeWarning(const fontstore::Font& font, int 
 // or a negative BBX width or height, and glyphs whose records would take more than
 // recordBudget (fontfile/byte_cursor.h), at the glyph's ENDCHAR. Unknown keywords are
 // skipped, and so is a missing CHARS; rows longer than the box are cut, and missing
-// bytes of a short row count as 0.
-io::Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName);
+// bytes of a short row count as 0. `rowChoice`, when given, says which glyphs' rows to
+// keep: the rest are checked but not kept.
+io::Result<RasterFont> parseBdf(std::string_view text, const std::string& fileName,
+                                const RowChoice& rowChoice = {});
 
 }  // namespace fontfile

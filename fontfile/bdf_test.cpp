@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,49 @@ TEST(BdfParser, ReadsWhatPeersWrite) {
   EXPECT_TRUE(g.pixel(0, 0) && g.pixel(5, 0) && g.pixel(0, 1));
   EXPECT_FALSE(g.pixel(6, 0) || g.pixel(1, 1));
   EXPECT_FALSE(font->glyphs[1].encoding.has_value());
+}
+
+TEST(BdfParser, ARowChoiceKeepsTheRowsAWholeReadingGivesAndCountsTheInkOfOthers) {
+  // Three glyphs, their rows kept, counted and left out; in every spelling of the rows.
+  const std::string glyphs[] = {"STARTCHAR a\nENCODING 65\nBBX 4 2 0 0\nBITMAP\n",
+                                "STARTCHAR b\nENCODING 66\nBBX 6 3 0 -1\nBITMAP\n",
+                                "STARTCHAR c\nENCODING 67\nBBX 4 1 0 0\nBITMAP\n"};
+  struct Case {
+    const char* what;
+    std::string rows[3];  // each glyph's rows, as the file spells them
+    std::string eol;
+    std::map<int64_t, int64_t> ink;  // glyph b's set pixels within its box, by row
+  };
+  const Case cases[] = {
+      {"plain", {"F0\n90\n", "FC\n84\n30\n", "F0\n"}, "\n", {{2, 6}, {1, 2}, {0, 2}}},
+      {"CR LF", {"F0\r\n90\r\n", "FC\r\n84\r\n30\r\n", "F0\r\n"}, "\r\n", {{2, 6}, {1, 2}, {0, 2}}},
+      {"blank lines, indents, words after",
+       {"\n  F0 x\n\t90\n\n", " FC\n\n84\t1\n30\n", "F0\n"},
+       "\n",
+       {{2, 6}, {1, 2}, {0, 2}}},
+      {"rows past the box, short rows",
+       {"F0FF\n9\n", "FFFF\n8\n03\n", "F\n"},
+       "\n",
+       {{2, 6}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    std::string text = "STARTFONT 2.1" + c.eol + "CHARS 3" + c.eol;
+    for (int k = 0; k < 3; ++k) text += glyphs[k] + c.rows[k] + "ENDCHAR" + c.eol;
+    text += "ENDFONT" + c.eol;
+    auto whole = parseBdf(text, "f.bdf");
+    ASSERT_TRUE(whole.ok()) << c.what << ": " << whole.status().report();
+    auto chosen = parseBdf(text, "f.bdf", [](const RasterFont& f) {
+      EXPECT_EQ(f.glyphs[0].rowCount(), 0u);
+      return std::vector<RowUse>{RowUse::kRows, RowUse::kInk, RowUse::kNone};
+    });
+    ASSERT_TRUE(chosen.ok()) << c.what << ": " << chosen.status().report();
+    ASSERT_EQ(chosen->glyphs.size(), 3u) << c.what;
+    EXPECT_EQ(chosen->glyphs[0].bits, whole->glyphs[0].bits) << c.what;
+    EXPECT_EQ(chosen->glyphs[0].rowEnds, whole->glyphs[0].rowEnds) << c.what;
+    EXPECT_EQ(chosen->inkLeftOut, c.ink) << c.what;
+    for (size_t k : {1u, 2u}) EXPECT_EQ(chosen->glyphs[k].rowCount(), 0u) << c.what;
+    EXPECT_EQ(chosen->glyphs[2].name, "c") << c.what;
+  }
 }
 
 TEST(BdfParser, RefusesWhatIsNotBdf) {

@@ -16,15 +16,15 @@ namespace fontfile {
 namespace {
 
 io::Result<FontRead> readBdf(std::string_view bytes, const std::string& fileName,
-                             const ReadOptions&) {
-  auto font = parseBdf(bytes, fileName);
+                             const ReadOptions& options) {
+  auto font = parseBdf(bytes, fileName, options.rowChoice);
   if (!font.ok()) return font.status();
   return FontRead{std::move(*font), std::nullopt, {}, {}};
 }
 
 io::Result<FontRead> readPsfFile(std::string_view bytes, const std::string& fileName,
                                  const ReadOptions& options) {
-  auto psf = readPsf(bytes, fileName, options.codes);
+  auto psf = readPsf(bytes, fileName, options.codes, options.rowChoice);
   if (!psf.ok()) return psf.status();
   return FontRead{std::move(psf->font), std::nullopt, std::move(psf->changes), {}};
 }
@@ -39,8 +39,8 @@ io::Result<FontRead> readSheetFile(std::string_view bytes, const std::string& fi
 }
 
 io::Result<FontRead> readPcf(std::string_view bytes, const std::string& fileName,
-                             const ReadOptions&) {
-  auto font = parsePcf(bytes, fileName);
+                             const ReadOptions& options) {
+  auto font = parsePcf(bytes, fileName, options.rowChoice);
   if (!font.ok()) return font.status();
   return FontRead{std::move(*font), std::nullopt, {}, {}};
 }

@@ -32,6 +32,8 @@ struct ReadOptions {
   // sheet: widen or heighten a glyph to hold its ink, and say so; sfnt: leave out the
   // codes a font cannot hold, and say so.
   bool fit = false;
+  // bdf, pcf, psf: which glyphs' rows to keep; the others' are left out or only counted.
+  RowChoice rowChoice;
 };
 
 // What a reader made of a file.

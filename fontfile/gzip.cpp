@@ -20,6 +20,15 @@ io::Result<std::string> gunzip(std::string_view bytes, const std::string& fileNa
   // 16 + MAX_WBITS: a gzip header and trailer around the deflate data.
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return refuse("zlib cannot start");
   std::string out;
+  // The trailer's last 4 bytes give the (last member's) size: room for it is taken at
+  // once rather than by doubling, when it is one the data can give (deflate makes at
+  // most some 1032 bytes of each).
+  if (bytes.size() >= 18) {
+    const auto* end = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size());
+    const size_t size =
+        size_t{end[-1]} << 24 | size_t{end[-2]} << 16 | size_t{end[-3]} << 8 | end[-4];
+    if (size <= limit && size / 1032 <= bytes.size()) out.reserve(size);
+  }
   std::vector<unsigned char> piece(1 << 16);
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   z.avail_in = static_cast<uInt>(std::min<size_t>(bytes.size(), UINT32_MAX));

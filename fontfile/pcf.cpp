@@ -74,8 +74,11 @@ struct Bitmaps {
 
 class PcfReader {
  public:
-  PcfReader(std::string_view bytes, const std::string& fileName)
-      : bytes_(bytes), fileName_(fileName), budget_(recordBudget(bytes.size())) {}
+  PcfReader(std::string_view bytes, const std::string& fileName, RowChoice rowChoice)
+      : bytes_(bytes),
+        fileName_(fileName),
+        rowChoice_(std::move(rowChoice)),
+        budget_(recordBudget(bytes.size())) {}
 
   Result<RasterFont> read();
 
@@ -102,10 +105,13 @@ class PcfReader {
   Result<std::vector<std::string_view>> readGlyphNames(size_t metricCount);
   Status readGlyphs(const std::vector<Metric>& metrics, const Bitmaps& bitmaps,
                     const std::vector<std::string_view>& names, RasterFont& font);
-  // Adds the record of glyph `index` under `code`, its rows taken out of `bitmaps`,
-  // within what is left of budget_.
+  // Adds the record of glyph `index` under `code`, its rows not yet read, within what is
+  // left of budget_.
   Status addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t index, int code,
                   std::string name, RasterFont& font);
+  // Reads each record's rows out of `bitmaps`, or counts them, as `uses` says (empty:
+  // every glyph's rows are kept).
+  void readRows(const Bitmaps& bitmaps, const std::vector<RowUse>& uses, RasterFont& font) const;
   // Takes `cost` bytes from budget_; false when they are not left.
   bool spend(size_t cost) {
     if (cost > budget_) return false;
@@ -115,8 +121,10 @@ class PcfReader {
 
   std::string_view bytes_;
   const std::string& fileName_;
+  RowChoice rowChoice_;
   std::vector<Table> tables_;
-  size_t budget_;  // what the records, names and properties may still take
+  std::vector<uint16_t> sources_;  // each record's glyph in the PCF tables
+  size_t budget_;                  // what the records, names and properties may still take
 };
 
 Status PcfReader::readToc() {
@@ -347,23 +355,44 @@ Status PcfReader::addGlyph(const Metric& m, const Bitmaps& bitmaps, uint16_t ind
     return refuse(label + "'s bitmap lies outside PCF_BITMAPS");
   if (!spend(recordCost(rows, rowBytes)))
     return refuse("the font's glyphs would take too much memory as records");
-  const std::string_view data = bitmaps.data.substr(offset, rows * stride);
-  std::vector<uint8_t> bits(data.begin(), data.end());
-  if (bitmaps.lsbBitFirst) {
-    for (uint8_t& b : bits) {
-      uint8_t r = 0;
-      for (int k = 0; k < 8; ++k) r = static_cast<uint8_t>(r | ((b >> k) & 1) << (7 - k));
-      b = r;
+  font.glyphs.push_back(std::move(g));
+  sources_.push_back(index);
+  return Status();
+}
+
+void PcfReader::readRows(const Bitmaps& bitmaps, const std::vector<RowUse>& uses,
+                         RasterFont& font) const {
+  std::vector<uint8_t> bits;
+  for (size_t k = 0; k < font.glyphs.size(); ++k) {
+    const RowUse use = uses.empty() ? RowUse::kRows : uses[k];
+    if (use == RowUse::kNone) continue;
+    RasterGlyph& g = font.glyphs[k];
+    const size_t rowBytes = static_cast<size_t>(g.bbxWidth + 7) / 8;
+    const size_t stride = (rowBytes + bitmaps.padBytes - 1) / bitmaps.padBytes * bitmaps.padBytes;
+    const size_t rows = static_cast<size_t>(g.bbxHeight);
+    const std::string_view data = bitmaps.data.substr(bitmaps.offsets[sources_[k]], rows * stride);
+    bits.assign(data.begin(), data.end());
+    if (bitmaps.lsbBitFirst) {
+      for (uint8_t& b : bits) {
+        uint8_t r = 0;
+        for (int j = 0; j < 8; ++j) r = static_cast<uint8_t>(r | ((b >> j) & 1) << (7 - j));
+        b = r;
+      }
+    }
+    const size_t unit = bitmaps.swapUnitBytes;
+    for (size_t j = 0; unit > 1 && j + unit <= bits.size(); j += unit)
+      std::reverse(bits.begin() + static_cast<ptrdiff_t>(j),
+                   bits.begin() + static_cast<ptrdiff_t>(j + unit));
+    if (use == RowUse::kRows) g.bits.reserve(rows * rowBytes);
+    for (size_t r = 0; r < rows; ++r) {
+      const std::span<const uint8_t> row = std::span(bits).subspan(r * stride, rowBytes);
+      if (use == RowUse::kRows) {
+        g.addRow(row);
+      } else {
+        font.countInk(g, r, row);
+      }
     }
   }
-  const size_t unit = bitmaps.swapUnitBytes;
-  for (size_t k = 0; unit > 1 && k + unit <= bits.size(); k += unit)
-    std::reverse(bits.begin() + static_cast<ptrdiff_t>(k),
-                 bits.begin() + static_cast<ptrdiff_t>(k + unit));
-  g.bits.reserve(rows * rowBytes);
-  for (size_t r = 0; r < rows; ++r) g.addRow(std::span(bits).subspan(r * stride, rowBytes));
-  font.glyphs.push_back(std::move(g));
-  return Status();
 }
 
 // Encodings: firstByte2(2) lastByte2(2) firstByte1(2) lastByte1(2) defaultChar(2), then
@@ -418,6 +447,7 @@ Result<RasterFont> PcfReader::read() {
   auto names = readGlyphNames(metrics->size());
   if (!names.ok()) return names.status();
   if (Status s = readGlyphs(*metrics, *bitmaps, *names, font); !s.ok()) return s;
+  readRows(*bitmaps, rowChoice_ ? rowChoice_(font) : std::vector<RowUse>(), font);
   return font;
 }
 
@@ -425,8 +455,9 @@ Result<RasterFont> PcfReader::read() {
 
 bool isPcf(std::string_view bytes) { return bytes.substr(0, kSignature.size()) == kSignature; }
 
-Result<RasterFont> parsePcf(std::string_view bytes, const std::string& fileName) {
-  return PcfReader(bytes, fileName).read();
+Result<RasterFont> parsePcf(std::string_view bytes, const std::string& fileName,
+                            const RowChoice& rowChoice) {
+  return PcfReader(bytes, fileName, rowChoice).read();
 }
 
 }  // namespace fontfile

@@ -28,7 +28,8 @@ bool isPcf(std::string_view bytes);
 // whose bitmap lies outside the bitmap table; an encoding naming a glyph that does not
 // exist; a property or glyph name outside its string table; glyphs whose records, with
 // their names, or properties that would take more memory than recordBudget
-// (fontfile/byte_cursor.h) allows.
-io::Result<RasterFont> parsePcf(std::string_view bytes, const std::string& fileName);
+// (fontfile/byte_cursor.h) allows. `rowChoice`, when given, says which glyphs' rows to keep.
+io::Result<RasterFont> parsePcf(std::string_view bytes, const std::string& fileName,
+                                const RowChoice& rowChoice = {});
 
 }  // namespace fontfile

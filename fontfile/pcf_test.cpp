@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -206,6 +207,22 @@ TEST(PcfRead, EveryLayoutGivesTheSameGlyphs) {
         ASSERT_EQ(font->glyphs.size(), 2u) << where;
         EXPECT_EQ(rasterPicture(font->glyphs[0]), s.glyphs[1].rows) << where;
         EXPECT_EQ(rasterPicture(font->glyphs[1]), s.glyphs[0].rows) << where;
+        // Kept rows come out as a whole reading gives them; counted ones only as ink
+        // per row above the baseline ("#.#", ".#.", "##." from 2 rows up to 0).
+        for (RowUse use : {RowUse::kInk, RowUse::kNone}) {
+          auto chosen = parsePcf(writePcf(s), "t.pcf", [use](const RasterFont& f) {
+            return f.glyphs.size() == 2 ? std::vector<RowUse>{use, RowUse::kRows}
+                                        : std::vector<RowUse>{};
+          });
+          ASSERT_TRUE(chosen.ok()) << where << ": " << chosen.status().report();
+          EXPECT_EQ(chosen->glyphs[0].rowCount(), 0u) << where;
+          EXPECT_EQ(chosen->glyphs[1].bits, font->glyphs[1].bits) << where;
+          EXPECT_EQ(chosen->glyphs[1].rowEnds, font->glyphs[1].rowEnds) << where;
+          const std::map<int64_t, int64_t> ink =
+              use == RowUse::kInk ? std::map<int64_t, int64_t>{{0, 2}, {1, 1}, {2, 2}}
+                                  : std::map<int64_t, int64_t>{};
+          EXPECT_EQ(chosen->inkLeftOut, ink) << where;
+        }
       }
     }
   }

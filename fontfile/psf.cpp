@@ -156,19 +156,38 @@ Status readEntry(std::string_view bytes, size_t& at, const Layout& l, uint32_t g
   return Status();
 }
 
-RasterGlyph glyphRecord(std::string_view bytes, const Layout& l, uint32_t index) {
+// The record of glyph `index`, its rows not yet read.
+RasterGlyph glyphRecord(const Layout& l, uint32_t index) {
   RasterGlyph g;
   g.name = std::to_string(index);
   g.name.insert(g.name.begin(), '#');
   g.dwidth = static_cast<int>(l.width);
   g.bbxWidth = static_cast<int>(l.width);
   g.bbxHeight = static_cast<int>(l.height);
-  const size_t rowBytes = (l.width + 7) / 8;
-  const size_t at = l.glyphsAt + size_t{index} * l.charSize;
-  const std::string_view data = bytes.substr(at, l.charSize);
-  g.bits.assign(data.begin(), data.end());
-  for (size_t r = 1; r <= l.height; ++r) g.rowEnds.push_back(static_cast<uint32_t>(r * rowBytes));
   return g;
+}
+
+// Reads the rows of each record (`sources`: the glyph of each), or counts them, as
+// `rowChoice` says (none: every record's rows are read).
+void readRows(std::string_view bytes, const Layout& l, const std::vector<uint32_t>& sources,
+              const RowChoice& rowChoice, RasterFont& font) {
+  const std::vector<RowUse> uses = rowChoice ? rowChoice(font) : std::vector<RowUse>();
+  const size_t rowBytes = (l.width + 7) / 8;
+  for (size_t k = 0; k < font.glyphs.size(); ++k) {
+    const RowUse use = uses.empty() ? RowUse::kRows : uses[k];
+    if (use == RowUse::kNone) continue;
+    RasterGlyph& g = font.glyphs[k];
+    const std::string_view data =
+        bytes.substr(l.glyphsAt + size_t{sources[k]} * l.charSize, l.charSize);
+    const std::span<const uint8_t> bits(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    if (use == RowUse::kInk) {
+      for (size_t r = 0; r < l.height; ++r)
+        font.countInk(g, r, bits.subspan(r * rowBytes, rowBytes));
+      continue;
+    }
+    g.bits.assign(bits.begin(), bits.end());
+    for (size_t r = 1; r <= l.height; ++r) g.rowEnds.push_back(static_cast<uint32_t>(r * rowBytes));
+  }
 }
 
 // What one glyph's record takes.
@@ -182,7 +201,7 @@ std::string pixels(const Layout& l) {
 // entry lists, a code listed twice for the same glyph once; within the budget, each
 // record made as its code is read.
 Status addTableGlyphs(std::string_view bytes, const Layout& l, const std::string& fileName,
-                      PsfRead& out) {
+                      PsfRead& out, std::vector<uint32_t>& sources) {
   // Every code point a table can give (UTF-8 of up to 4 bytes), one bit each.
   std::vector<bool> listed(size_t{1} << 21);
   std::vector<RasterGlyph>& records = out.font.glyphs;
@@ -200,8 +219,9 @@ Status addTableGlyphs(std::string_view bytes, const Layout& l, const std::string
     }
     budget -= cost;
     listed[code] = true;
-    records.push_back(glyphRecord(bytes, l, g));
+    records.push_back(glyphRecord(l, g));
     records.back().encoding = code;
+    sources.push_back(g);
     return Status();
   };
   for (; g < l.count; ++g) {
@@ -230,7 +250,7 @@ bool isPsf(std::string_view bytes) {
 }
 
 Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
-                        std::optional<PsfCodes> codes) {
+                        std::optional<PsfCodes> codes, const RowChoice& rowChoice) {
   auto layout = readHeader(bytes, fileName);
   if (!layout.ok()) return layout.status();
   const Layout& l = *layout;
@@ -245,8 +265,10 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
   out.font.boxWidth = static_cast<int>(l.width);
   out.font.boxHeight = static_cast<int>(l.height);
   out.font.heightWords = "the PSF header's height";
+  std::vector<uint32_t> sources;  // each record's glyph
   if (mode == PsfCodes::kUnicode) {
-    FB_RETURN_IF_ERROR(addTableGlyphs(bytes, l, fileName, out), "");
+    FB_RETURN_IF_ERROR(addTableGlyphs(bytes, l, fileName, out, sources), "");
+    readRows(bytes, l, sources, rowChoice, out.font);
     return out;
   }
   if (l.count > recordBudget(bytes.size()) / glyphCost(l)) {
@@ -254,9 +276,11 @@ Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
                            " would take too much memory as records");
   }
   for (uint32_t index = 0; index < l.count; ++index) {
-    out.font.glyphs.push_back(glyphRecord(bytes, l, index));
+    out.font.glyphs.push_back(glyphRecord(l, index));
     out.font.glyphs.back().encoding = index;
+    sources.push_back(index);
   }
+  readRows(bytes, l, sources, rowChoice, out.font);
   return out;
 }
 

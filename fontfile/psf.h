@@ -48,9 +48,10 @@ struct PsfRead {
 // entry that is not UTF-8, `kUnicode` for a file without a table
 // (io::Remedy::kIndexCodes), and glyphs or codes whose records would take more than
 // recordBudget (fontfile/byte_cursor.h): by index as soon as the header counts them, by
-// the table at the code that would pass it.
+// the table at the code that would pass it. `rowChoice`, when given, says which glyphs'
+// rows to read.
 io::Result<PsfRead> readPsf(std::string_view bytes, const std::string& fileName,
-                            std::optional<PsfCodes> codes);
+                            std::optional<PsfCodes> codes, const RowChoice& rowChoice = {});
 
 // The PSF 2 file of `font` (glyphs 0 .. glyphCount-1 in store order, each listed in the
 // Unicode table under its code), as tall as its tallest glyph (shorter glyphs get blank

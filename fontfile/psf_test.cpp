@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +100,30 @@ TEST(PsfRead, GivesEachGlyphTheCodePointsOfItsTableEntry) {
   ASSERT_TRUE(byIndex.ok()) << byIndex.status().report();
   EXPECT_EQ(encodings(byIndex->font), (std::vector<int64_t>{0, 1, 2}));
   EXPECT_TRUE(byIndex->changes.empty());
+}
+
+TEST(PsfRead, ARowChoiceReadsTheGlyphsKeptAndCountsTheInkOfOthersWithinTheWidth) {
+  Psf2 psf;
+  psf.width = 10;
+  psf.glyphs = {"\xFF\xC0\x81\x40", "\x12\x34\x56\x78", std::string(4, '\xFF')};
+  for (PsfCodes codes : {PsfCodes::kIndex, PsfCodes::kUnicode}) {
+    psf.table = codes == PsfCodes::kUnicode ? "A\xFF"
+                                              "B\xFF"
+                                              "C\xFF"
+                                            : "";
+    psf.flags = codes == PsfCodes::kUnicode ? 1 : 0;
+    auto read = readPsf(psf.bytes(), "f.psf", codes, [](const RasterFont& f) {
+      EXPECT_EQ(f.glyphs.size(), 3u);
+      return std::vector<RowUse>{RowUse::kInk, RowUse::kRows, RowUse::kNone};
+    });
+    ASSERT_TRUE(read.ok()) << read.status().report();
+    ASSERT_EQ(read->font.glyphs.size(), 3u);
+    EXPECT_EQ(read->font.glyphs[1].bits, (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+    EXPECT_EQ(read->font.glyphs[1].rowEnds, (std::vector<uint32_t>{2, 4}));
+    EXPECT_EQ(read->font.glyphs[0].rowCount() + read->font.glyphs[2].rowCount(), 0u);
+    // Row 0: 8 + 2 of 0xC0's columns; row 1: 0x81, and 0x40 is column 9.
+    EXPECT_EQ(read->font.inkLeftOut, (std::map<int64_t, int64_t>{{1, 3}, {2, 10}}));
+  }
 }
 
 TEST(PsfRead, ReadsPsf1WithAndWithoutItsTable) {

@@ -1,5 +1,7 @@
 #include "fontfile/raster_font.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace fontfile {
@@ -28,6 +30,17 @@ bool RasterGlyph::pixel(int column, int row) const {
   const std::span<const uint8_t> bytes = this->row(static_cast<size_t>(row));
   const size_t byte = static_cast<size_t>(column / 8);
   return byte < bytes.size() && ((bytes[byte] >> (7 - column % 8)) & 1) != 0;
+}
+
+void RasterFont::countInk(const RasterGlyph& glyph, size_t r, std::span<const uint8_t> bytes) {
+  int64_t count = 0;
+  for (size_t b = 0; b < bytes.size() && static_cast<int64_t>(8 * b) < glyph.bbxWidth; ++b) {
+    const int64_t columns = std::min<int64_t>(8, glyph.bbxWidth - static_cast<int64_t>(8 * b));
+    const auto mask = static_cast<uint8_t>(0xFF00 >> columns);
+    count += std::popcount(static_cast<uint8_t>(bytes[b] & mask));
+  }
+  if (count > 0)
+    inkLeftOut[int64_t{glyph.bbxY} + glyph.bbxHeight - static_cast<int64_t>(r)] += count;
 }
 
 std::optional<int64_t> RasterFont::intProperty(const std::string& key) const {

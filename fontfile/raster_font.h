@@ -68,6 +68,16 @@ struct RasterGlyph {
   bool pixel(int column, int row) const;
 };
 
+// What a reader does with a glyph's rows, as the one who asks decides from every glyph's
+// record before any rows are read (RowChoice): keeps them, only counts their set pixels
+// into RasterFont::inkLeftOut, or neither.
+enum class RowUse : uint8_t { kRows, kInk, kNone };
+
+struct RasterFont;
+// Given the font with every glyph's record but no rows (`bits` empty), what to do with
+// each glyph's rows, one entry a glyph. Empty: every glyph keeps its rows.
+using RowChoice = std::function<std::vector<RowUse>(const RasterFont& font)>;
+
 struct RasterFont {
   // Property values as written: the integer's digits, or a string without its quotes.
   std::map<std::string, std::string> properties;
@@ -79,6 +89,14 @@ struct RasterFont {
   // and PCF have them.
   std::string heightWords;
   std::vector<RasterGlyph> glyphs;  // in file order
+  // The set pixels of the glyphs whose rows were only counted (RowUse::kInk), by row: the
+  // key is how far the row's top lies above the baseline (bbxY + bbxHeight - row).
+  std::map<int64_t, int64_t> inkLeftOut;
+
+  // Counts the set pixels of row `r` of `glyph` (`bytes`, as the file gives it) in
+  // inkLeftOut: those of the columns within its box, as the fitting weighs them.
+  // Requires: r < glyph.bbxHeight.
+  void countInk(const RasterGlyph& glyph, size_t r, std::span<const uint8_t> bytes);
 
   // An integer property, if present and a number.
   std::optional<int64_t> intProperty(const std::string& key) const;

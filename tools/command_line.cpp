@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/printable.h"
@@ -334,19 +335,51 @@ void addGlyphCommand(CLI::App& app, CommandContext& context) {
   });
 }
 
+namespace {
+
+struct Registration {
+  std::string_view name;
+  void (*add)(CLI::App& app, CommandContext& context);
+};
+
+// Every subcommand, in the order --help lists them.
+constexpr Registration kCommands[] = {{"info", addInfoCommand},     {"rebuild", addRebuildCommand},
+                                      {"dump", addDumpCommand},     {"sample", addSampleCommand},
+                                      {"play", addPlayCommand},     {"export", addExportCommand},
+                                      {"import", addImportCommand}, {"glyph", addGlyphCommand},
+                                      {"diff", addDiffCommand},     {"render", addRenderCommand}};
+
+// The one subcommand a command line needs declared: the one its first word names, when
+// no later word names any (a word that does might be read as a subcommand of the app).
+// None: every subcommand is declared, for --help, a usage error's list and the like.
+const Registration* onlyCommand(int argc, const char* const* argv) {
+  auto named = [](std::string_view word) -> const Registration* {
+    for (const Registration& r : kCommands)
+      if (r.name == word) return &r;
+    return nullptr;
+  };
+  if (argc < 2) return nullptr;
+  const Registration* first = named(argv[1]);
+  for (int i = 2; first != nullptr && i < argc; ++i)
+    if (named(argv[i]) != nullptr) return nullptr;
+  return first;
+}
+
+}  // namespace
+
 int runCommandLine(CommandContext& context, int argc, const char* const* argv) {
+  // What CLI11's version flag prints, without building the app to throw it.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    context.out << kProgram << " " << FONTBLOCK_VERSION << "\n";
+    return 0;
+  }
   CLI::App app{"fontblock-tool: inspect and convert the font block of a target file"};
   app.require_subcommand(1);
-  addInfoCommand(app, context);
-  addRebuildCommand(app, context);
-  addDumpCommand(app, context);
-  addSampleCommand(app, context);
-  addPlayCommand(app, context);
-  addExportCommand(app, context);
-  addImportCommand(app, context);
-  addGlyphCommand(app, context);
-  addDiffCommand(app, context);
-  addRenderCommand(app, context);
+  if (const Registration* only = onlyCommand(argc, argv)) {
+    only->add(app, context);
+  } else {
+    for (const Registration& r : kCommands) r.add(app, context);
+  }
   // The chosen subcommand runs in its callback, once every option has been checked.
   return runTool(app, context, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <sstream>
 
 #include "hosts/script/script.h"
 #include "hosts/script/script_host.h"
@@ -137,6 +138,50 @@ TEST(RunTool, HelpAndVersionArePrintedWithStatus0) {
   EXPECT_TRUE(
       std::regex_match(version.out, std::regex("fontblock-tool [0-9]+\\.[0-9]+\\.[0-9]+\n")))
       << version.out;
+}
+
+// The tool as its main runs it, which declares only the subcommand a command line names.
+testing::CommandRun runMain(io::FileSystem& fs, const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  CommandContext context{fs, out, err};
+  std::vector<const char*> argv = {testing::kProgramPath};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  const int status = runCommandLine(context, static_cast<int>(argv.size()), argv.data());
+  return {status, out.str(), err.str()};
+}
+
+TEST(RunCommandLine, SaysWhatTheWholeToolSaysThoughItDeclaresOnlyTheSubcommandNamed) {
+  const std::vector<testing::AddCommand> all = {
+      addInfoCommand,   addRebuildCommand, addDumpCommand,  addSampleCommand, addPlayCommand,
+      addExportCommand, addImportCommand,  addGlyphCommand, addDiffCommand,   addRenderCommand};
+  const std::vector<std::vector<std::string>> lines = {
+      {"--version"},
+      {"--version", "info"},
+      {"info", "--version"},
+      {"info", "--help"},
+      {"info", "T.DAT", "rebuild"},
+      {"info", "T.DAT", "--bogus"},
+      {"info", "T.DAT", "info"},
+      {"import", "T.DAT"},
+      {"import", "T.DAT", "--font", "9", "f.bdf"},
+      {"glyph", "T.DAT", "--font", "0", "add", "--help"},
+      {"glyph", "T.DAT", "--font", "0", "frob"},
+      {"render", "--help"},
+      {"diff", "A.DAT"},
+      {"Info"},
+      {"frob", "info"},
+  };
+  for (const std::vector<std::string>& args : lines) {
+    std::string line;
+    for (const std::string& a : args) line += " " + a;
+    SCOPED_TRACE(line);
+    testkit::MemoryFileSystem fs;
+    const testing::CommandRun main = runMain(fs, args);
+    const testing::CommandRun whole = testing::runCommands(all, fs, args);
+    EXPECT_EQ(main.status, whole.status);
+    EXPECT_EQ(main.out, whole.out);
+    EXPECT_EQ(main.err, whole.err);
+  }
 }
 
 TEST(RunTool, FileErrorsAreReportedInWordsWithTheirCodeAsStatusBelow126) {
