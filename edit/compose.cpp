@@ -215,21 +215,6 @@ Attempt compose(const Font& font, const codemap::CodeMap& map, uint16_t code, ch
   return a;
 }
 
-// Puts g in place of the font's glyph of its code, or in code order. False when full.
-bool putComposed(Font& font, const Glyph& g) {
-  if (Glyph* same = fontstore::findGlyph(font, g.code)) {
-    *same = g;
-    return true;
-  }
-  if (font.glyphCount >= fontstore::kMaxGlyphs) return false;
-  const auto at = font.glyphs.begin() + insertionIndex(font, g.code);
-  std::move_backward(at, font.glyphs.begin() + font.glyphCount,
-                     font.glyphs.begin() + font.glyphCount + 1);
-  *at = g;
-  ++font.glyphCount;
-  return true;
-}
-
 // Every code of `ranges` once, ascending, and whether it was named as a range of one.
 std::vector<std::pair<uint16_t, bool>> codesOf(const std::vector<CodeRange>& ranges) {
   std::vector<uint8_t> state(codemap::kMaxCode + 1, 0);  // 1: in a range, 2: named alone
@@ -278,7 +263,8 @@ ComposeReport composeGlyphs(Font& font, const codemap::CodeMap& map,
       a.reason = "the font has a glyph for " + characterText(*point) + " already";
       a.glyph.reset();
     }
-    if (a.glyph && !putComposed(font, *a.glyph)) {
+    bool replacedNow = false;
+    if (a.glyph && !putGlyph(font, *a.glyph, replacedNow)) {
       a.reason = fontstore::fullFontRefusal(code, "was not composed");
       a.reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(a.reason[0])));
       a.glyph.reset();

@@ -18,24 +18,6 @@ std::string rangeText(CodeRange range) {
   return "glyph in " + fontstore::codeText(range.first) + "-" + fontstore::codeText(range.last);
 }
 
-// Replaces the font's glyph of g's code, or inserts g in code order. False when the
-// font is full.
-bool putGlyph(Font& font, const Glyph& g, bool& replaced) {
-  if (Glyph* same = fontstore::findGlyph(font, g.code)) {
-    *same = g;
-    replaced = true;
-    return true;
-  }
-  replaced = false;
-  if (font.glyphCount >= fontstore::kMaxGlyphs) return false;
-  const auto at = font.glyphs.begin() + insertionIndex(font, g.code);
-  std::move_backward(at, font.glyphs.begin() + font.glyphCount,
-                     font.glyphs.begin() + font.glyphCount + 1);
-  *at = g;
-  ++font.glyphCount;
-  return true;
-}
-
 }  // namespace
 
 io::Result<CopyReport> copyGlyphs(Font& font, const Font& source, CodeRange range, bool fit) {

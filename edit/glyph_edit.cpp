@@ -35,6 +35,22 @@ int insertionIndex(const fontstore::Font& font, uint16_t code) {
   return 0;
 }
 
+bool putGlyph(fontstore::Font& font, const fontstore::Glyph& g, bool& replaced) {
+  if (fontstore::Glyph* same = fontstore::findGlyph(font, g.code)) {
+    *same = g;
+    replaced = true;
+    return true;
+  }
+  replaced = false;
+  if (font.glyphCount >= fontstore::kMaxGlyphs) return false;
+  const auto at = font.glyphs.begin() + insertionIndex(font, g.code);
+  std::move_backward(at, font.glyphs.begin() + font.glyphCount,
+                     font.glyphs.begin() + font.glyphCount + 1);
+  *at = g;
+  ++font.glyphCount;
+  return true;
+}
+
 Status addGlyph(fontstore::Font& font, uint16_t code, int width, int height) {
   assert(font.glyphs.size() == fontstore::kMaxGlyphs);
   if (fontstore::findGlyph(font, code))

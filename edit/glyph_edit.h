@@ -15,6 +15,9 @@ namespace edit {
 // The index at which a glyph of `code` goes: right after the last glyph whose code is
 // lower, or 0 when there is none.
 int insertionIndex(const fontstore::Font& font, uint16_t code);
+// Replaces the font's glyph of g's code (`replaced` set), or inserts g at insertionIndex.
+// False, and the font as it was, when the font is full.
+bool putGlyph(fontstore::Font& font, const fontstore::Glyph& g, bool& replaced);
 
 // Adds a glyph of `code`, `width` x `height` with no pixels set, at insertionIndex; the
 // other glyphs keep their order. Refuses a code the font has, a width outside 2..13, a
