@@ -123,10 +123,11 @@ for font in /usr/share/consolefonts/*.psf*; do
   if [ "$(stat -c %s "$out")" -gt "${maxLen[fuzz_psf_import]}" ]; then rm "$out"; fi
 done
 for kind in bdf pcf fnt psf; do
-  find "$dir/seeds/$kind" -type f | sort | head -n 40 | xargs -r cp -t "$dir/seeds/font"
+  # sed, not head: head leaving early would end sort with SIGPIPE, which pipefail counts.
+  find "$dir/seeds/$kind" -type f | sort | sed -n 1,40p | xargs -r cp -t "$dir/seeds/font"
 done
 find /usr/share/consolefonts /usr/share/fonts/X11/misc -name '*.gz' -size -16k 2> /dev/null |
-  sort | head -n 40 | xargs -r cp -t "$dir/seeds/font"
+  sort | sed -n 1,40p | xargs -r cp -t "$dir/seeds/font"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
