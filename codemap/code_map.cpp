@@ -4,8 +4,13 @@
 #include <utility>
 
 #include "codemap/generated_tables.h"
+#include "fontstore/font_store.h"
 
 namespace codemap {
+
+std::string pointText(char32_t point) {
+  return "U+" + fontstore::codeText(point).substr(2);  // "0x00E9" -> "00E9"
+}
 
 CodeMap::CodeMap(std::string name, bool identity, std::vector<Entry> entries)
     : name_(std::move(name)), identity_(identity), byCode_(std::move(entries)) {

@@ -17,6 +17,9 @@ namespace codemap {
 inline constexpr uint32_t kMaxCode = 0xFFFF;
 inline constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
+// A code point as messages give it: "U+00E9", four hexadecimal digits at least.
+std::string pointText(char32_t point);
+
 // True for U+D800..U+DFFF, which only UTF-16 uses and no character is.
 constexpr bool isSurrogate(char32_t point) { return point >= 0xD800 && point <= 0xDFFF; }
 

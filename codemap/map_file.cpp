@@ -38,11 +38,6 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
-std::string codePointText(char32_t point) {
-  std::string digits = fontstore::codeText(point).substr(2);  // "0x00E9" -> "00E9"
-  return "U+" + digits;
-}
-
 // A code point as U+ and one to six hexadecimal digits, or a refusal's reason.
 io::Result<char32_t> parsePoint(std::string_view token) {
   const std::string reason = quoted(token) + " is not a code point (as U+00E9)";
@@ -55,10 +50,10 @@ io::Result<char32_t> parsePoint(std::string_view token) {
   const auto [stop, ec] = std::from_chars(token.data() + 2, end, value, 16);
   if (ec != std::errc() || stop != end) return io::Status::refused(reason);
   if (value > kMaxCodePoint) {
-    return io::Status::refused(codePointText(value) + " is beyond U+10FFFF, the last code point");
+    return io::Status::refused(pointText(value) + " is beyond U+10FFFF, the last code point");
   }
   if (isSurrogate(value)) {
-    return io::Status::refused(codePointText(value) + " is a surrogate, not a character");
+    return io::Status::refused(pointText(value) + " is a surrogate, not a character");
   }
   return static_cast<char32_t>(value);
 }

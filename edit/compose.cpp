@@ -76,7 +76,7 @@ std::string markName(char32_t mark) {
   for (const MarkName& m : kMarkNames) {
     if (m.mark == mark) return m.name;
   }
-  return "the mark " + pointText(mark);
+  return "the mark " + codemap::pointText(mark);
 }
 
 // Halves, rounding down: -1 / 2 is -1, so that an odd difference moves a mark left.
@@ -147,7 +147,7 @@ std::optional<std::string> findMark(const Font& font, const codemap::CodeMap& ma
   std::optional<uint16_t> blank;
   std::string names;
   for (char32_t candidate : spacing.candidates) {
-    names += (names.empty() ? "" : " or ") + pointText(candidate);
+    names += (names.empty() ? "" : " or ") + codemap::pointText(candidate);
     found = findCharacter(font, map, candidate);
     if (found.ink) {
       used = candidate;
@@ -177,8 +177,8 @@ Attempt compose(const Font& font, const codemap::CodeMap& map, uint16_t code, ch
   const std::string letter = characterText(parts[0]);
   const Found base = findCharacter(font, map, parts[0]);
   if (!map.fromUnicode(parts[0])) {
-    a.reason =
-        "the map " + map.name() + " has no code for " + letter + " (" + pointText(parts[0]) + ")";
+    a.reason = "the map " + map.name() + " has no code for " + letter + " (" +
+               codemap::pointText(parts[0]) + ")";
     return a;
   }
   if (!base.glyph) {
@@ -279,11 +279,6 @@ ComposeReport composeGlyphs(Font& font, const codemap::CodeMap& map,
   return report;
 }
 
-std::string pointText(char32_t point) {
-  std::string digits = fontstore::codeText(point).substr(2);
-  return "U+" + digits;
-}
-
 std::string characterText(char32_t point) {
   const auto in = [point](char32_t first, char32_t last) {
     return point >= first && point <= last;
@@ -291,7 +286,7 @@ std::string characterText(char32_t point) {
   if (point < 0x20 || in(0x7F, 0x9F) || in(0x0300, 0x036F) || in(0x1AB0, 0x1AFF) ||
       in(0x1DC0, 0x1DFF) || in(0x20D0, 0x20FF) || in(0xFE20, 0xFE2F) ||
       codemap::isSurrogate(point) || point > codemap::kMaxCodePoint) {
-    return pointText(point);
+    return codemap::pointText(point);
   }
   std::string utf8;
   io::appendUtf8(utf8, point);

@@ -71,7 +71,5 @@ ComposeReport composeGlyphs(fontstore::Font& font, const codemap::CodeMap& map,
 // `point` as a message shows it: the character in UTF-8, or "U+0301" for a control
 // character, a combining mark, a surrogate or a point no character has.
 std::string characterText(char32_t point);
-// "U+00E9", four digits at least.
-std::string pointText(char32_t point);
 
 }  // namespace edit

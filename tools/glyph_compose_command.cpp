@@ -47,13 +47,13 @@ nlohmann::ordered_json reportJson(const edit::ComposeReport& report) {
   for (const edit::ComposedGlyph& g : report.composed) {
     nlohmann::ordered_json marks = nlohmann::ordered_json::array();
     for (const edit::UsedMark& m : g.marks) {
-      marks.push_back({{"mark", edit::pointText(m.mark)},
-                       {"spacing", edit::pointText(m.spacing)},
+      marks.push_back({{"mark", codemap::pointText(m.mark)},
+                       {"spacing", codemap::pointText(m.spacing)},
                        {"code", fontstore::codeText(m.code)}});
     }
     composed.push_back({{"code", fontstore::codeText(g.code)},
-                        {"character", edit::pointText(g.point)},
-                        {"base", edit::pointText(g.base)},
+                        {"character", codemap::pointText(g.point)},
+                        {"base", codemap::pointText(g.base)},
                         {"baseCode", fontstore::codeText(g.baseCode)},
                         {"marks", marks},
                         {"replaced", g.replaced}});

@@ -51,7 +51,8 @@ void tellSelection(CommandContext& context, const ImportOptions& options,
     context.out << "map " << *options.map << ": " << selection.unmapped
                 << (selection.unmapped == 1 ? " glyph" : " glyphs")
                 << " left out, their code points not in the map ("
-                << firstFew(selection.firstUnmapped, selection.unmapped, codePointText) << ")\n";
+                << firstFew(selection.firstUnmapped, selection.unmapped, codemap::pointText)
+                << ")\n";
   }
   if (!options.only) return;
   if (selection.missing > 0) {

@@ -1,8 +1,6 @@
 #include "tools/map_option.h"
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
 
 #include "codemap/map_file.h"
 #include "io/input_file.h"
@@ -22,12 +20,6 @@ std::optional<codemap::CodeMap> openMapOption(CommandContext& context,
     status = usage(context, failureText(map.status()));
   }
   return std::nullopt;
-}
-
-std::string codePointText(char32_t point) {
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(point));
-  return text.data();
 }
 
 }  // namespace tools

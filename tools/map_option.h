@@ -16,7 +16,4 @@ namespace tools {
 std::optional<codemap::CodeMap> openMapOption(CommandContext& context,
                                               const std::string& nameOrFile, int& status);
 
-// A code point as messages give it: "U+00E9", four hexadecimal digits at least.
-std::string codePointText(char32_t point);
-
 }  // namespace tools

@@ -202,7 +202,7 @@ int runRender(CommandContext& context, const RenderOptions& options) {
   if (!lacking.empty()) {
     toolLine(context.err) << "warning: map " << map->name() << " has no code for";
     for (size_t i = 0; i < lacking.size(); ++i)
-      context.err << (i ? ", " : " ") << codePointText(lacking[i]);
+      context.err << (i ? ", " : " ") << codemap::pointText(lacking[i]);
     context.err << "; left out\n";
   }
   for (int f : request.fonts) {
