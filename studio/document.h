@@ -6,6 +6,7 @@
 // `fontblock-tool glyph` or `import` makes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,8 @@ struct RebuildCheck {
   // One line for each thing that would stop a rebuild, in the rebuild's words; none
   // when it would succeed.
   std::vector<std::string> blockers;
+  // For each font too long for the room, how many of its first glyphs would fit.
+  std::array<std::optional<size_t>, fontstore::kFontCount> glyphsThatFit{};
   // Bytes left in the block's room (negative: over it), when both are known.
   std::optional<int64_t> roomLeft() const {
     if (!budgetBytes || !encodedBytes) return std::nullopt;

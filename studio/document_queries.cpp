@@ -57,8 +57,10 @@ io::Result<RebuildCheck> Document::rebuildCheck() const {
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const size_t kept =
         room::glyphsThatFit(current_.fonts, f, current_.trailer, *check.budgetBytes);
-    if (kept < fontstore::glyphsInUse(current_.fonts[f]).size())
+    if (kept < fontstore::glyphsInUse(current_.fonts[f]).size()) {
       check.blockers.push_back(room::fittingText(current_.fonts, f, kept));
+      check.glyphsThatFit[f] = kept;
+    }
   }
   return check;
 }

@@ -111,6 +111,9 @@ TEST(DocumentQueries, NamesWhatWouldStopARebuild) {
             std::string::npos)
       << over->blockers[0];
   EXPECT_NE(over->blockers.back().find("of font 3"), std::string::npos) << over->blockers.back();
+  ASSERT_TRUE(over->glyphsThatFit[3]);
+  EXPECT_LT(*over->glyphsThatFit[3], fontstore::glyphsInUse(tight->current().fonts[3]).size());
+  EXPECT_FALSE(over->glyphsThatFit[0]);
   EXPECT_FALSE(tight->rebuiltFile("GAME.new").ok());
 }
 

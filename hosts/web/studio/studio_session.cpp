@@ -135,14 +135,24 @@ json fontsJson(const storefile::LoadedStore& store) {
   return fonts;
 }
 
-// Every glyph that stops a rebuild by itself (a width the block cannot hold), for the
-// grid's marks; the room's blockers are lines of the check.
-json problemsJson(const fontstore::FontTable& fonts) {
+// Every glyph that stops a rebuild, for the grid's marks: a width the block cannot hold,
+// or a place past the glyphs of its font that fit in the block's room.
+json problemsJson(const fontstore::FontTable& fonts, const studio::RebuildCheck* check) {
   json problems = json::array();
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
-    for (const fontstore::Glyph& g : fontstore::glyphsInUse(fonts[f])) {
-      if (fontstore::isGlyphWidth(g.width)) continue;
-      problems.push_back({{"font", f}, {"code", g.code}, {"width", g.width}});
+    const auto glyphs = fontstore::glyphsInUse(fonts[f]);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const fontstore::Glyph& g = glyphs[i];
+      std::string text;
+      if (!fontstore::isGlyphWidth(g.width)) {
+        text = fontstore::widthRefusal("width " + std::to_string(g.width), "a rebuild needs");
+      } else if (check && check->glyphsThatFit[f] && i >= *check->glyphsThatFit[f]) {
+        text = "past the room: only the first " + std::to_string(*check->glyphsThatFit[f]) +
+               " glyphs of font " + std::to_string(f) + " fit";
+      } else {
+        continue;
+      }
+      problems.push_back({{"font", f}, {"code", g.code}, {"text", text}});
     }
   }
   return problems;
@@ -162,8 +172,7 @@ json changesJson(const inspect::StoreDiff& diff) {
   return changes;
 }
 
-json checkJson(const Document& document) {
-  auto check = document.rebuildCheck();
+json checkJson(io::Result<studio::RebuildCheck>& check) {
   if (!check.ok()) return {{"error", check.status().report()}};
   json out = {{"blockers", check->blockers},
               {"budgetBytes", nullptr},
@@ -177,13 +186,14 @@ json checkJson(const Document& document) {
 
 json stateJson(const Document& document) {
   const studio::History& history = document.history();
+  auto check = document.rebuildCheck();
   return {{"ok", true},
           {"file", document.fileName()},
           {"isDump", document.isDump()},
           {"fonts", fontsJson(document.current())},
           {"history", {{"steps", history.names()}, {"position", history.position()}}},
-          {"check", checkJson(document)},
-          {"problems", problemsJson(document.current().fonts)},
+          {"check", checkJson(check)},
+          {"problems", problemsJson(document.current().fonts, check.ok() ? &*check : nullptr)},
           {"changes", changesJson(document.changes())}};
 }
 
@@ -456,12 +466,27 @@ Reply Call::edit() {
   return changing([&](Document& d) { return d.apply(*edit, selection); });
 }
 
+// The code of a glyph to add, as a number or as the tool reads one ("0xE9", "233").
+uint16_t codeToAdd(const json& request) {
+  auto it = request.find("code");
+  if (it != request.end() && it->is_string()) {
+    const std::string given = it->get<std::string>();
+    auto code = fontstore::parseCode(given);
+    if (!code) throw BadRequest{fontstore::codeUsage("Add glyph", given)};
+    return *code;
+  }
+  return codeOf(intField(request, "code"));
+}
+
 Reply Call::add() {
   const int font = intField(request_, "font");
-  const uint16_t code = codeOf(intField(request_, "code"));
+  const uint16_t code = codeToAdd(request_);
   const int width = intField(request_, "width");
   const int height = intField(request_, "height");
-  return changing([&](Document& d) { return d.addGlyph(font, code, width, height); });
+  Reply reply = changing([&](Document& d) { return d.addGlyph(font, code, width, height); });
+  json out = json::parse(reply.json);
+  if (out["ok"]) out["code"] = code;
+  return {text(out), {}};
 }
 
 Reply Call::onSelection(io::Status (Call::*action)(Document&, const studio::Selection&)) {
@@ -522,6 +547,12 @@ Reply Call::run(const std::string& op) {
       {"dump", &Call::dump},
       {"export", &Call::exportFont},
       {"save", &Call::save},
+      {"maps",
+       [](Call&) {
+         json names = json::array();
+         for (std::string_view name : codemap::mapNames()) names.push_back(std::string(name));
+         return Reply{text(json{{"ok", true}, {"maps", names}}), {}};
+       }},
   };
   auto handler = kHandlers.find(op);
   if (handler == kHandlers.end()) throw BadRequest{"no request is called " + op};

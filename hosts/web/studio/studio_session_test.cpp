@@ -119,6 +119,29 @@ TEST(StudioSession, AStrokeIsOneStepAndUndoSaysWhichFontChanged) {
   EXPECT_EQ(ask(session, {{"op", "redo"}}).reply["fonts"], json::array({1}));
 }
 
+TEST(StudioSession, AddsAGlyphByTheCodeTypedAndMarksWhatWouldStopARebuild) {
+  StudioSession session = openedSession();
+  json added =
+      ask(session, {{"op", "add"}, {"font", 0}, {"code", "0xE9"}, {"width", 8}, {"height", 6}})
+          .reply;
+  ASSERT_TRUE(added["ok"]) << added.dump();
+  EXPECT_EQ(added["code"], 0xE9);
+  EXPECT_EQ(added["fonts"], json::array({0}));
+  json typo =
+      ask(session, {{"op", "add"}, {"font", 0}, {"code", "zz"}, {"width", 8}, {"height", 6}}).reply;
+  EXPECT_EQ(typo["ok"], false);
+  EXPECT_NE(typo["error"].get<std::string>().find("not zz"), std::string::npos) << typo.dump();
+
+  for (int i = 0; i < 6; ++i)
+    ask(session, {{"op", "edit"}, {"edit", "wider"}, {"font", 0}, {"codes", {0xE9}}});
+  json state = ask(session, {{"op", "state"}}).reply;
+  ASSERT_EQ(state["problems"].size(), 1u) << state["problems"].dump();
+  EXPECT_EQ(state["problems"][0]["code"], 0xE9);
+  EXPECT_EQ(state["problems"][0]["text"], "width 14; a rebuild needs widths 2 to 13");
+  EXPECT_EQ(state["check"]["blockers"].size(), 1u);
+  EXPECT_EQ(ask(session, {{"op", "rebuilt"}}).reply["ok"], false);
+}
+
 TEST(StudioSession, TheClipboardOutlivesTheDocument) {
   StudioSession session = openedSession();
   const int from = codeAt(session, 0, 0);

@@ -1,0 +1,34 @@
+// The page's door into the WebAssembly session (studio_session.h): a request as JSON and
+// a file's bytes in, the reply's JSON and bytes out.
+import createStudio from './fontblock-studio.js';
+
+export async function loadSession() {
+  const m = await createStudio();
+  return {
+    // The reply object, with `bytes` (a Uint8Array of its own) when the reply has bytes.
+    call(request, bytes) {
+      const text = JSON.stringify(request);
+      const length = m.lengthBytesUTF8(text) + 1;
+      const textAt = m._malloc(length);
+      m.stringToUTF8(text, textAt, length);
+      let bytesAt = 0;
+      if (bytes && bytes.length) {
+        bytesAt = m._malloc(bytes.length);
+        m.HEAPU8.set(bytes, bytesAt);
+      }
+      try {
+        const replyAt = m._fb_studio_call(textAt, bytesAt, bytes ? bytes.length : 0);
+        const reply = JSON.parse(m.UTF8ToString(replyAt));
+        const size = m._fb_studio_reply_size() >>> 0;
+        if (size) {
+          const at = m._fb_studio_reply_bytes() >>> 0;
+          reply.bytes = m.HEAPU8.slice(at, at + size);
+        }
+        return reply;
+      } finally {
+        m._free(textAt);
+        if (bytesAt) m._free(bytesAt);
+      }
+    },
+  };
+}
