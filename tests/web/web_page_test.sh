@@ -3,10 +3,12 @@
 # is here. Outside CI a missing piece skips the test (status 77, with the reason); in
 # CI (CI=true) it fails it.
 #
-# Usage: web_page_test.sh WEB_BUILD_DIR FONTBLOCK_TOOL
+# Usage: web_page_test.sh WEB_BUILD_DIR FONTBLOCK_TOOL [TEST]
+# TEST is web_page_test.py (the classic page, by default) or studio_page_test.py.
 set -euo pipefail
 web=$1
 tool=$2
+test=${3:-web_page_test.py}
 
 missing() {
   if [ "${CI:-}" = true ]; then
@@ -25,9 +27,10 @@ command -v chromedriver >/dev/null ||
   missing "chromedriver is missing (scripts/setup.sh --test installs chromium-driver)"
 "$python" -c 'import selenium' 2>/dev/null ||
   missing "Selenium is missing (scripts/setup.sh --test installs python3-selenium)"
-[ -f "$web/fontblock.js" ] && [ -f "$web/index.html" ] ||
-  missing "the page is not built in $web (scripts/web.sh builds it)"
+page=$([ "$test" = studio_page_test.py ] && echo fontblock-studio.js || echo fontblock.js)
+[ -f "$web/$page" ] || missing "the page is not built in $web (scripts/web.sh builds it)"
 
-# The test imports tools/fontcheck.py.
-tools=$(cd "$(dirname "$0")/../../tools" && pwd)
-PYTHONPATH=$tools${PYTHONPATH:+:$PYTHONPATH} exec "$python" "$(dirname "$0")/web_page_test.py" "$web" "$tool"
+# The tests import tools/fontcheck.py and browser.py beside them.
+here=$(cd "$(dirname "$0")" && pwd)
+tools=$(cd "$here/../../tools" && pwd)
+PYTHONPATH=$tools:$here${PYTHONPATH:+:$PYTHONPATH} exec "$python" "$here/$test" "$web" "$tool"

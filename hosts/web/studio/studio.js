@@ -343,7 +343,11 @@ function setupCanvas() {
     if (!begun.ok) return setStatus(begun.error, true);
     const {x, y} = canvasPixel(e);
     view.stroke = {on: e.button === 0, x, y};
-    canvas.setPointerCapture(e.pointerId);
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (error) {
+      // A pointer the browser does not know (a synthetic one) strokes without capture.
+    }
     paintTo(x, y);
   });
   canvas.addEventListener('pointermove', (e) => {
@@ -495,7 +499,7 @@ function drawPreview() {
   canvas.style.height = reply.height * scale + 'px';
   const g = canvas.getContext('2d');
   const picture = g.createImageData(reply.width, reply.height);
-  const colours = [[0, 0, 0], [255, 255, 255], [170, 170, 170]];
+  const colours = reply.colours.map((c) => [c >> 16 & 255, c >> 8 & 255, c & 255]);
   const pixels = reply.bytes || new Uint8Array(reply.width * reply.height);
   for (let i = 0; i < pixels.length; ++i) {
     const [r, gr, b] = colours[pixels[i]] || colours[0];
@@ -624,7 +628,8 @@ function setup() {
   }
   const buttons = {undo, redo, copy, paste, add: addGlyph, remove: removeGlyphs,
     'save-rebuilt': () => saveFile({op: 'rebuilt'}), 'save-dump': () => saveFile({op: 'dump'}),
-    export: () => saveFile({op: 'export', font: view.font, format: $('export-format').value}),
+    export: () => saveFile({op: 'export', font: view.font, format: $('export-format').value,
+      width: $('export-width').value === '' ? null : Number($('export-width').value)}),
     'import-preview': () => runImport(false), 'import-apply': () => runImport(true)};
   for (const [id, action] of Object.entries(buttons)) $(id).addEventListener('click', action);
   $('import-file').addEventListener('change', async (e) => {

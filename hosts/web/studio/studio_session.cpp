@@ -11,11 +11,14 @@
 #include "codec/encode.h"
 #include "codemap/code_map.h"
 #include "convert/font_export.h"
+#include "display/colours.h"
 #include "edit/code_ranges.h"
 #include "fontfile/font_format.h"
 #include "hosts/input/utf8.h"
+#include "image/png_file.h"
 #include "io/derived_name.h"
 #include "io/printable.h"
+#include "render/png_chart.h"
 #include "render/text_render.h"
 #include "studio/byte_files.h"
 
@@ -364,7 +367,7 @@ Reply Call::importFile() {
 }
 
 // The text in the four fonts, each under its label, as the tool's render draws it: one
-// byte a pixel (0 paper, 1 ink, 2 labels).
+// byte a pixel (0 paper, 1 ink, 2 labels), and the colours of the three as 0xRRGGBB.
 Reply Call::render() {
   Document& d = document();
   const std::string typed = textField(request_, "text");
@@ -393,9 +396,14 @@ Reply Call::render() {
   reply.bytes.resize(width * static_cast<size_t>(picture->height()));
   for (int y = 0; y < picture->height(); ++y)
     picture->drawRow(y, std::span(reply.bytes).subspan(static_cast<size_t>(y) * width, width));
+  // The program's own colours, as the text preview and the tool's render use them.
+  json colours = json::array();
+  for (const pc::PaletteEntry& dac : {display::kBackgroundDac, display::kInkDac, display::kTextDac})
+    colours.push_back(image::rgb32FromDac(dac[0], dac[1], dac[2]) & 0xFFFFFFu);
   reply.json = text(json{{"ok", true},
                          {"width", picture->width()},
                          {"height", picture->height()},
+                         {"colours", colours},
                          {"lacking", lacking}});
   return reply;
 }
@@ -412,7 +420,8 @@ constexpr std::array<std::pair<const char*, convert::ExportFormat>, 4> kExportFo
     {"sheet", convert::ExportFormat::kSheet},
 }};
 
-// One font's file as `fontblock-tool export --font N --format F` writes it, named so.
+// One font's file as `fontblock-tool export --font N --format F [--width W]` writes it,
+// named so.
 Reply Call::exportFont() {
   Document& d = document();
   const std::string format = textField(request_, "format");
@@ -423,6 +432,8 @@ Reply Call::exportFont() {
   r.format = known->second;
   r.font = intField(request_, "font");
   if (*r.font < 0 || *r.font >= fontstore::kFontCount) throw BadRequest{"a font is from 0 to 3"};
+  r.width = optionalInt(request_, "width");
+  r.colours = render::kReadableChartColours;
   r.outDir = ".";
   r.source = d.fileName();
   studio::ByteFiles files;
