@@ -139,13 +139,20 @@ class Document {
   // The dump file of the current store.
   Bytes dumpBytes() const;
 
+  // Whether a saved document holds the opened file's bytes, or only their length and
+  // checksum, the bytes being kept apart once (a large target is not saved again with
+  // every change).
+  enum class FileBytes : uint8_t { kHere, kApart };
   // The document as one byte string for the browser's storage: the file's name and
-  // bytes, the history and its position, and `clipboard`.
-  Bytes serialize(const Clipboard& clipboard) const;
-  // The document `bytes` serialised, and its clipboard into `clipboard`. Refuses, in one
-  // line and with `clipboard` unchanged, bytes that are not a whole, undamaged one.
+  // bytes (or, kept apart, their length and checksum), the history and its position,
+  // and `clipboard`.
+  Bytes serialize(const Clipboard& clipboard, FileBytes file = FileBytes::kHere) const;
+  // The document `bytes` serialised, and its clipboard into `clipboard`; the file's
+  // bytes are `apartFile` when they were kept apart. Refuses, in one line and with
+  // `clipboard` unchanged, bytes that are not a whole, undamaged one, and a file kept
+  // apart that is missing or not the one saved.
   static io::Result<Document> restore(std::span<const uint8_t> bytes, Clipboard& clipboard,
-                                      HistoryLimits limits = {});
+                                      HistoryLimits limits = {}, const Bytes* apartFile = nullptr);
 
  private:
   struct Stroke {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "codec/rebuild.h"
 #include "dumpfile/dump_file.h"
 #include "edit/glyph_edit.h"
@@ -113,7 +115,11 @@ TEST(DocumentQueries, NamesWhatWouldStopARebuild) {
   EXPECT_NE(over->blockers.back().find("of font 3"), std::string::npos) << over->blockers.back();
   ASSERT_TRUE(over->glyphsThatFit[3]);
   EXPECT_LT(*over->glyphsThatFit[3], fontstore::glyphsInUse(tight->current().fonts[3]).size());
-  EXPECT_FALSE(over->glyphsThatFit[0]);
+  // One line for the block, then one for each font with a count of glyphs that fit.
+  EXPECT_EQ(
+      static_cast<size_t>(std::count_if(over->glyphsThatFit.begin(), over->glyphsThatFit.end(),
+                                        [](const auto& kept) { return kept.has_value(); })),
+      over->blockers.size() - 1);
   EXPECT_FALSE(tight->rebuiltFile("GAME.new").ok());
 }
 

@@ -1,9 +1,10 @@
 // The document saved as one byte string for the browser's storage, and restored.
 //
 // Layout, little-endian:
-//   magic "FBSTUDIO"(8) version(1)
+//   magic "FBSTUDIO"(8) version(1) where the file is(1): 0 here, 1 kept apart
 //   name length(4) name
-//   file length(8) the opened file's bytes (the opened store is read from them again)
+//   file length(8), then the opened file's bytes (the opened store is read from them
+//   again) or, for a file kept apart, their 64-bit FNV-1a(8)
 //   step count(4) position(4)
 //   per step: name length(4) name, change count(1),
 //             per change: font(1) before(25619) after(25619), each a font of the dump file
@@ -20,7 +21,9 @@ namespace studio {
 namespace {
 
 constexpr char kMagic[8] = {'F', 'B', 'S', 'T', 'U', 'D', 'I', 'O'};
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kVersion = 2;
+constexpr uint8_t kFileHere = 0;
+constexpr uint8_t kFileApart = 1;
 constexpr size_t kChecksumSize = 8;
 
 uint64_t fnv1a(std::span<const uint8_t> bytes) {
@@ -110,13 +113,18 @@ std::deque<Step> readSteps(Reader& in, size_t count) {
 
 }  // namespace
 
-Bytes Document::serialize(const Clipboard& clipboard) const {
+Bytes Document::serialize(const Clipboard& clipboard, FileBytes file) const {
   Bytes out(std::begin(kMagic), std::end(kMagic));
   out.push_back(kVersion);
+  out.push_back(file == FileBytes::kApart ? kFileApart : kFileHere);
   putLe(out, name_.size(), 4);
   out.insert(out.end(), name_.begin(), name_.end());
   putLe(out, fileBytes_->size(), 8);
-  out.insert(out.end(), fileBytes_->begin(), fileBytes_->end());
+  if (file == FileBytes::kApart) {
+    putLe(out, fnv1a(*fileBytes_), 8);
+  } else {
+    out.insert(out.end(), fileBytes_->begin(), fileBytes_->end());
+  }
   putLe(out, history_.steps().size(), 4);
   putLe(out, history_.position(), 4);
   for (const Step& step : history_.steps()) {
@@ -138,8 +146,8 @@ Bytes Document::serialize(const Clipboard& clipboard) const {
 }
 
 io::Result<Document> Document::restore(std::span<const uint8_t> bytes, Clipboard& clipboard,
-                                       HistoryLimits limits) {
-  if (bytes.size() < sizeof kMagic + 1 + kChecksumSize ||
+                                       HistoryLimits limits, const Bytes* apartFile) {
+  if (bytes.size() < sizeof kMagic + 2 + kChecksumSize ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     return io::Status::refused("These bytes are no saved studio document; nothing was restored");
   }
@@ -150,9 +158,22 @@ io::Result<Document> Document::restore(std::span<const uint8_t> bytes, Clipboard
   const auto body = bytes.first(bytes.size() - kChecksumSize);
   Reader check(bytes.last(kChecksumSize));
   if (check.le(static_cast<int>(kChecksumSize)) != fnv1a(body)) return damaged();
-  Reader in(body.subspan(sizeof kMagic + 1));
+  const uint8_t where = bytes[sizeof kMagic + 1];
+  if (where != kFileHere && where != kFileApart) return damaged();
+  Reader in(body.subspan(sizeof kMagic + 2));
   const std::string name = in.text();
-  std::span<const uint8_t> file = in.take(in.le(8));
+  const uint64_t fileSize = in.le(8);
+  std::span<const uint8_t> file;
+  if (where == kFileApart) {
+    const uint64_t hash = in.le(8);
+    if (!apartFile || apartFile->size() != fileSize || fnv1a(*apartFile) != hash) {
+      return io::Status::refused("The file of the saved studio document (" + name +
+                                 ") is missing or another; it was not restored");
+    }
+    file = *apartFile;
+  } else {
+    file = in.take(fileSize);
+  }
   const size_t count = static_cast<size_t>(in.le(4));
   const size_t position = static_cast<size_t>(in.le(4));
   std::deque<Step> steps = readSteps(in, count);

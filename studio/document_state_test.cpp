@@ -44,6 +44,33 @@ TEST(DocumentState, RestoresNameStoresHistoryAndClipboard) {
   EXPECT_TRUE(sameStore(restored->current().fonts, restored->opened().fonts));
 }
 
+TEST(DocumentState, KeepsTheFileApartWhenAskedAndRestoresOnlyWithThatFile) {
+  Clipboard clipboard;
+  const Document doc = editedDocument(clipboard);
+  const Bytes whole = doc.serialize(clipboard);
+  const Bytes apart = doc.serialize(clipboard, Document::FileBytes::kApart);
+  EXPECT_LT(apart.size() + doc.fileBytes().size() / 2, whole.size());
+
+  Clipboard restoredClipboard;
+  auto restored = Document::restore(apart, restoredClipboard, {}, &doc.fileBytes());
+  ASSERT_TRUE(restored.ok()) << restored.status().report();
+  EXPECT_TRUE(sameStore(restored->current().fonts, doc.current().fonts));
+  EXPECT_EQ(restored->history().names(), doc.history().names());
+  EXPECT_EQ(restored->serialize(restoredClipboard), whole);
+
+  Bytes other = doc.fileBytes();
+  other[other.size() / 3] ^= 1;
+  const std::string missing =
+      "The file of the saved studio document (GAME.DAT) is missing or another; it was not "
+      "restored";
+  for (const Bytes* file :
+       {static_cast<const Bytes*>(nullptr), static_cast<const Bytes*>(&other)}) {
+    auto refused = Document::restore(apart, restoredClipboard, {}, file);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.status().report(), missing);
+  }
+}
+
 TEST(DocumentState, RefusesDamagedBytesInOneLineLeavingTheClipboard) {
   Clipboard clipboard;
   const Bytes saved = editedDocument(clipboard).serialize(clipboard);

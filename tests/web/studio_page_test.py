@@ -15,6 +15,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -415,8 +416,8 @@ def test_restore_and_layout():
     press('Clear')
     before = history()
     rebuilt = saved('Save rebuilt file', 'SAMPLE.new')
-    driver.execute_async_script('const done = arguments[arguments.length - 1];'
-                                'window.fontblockStudio.settle().then(() => done());')
+    # Every change is kept within half a second, without the page being told to.
+    time.sleep(0.8)
     ready()
     check(eventually(lambda: driver.find_element(By.ID, 'restore').is_displayed()),
           'after a reload the page offers no Restore')

@@ -1,8 +1,9 @@
 // The document kept in the browser's storage (IndexedDB), so that a reload or a closed
-// tab loses nothing: one record, replaced by each save.
+// tab loses nothing: the opened file's bytes once per document ("file"), and the
+// document's state without them, replaced by each save ("state"); both carry the
+// document's token, so that a state is never restored onto another document's file.
 const kDatabase = 'fontblock-studio';
 const kStore = 'documents';
-const kKey = 'current';
 
 function database() {
   return new Promise((resolve, reject) => {
@@ -28,14 +29,24 @@ async function transaction(mode, work) {
   }
 }
 
-// {bytes, fileName, savedAt} or undefined.
-export function loadSaved() {
-  return transaction('readonly', (store) => store.get(kKey));
+// {file, state, token, fileName, savedAt} of the document saved last, or undefined.
+export async function loadSaved() {
+  const [file, state] = await transaction('readonly', (store) => {
+    const got = [store.get('file'), store.get('state')];
+    return {get result() { return got.map((request) => request.result); }};
+  });
+  if (!file || !state || file.token !== state.token) return undefined;
+  return {file: file.bytes, state: state.bytes, token: state.token, fileName: state.fileName,
+    savedAt: state.savedAt};
 }
 
-export function save(bytes, fileName) {
-  return transaction('readwrite', (store) =>
-    store.put({bytes, fileName, savedAt: Date.now()}, kKey));
+// Saves the state of document `token`, and its file when `fileBytes` is given (the
+// first save of a document), in one transaction.
+export function save({token, fileName, fileBytes, stateBytes}) {
+  return transaction('readwrite', (store) => {
+    if (fileBytes) store.put({token, bytes: fileBytes}, 'file');
+    return store.put({token, fileName, bytes: stateBytes, savedAt: Date.now()}, 'state');
+  });
 }
 
 // Saves at most once per `delay` ms, the last document given; `saved` is called after
@@ -46,11 +57,11 @@ export function saver(delay, saved) {
   let running = Promise.resolve();
   const flush = () => {
     timer = null;
-    const {bytes, fileName} = pending();
-    running = running.then(() => save(bytes, fileName)).then(() => saved(null), saved);
+    const document = pending();
+    running = running.then(() => save(document)).then(() => saved(null), saved);
   };
   return {
-    // `take` gives {bytes, fileName} when the save runs, so that the latest state is kept.
+    // `take` gives what save takes when the save runs, so that the latest state is kept.
     schedule(take) {
       pending = take;
       if (!timer) timer = setTimeout(flush, delay);

@@ -19,6 +19,9 @@ const view = {
   stroke: null,     // {on, x, y} while a button is down on the canvas
   importBytes: null,
   importName: '',
+  fileBytes: null,  // the opened file, kept in the browser's storage once per document
+  token: null,      // the document's name in the storage
+  fileKept: false,
 };
 
 const keeper = saver(300, (error) => {
@@ -64,16 +67,29 @@ function changed(reply, keep = true) {
   const steps = view.doc.history.steps;
   const at = view.doc.history.position;
   setStatus(at > 0 ? steps[at - 1] : 'Nothing left to undo');
-  if (keep) keeper.schedule(() => ({bytes: call({op: 'save'}).bytes, fileName: view.doc.file}));
+  if (keep) keep_();
   return true;
 }
 
-function opened(reply, how) {
+// Schedules a save of the document: its state, and its file the first time.
+function keep_() {
+  keeper.schedule(() => {
+    const document = {token: view.token, fileName: view.doc.file,
+      fileBytes: view.fileKept ? null : view.fileBytes, stateBytes: call({op: 'save'}).bytes};
+    view.fileKept = true;
+    return document;
+  });
+}
+
+function opened(reply, how, fileBytes, token = crypto.randomUUID(), kept = false) {
   if (!reply.ok) {
     setStatus(reply.error, true);
     return;
   }
   view.doc = reply;
+  view.fileBytes = fileBytes;
+  view.token = token;
+  view.fileKept = kept;
   for (let f = 0; f < 4; ++f) view.glyphs[f] = call({op: 'glyphs', font: f}).glyphs;
   view.selected = [];
   view.current = null;
@@ -86,7 +102,7 @@ async function openFile(file) {
   if (!file) return;
   setStatus('Reading ' + file.name + '…');
   const bytes = new Uint8Array(await file.arrayBuffer());
-  opened(call({op: 'open', name: file.name}, bytes), 'Opened');
+  opened(call({op: 'open', name: file.name}, bytes), 'Opened', bytes);
 }
 
 // --- Fonts and the grid
@@ -386,7 +402,7 @@ function copy() {
   const reply = call({op: 'copy', ...selection()});
   if (!reply.ok) return setStatus(reply.error, true);
   setStatus('Copied ' + view.selected.map(hex4).join(', '));
-  keeper.schedule(() => ({bytes: call({op: 'save'}).bytes, fileName: view.doc.file}));
+  keep_();
 }
 
 function paste() { changed(call({op: 'paste', ...selection()})); }
@@ -603,8 +619,12 @@ async function offerRestore() {
   $('restore-what').textContent = saved.fileName + ', kept ' + new Date(saved.savedAt).toLocaleString();
   $('restore-offer').hidden = false;
   $('restore').addEventListener('click', () => {
-    opened(call({op: 'restore'}, saved.bytes), 'Restored');
-    if (view.doc && view.doc.ok) $('restore-offer').hidden = true;
+    const both = new Uint8Array(saved.file.length + saved.state.length);
+    both.set(saved.file, 0);
+    both.set(saved.state, saved.file.length);
+    const reply = call({op: 'restore', fileBytes: saved.file.length}, both);
+    opened(reply, 'Restored', saved.file, saved.token, true);
+    if (reply.ok) $('restore-offer').hidden = true;
   });
 }
 

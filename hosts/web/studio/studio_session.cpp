@@ -286,9 +286,15 @@ Reply Call::open() {
   return {text(stateJson(*document_)), {}};
 }
 
+// The bytes are the opened file's ({fileBytes} of them) followed by the saved document.
 Reply Call::restore() {
+  const int64_t fileBytes = request_.value("fileBytes", int64_t{0});
+  if (fileBytes < 0 || static_cast<uint64_t>(fileBytes) > bytes_.size())
+    throw BadRequest{"fileBytes is more than the bytes given"};
+  const auto split = static_cast<size_t>(fileBytes);
+  const studio::Bytes file(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(split));
   studio::Clipboard clipboard = clipboard_;
-  auto restored = Document::restore(bytes_, clipboard);
+  auto restored = Document::restore(bytes_.subspan(split), clipboard, {}, &file);
   if (!restored.ok()) return {text(failed(restored.status().report())), {}};
   document_.emplace(std::move(*restored));
   clipboard_ = std::move(clipboard);
@@ -529,7 +535,10 @@ Reply Call::dump() {
   return fileReply(document().dumpBytes(), io::derivedName(document().fileName(), "ppm"));
 }
 
-Reply Call::save() { return {text(json{{"ok", true}}), document().serialize(clipboard_)}; }
+// The document without the opened file's bytes, which the page keeps apart once.
+Reply Call::save() {
+  return {text(json{{"ok", true}}), document().serialize(clipboard_, Document::FileBytes::kApart)};
+}
 
 Reply Call::run(const std::string& op) {
   using Handler = std::function<Reply(Call&)>;

@@ -237,13 +237,18 @@ TEST(StudioSession, RendersThePreviewInTheFourFontsAndKeepsTheDocumentAcrossASav
   Answer saved = ask(session, {{"op", "save"}});
   ASSERT_FALSE(saved.bytes.empty());
 
+  std::vector<uint8_t> both = testkit::TargetFixture::typical().build();
+  const size_t fileBytes = both.size();
+  both.insert(both.end(), saved.bytes.begin(), saved.bytes.end());
   StudioSession restored;
-  ASSERT_TRUE(ask(restored, {{"op", "restore"}}, saved.bytes).reply["ok"]);
+  ASSERT_TRUE(ask(restored, {{"op", "restore"}, {"fileBytes", fileBytes}}, both).reply["ok"]);
   EXPECT_EQ(ask(restored, {{"op", "state"}}).reply, ask(session, {{"op", "state"}}).reply);
   EXPECT_TRUE(ask(restored, {{"op", "paste"}, {"font", 0}, {"codes", {code}}}).reply["ok"]);
 
-  saved.bytes.back() ^= 1;
-  EXPECT_EQ(ask(restored, {{"op", "restore"}}, saved.bytes).reply["ok"], false);
+  both.back() ^= 1;
+  EXPECT_EQ(ask(restored, {{"op", "restore"}, {"fileBytes", fileBytes}}, both).reply["ok"], false);
+  EXPECT_EQ(ask(restored, {{"op", "restore"}, {"fileBytes", both.size() + 1}}, both).reply["ok"],
+            false);
 }
 
 }  // namespace
