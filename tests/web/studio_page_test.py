@@ -216,6 +216,35 @@ def keys(*sequence):
     chain.perform()
 
 
+# The contrast of each element's own text with the first opaque background behind it
+# (WCAG's relative luminance); disabled controls are left out, as WCAG leaves them.
+CONTRAST_CHECK = '''
+  const rgb = (text) => text.match(/[\\d.]+/g).map(Number);
+  const luminance = ([r, g, b]) => [r, g, b].map((v) => {
+    v /= 255;
+    return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+  }).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+  const background = (element) => {
+    for (let e = element; e; e = e.parentElement) {
+      const c = rgb(getComputedStyle(e).backgroundColor);
+      if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+    }
+    return [255, 255, 255];
+  };
+  const low = [];
+  for (const e of document.querySelectorAll('body *')) {
+    if (e.disabled || e.closest('[disabled]') || !e.getClientRects().length) continue;
+    const own = [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim());
+    const field = e.matches('input:not([type=checkbox]):not([type=file]), select');
+    if (!own && !field) continue;
+    const a = luminance(rgb(getComputedStyle(e).color));
+    const b = luminance(background(e));
+    const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    if (ratio < 4.5) low.push(e.tagName + '#' + e.id + '.' + e.className + ' ' + ratio.toFixed(2));
+  }
+  return low;'''
+
+
 def test_opening():
     ready()
     junk = os.path.join(WORK, 'junk.bin')
@@ -427,6 +456,8 @@ def test_restore_and_layout():
     press('Undo')
     check(history()[-1][1], 'the restored history does not undo')
 
+    low = js(CONTRAST_CHECK)
+    check(not low, 'text below 4.5:1 against its background: %s' % low[:5])
     for width, height in [(1280, 800), (800, 600)]:
         driver.set_window_size(width, height)
         inner = js('return [window.innerWidth, document.documentElement.scrollWidth];')
