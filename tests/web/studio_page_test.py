@@ -468,6 +468,15 @@ def test_restore_and_layout():
     driver.find_element(By.ID, 'grid').send_keys(Keys.ARROW_RIGHT)
     check(driver.find_element(By.ID, 'glyph-canvas').get_attribute('data-code') == '0x0043',
           'ArrowRight did not move to 0x0043')
+    # On the canvas: the arrows move the pixel cursor, Space turns its pixel over.
+    pixels = js('return window.fontblockStudio.view.glyphs[0].find((g) => g.code === 0x43).bits;')
+    driver.find_element(By.ID, 'glyph-canvas').send_keys(Keys.ARROW_RIGHT, Keys.ARROW_DOWN,
+                                                         Keys.ARROW_RIGHT, Keys.SPACE)
+    now = js('return window.fontblockStudio.view.glyphs[0].find((g) => g.code === 0x43).bits;')
+    width = js('return window.fontblockStudio.view.glyphs[0].find((g) => g.code === 0x43).width;')
+    flipped = [i for i in range(len(now)) if now[i] != pixels[i]]
+    check(flipped == [width + 2], 'Space on pixel (2, 1) turned over pixels %s' % flipped)
+    check(history()[-1][0] == 'Stroke on 0x0043', 'the history after Space: %s' % history())
 
 
 try:

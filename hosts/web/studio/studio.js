@@ -17,6 +17,7 @@ const view = {
   anchor: null,     // where a Shift+click range starts
   cell: 24,         // CSS pixels a glyph pixel on the canvas
   stroke: null,     // {on, x, y} while a button is down on the canvas
+  cursor: {x: 0, y: 0},  // the keyboard's pixel on the canvas
   importBytes: null,
   importName: '',
   fileBytes: null,  // the opened file, kept in the browser's storage once per document
@@ -298,6 +299,14 @@ function drawGlyph() {
   g.strokeStyle = '#8cc4ff';
   g.lineWidth = 2;
   g.strokeRect(1, 1, glyph.width * c - 2, glyph.height * c - 2);
+  if (document.activeElement === canvas) {
+    view.cursor.x = Math.min(view.cursor.x, glyph.width - 1);
+    view.cursor.y = Math.min(view.cursor.y, glyph.height - 1);
+    g.strokeStyle = '#ffd54f';
+    g.setLineDash([3, 2]);
+    g.strokeRect(view.cursor.x * c + 1.5, view.cursor.y * c + 1.5, c - 3, c - 3);
+    g.setLineDash([]);
+  }
   const problem = view.doc.problems.find((p) => p.font === view.font && p.code === glyph.code);
   $('glyph-info').textContent = hex4(glyph.code) + ' · width ' + glyph.width + ' · height ' +
       glyph.height + (view.selected.length > 1 ? ' · ' + view.selected.length + ' selected' : '') +
@@ -352,6 +361,9 @@ function endStroke() {
 function setupCanvas() {
   const canvas = $('glyph-canvas');
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('keydown', onCanvasKey);
+  canvas.addEventListener('focus', drawGlyph);
+  canvas.addEventListener('blur', drawGlyph);
   canvas.addEventListener('pointerdown', (e) => {
     if (view.current == null || (e.button !== 0 && e.button !== 2)) return;
     e.preventDefault();
@@ -380,6 +392,31 @@ function setupCanvas() {
     e.preventDefault();
     zoom(e.deltaY < 0 ? 1 : -1);
   }, {passive: false});
+}
+
+// The keyboard on the canvas: the arrows move a pixel cursor, Space turns its pixel
+// over (one step, as a stroke of one pixel).
+function onCanvasKey(e) {
+  const glyph = view.current == null ? null : glyphOf(view.current);
+  if (!glyph || e.ctrlKey || e.metaKey || e.altKey) return;
+  const moves = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
+  if (moves[e.key]) {
+    const [dx, dy] = moves[e.key];
+    view.cursor.x = Math.max(0, Math.min(glyph.width - 1, view.cursor.x + dx));
+    view.cursor.y = Math.max(0, Math.min(glyph.height - 1, view.cursor.y + dy));
+    drawGlyph();
+  } else if (e.key === ' ') {
+    const {x, y} = view.cursor;
+    const begun = call({op: 'strokeBegin', font: view.font, code: view.current});
+    if (!begun.ok) return setStatus(begun.error, true);
+    view.stroke = {on: glyph.bits[y * glyph.width + x] !== '1', x, y};
+    paintTo(x, y);
+    endStroke();
+  } else {
+    return;
+  }
+  e.preventDefault();
+  e.stopPropagation();
 }
 
 function zoom(step) {
