@@ -26,15 +26,17 @@ int searchThreads(int64_t bytes) {
 
 namespace {
 
-Result<int64_t> searchSequentially(io::File& file, int64_t fileSize, int64_t from,
-                                   int64_t pieceBytes) {
-  io::AlignedBuffer buffer(static_cast<size_t>(std::min(fileSize, pieceBytes)));
+// Reads [from, end) in turn, the first read `firstPiece` bytes when that is > 0, with
+// the matcher in `state`, which the bytes leave as they leave it when there is no match.
+Result<int64_t> searchSequentially(io::File& file, int64_t end, int64_t from, int64_t pieceBytes,
+                                   int64_t firstPiece, int& state) {
+  io::AlignedBuffer buffer(
+      static_cast<size_t>(std::min(end - from, std::max(pieceBytes, firstPiece))));
   const std::span<uint8_t> chunk = buffer.span();
   if (from > 0) FB_RETURN_IF_ERROR(file.seek(from), "locateFontBlock: seek");
-  int state = 0;
-  for (int64_t p = from; p < fileSize;) {
-    size_t n =
-        static_cast<size_t>(std::min<int64_t>(fileSize - p, static_cast<int64_t>(chunk.size())));
+  for (int64_t p = from; p < end;) {
+    const int64_t ask = p == from && firstPiece > 0 ? firstPiece : pieceBytes;
+    size_t n = static_cast<size_t>(std::min(end - p, ask));
     FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read");
     int64_t i = scanSignatureChunk(state, chunk.data(), n);
     if (i >= 0) return p + i;
@@ -74,14 +76,14 @@ int64_t settlePiece(int& state, const uint8_t* data, size_t n, int64_t fromZero,
   return -1;
 }
 
+// From `from` on, the matcher in `state` there.
 Result<int64_t> searchInParallel(io::File& file, int64_t fileSize, int64_t from, int threads,
-                                 int64_t pieceBytes) {
+                                 int64_t pieceBytes, int state) {
   const int64_t pieces = (fileSize - from + pieceBytes - 1) / pieceBytes;
   std::mutex mutex;
   std::condition_variable settled;
   int64_t taken = 0;      // pieces handed out
-  int64_t unsettled = 0;  // the first piece not yet settled
-  int state = 0;          // the matcher's state at the start of that piece
+  int64_t unsettled = 0;  // the first piece not yet settled; `state` is the matcher's there
   bool decided = false;   // a match or a failed read settled the search
   int64_t found = -1;
   Status failure;
@@ -124,11 +126,19 @@ Result<int64_t> searchInParallel(io::File& file, int64_t fileSize, int64_t from,
 }  // namespace
 
 Result<int64_t> findSignatureEnd(io::File& file, int64_t fileSize, int64_t from, int threads,
-                                 int64_t pieceBytes) {
-  if (threads <= 1 || fileSize - from <= pieceBytes) {
-    return searchSequentially(file, fileSize, from, pieceBytes);
+                                 int64_t pieceBytes, int64_t firstPiece) {
+  int state = 0;
+  if (threads <= 1 || fileSize - from <= firstPiece + pieceBytes) {
+    return searchSequentially(file, fileSize, from, pieceBytes, firstPiece, state);
   }
-  return searchInParallel(file, fileSize, from, threads, pieceBytes);
+  if (firstPiece > 0) {
+    FB_ASSIGN_OR_RETURN(const int64_t end,
+                        searchSequentially(file, from + firstPiece, from, firstPiece, 0, state),
+                        "");
+    if (end >= 0) return end;
+    from += firstPiece;
+  }
+  return searchInParallel(file, fileSize, from, threads, pieceBytes, state);
 }
 
 }  // namespace codec
