@@ -101,6 +101,16 @@ PieceOutcome outcomeOf(const uint8_t* data, size_t n) {
   return o;
 }
 
+// Reads the piece at `position` into `buffer` (its size) and gives its outcome.
+PieceOutcome readPiece(io::File& file, int64_t position, std::span<uint8_t> buffer) {
+  PieceOutcome outcome;
+  Status read = file.readAt(position, buffer);
+  if (read.ok()) return outcomeOf(buffer.data(), buffer.size());
+  outcome.read = false;
+  outcome.failure = read;
+  return outcome;
+}
+
 // How far ahead of the first piece not yet settled a piece may be read: the outcomes
 // waiting to be settled stay few, however slow one read is.
 constexpr int64_t kPiecesAhead = 32;
@@ -153,14 +163,7 @@ Result<int64_t> searchInParallel(io::File& file, int64_t fileSize, int64_t from,
       if (buffer == nullptr) buffer = std::make_unique<io::AlignedBuffer>(pieceBytes);
       const int64_t p = from + piece * pieceBytes;
       const size_t n = static_cast<size_t>(std::min(fileSize - p, pieceBytes));
-      Status read = file.readAt(p, buffer->span().first(n));
-      PieceOutcome outcome;
-      if (read.ok()) {
-        outcome = outcomeOf(buffer->data(), n);
-      } else {
-        outcome.read = false;
-        outcome.failure = read;
-      }
+      PieceOutcome outcome = readPiece(file, p, buffer->span().first(n));
       std::lock_guard<std::mutex> lock(mutex);
       if (decided) return;
       done.emplace(piece, std::move(outcome));
