@@ -1,7 +1,8 @@
-// Reads of the font block through one large window: the loader asks for a few hundred
-// small pieces (headers, run records, each glyph's bitmap groups), nearly all of them
-// within the block's first few hundred KiB, so one read of a window serves them from
-// memory instead of a seek and a read each.
+// Reads of the font block through one window: the loader asks for a few hundred small
+// pieces (headers, run records, each glyph's bitmap groups), nearly all of them within the
+// block's first few hundred KiB, so one read of a window serves them from memory instead
+// of a seek and a read each. Where the loader knows the range its next pieces lie in, the
+// window takes just that range.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +25,23 @@ class BlockReader {
   // file itself, so that it fails as that read fails (kShortRead at the end).
   io::Status seek(int64_t position);
   io::Status read(std::span<uint8_t> buffer);
+  // Says that the pieces read next lie in [from, to), as far as the caller knows: a piece
+  // there that is not in the window loads the window with that range alone (as much of it
+  // as the window holds and the file has), not a whole window from the piece on. Reads
+  // nothing itself.
+  void expect(int64_t from, int64_t to) {
+    expectFrom_ = from;
+    expectTo_ = to;
+  }
 
  private:
   io::File& file_;
   io::AlignedBuffer window_;
   int64_t position_ = 0;
-  int64_t fileSize_ = -1;     // known once the window was first loaded
-  int64_t windowStart_ = 0;   // file position of window_[0]
-  int64_t windowLength_ = 0;  // bytes of the window that hold the file
+  int64_t fileSize_ = -1;                  // known once the window was first loaded
+  int64_t windowStart_ = 0;                // file position of window_[0]
+  int64_t windowLength_ = 0;               // bytes of the window that hold the file
+  int64_t expectFrom_ = 0, expectTo_ = 0;  // the range expected; empty: none
 };
 
 }  // namespace codec

@@ -52,6 +52,46 @@ TEST(BlockReader, ServesPiecesFromOneWindowAndReloadsOutsideIt) {
   }
 }
 
+// An expected range is read alone, from its start, wherever in it the first piece lies;
+// a piece outside it loads a window from the piece as before, and one past the end of
+// the file still fails as the file's read does.
+TEST(BlockReader, ReadsTheExpectedRangeAlone) {
+  testkit::MemoryFileSystem fs;
+  const std::vector<uint8_t> bytes = counting(10000);
+  fs.put("F", bytes);
+  auto file = fs.openExisting("F");
+  ASSERT_TRUE(file.ok());
+  BlockReader reader(**file, 4096);
+  reader.expect(1000, 1300);
+  struct Piece {
+    int64_t at;
+    size_t length;
+    const char* lastRead;  // the log's last read after this piece
+  } pieces[] = {
+      {1200, 8, "read 300"},    // the range 1000 .. 1299
+      {1000, 16, "read 300"},   // in it
+      {1290, 20, "read 4096"},  // reaches past it: a window from the piece
+      {9990, 10, "read 10"},    // the end of the file
+  };
+  for (const Piece& p : pieces) {
+    std::vector<uint8_t> got(p.length);
+    ASSERT_TRUE(reader.seek(p.at).ok());
+    ASSERT_TRUE(reader.read(got).ok()) << p.at;
+    EXPECT_TRUE(
+        std::equal(got.begin(), got.end(), bytes.begin() + static_cast<std::ptrdiff_t>(p.at)))
+        << p.at;
+    std::string last;
+    for (const std::string& e : fs.log()) {
+      if (e.rfind("read ", 0) == 0) last = e;
+    }
+    EXPECT_EQ(last, p.lastRead) << p.at;
+  }
+  reader.expect(9000, 12000);
+  std::vector<uint8_t> past(20);
+  ASSERT_TRUE(reader.seek(9990).ok());
+  EXPECT_EQ(reader.read(past).code(), io::kShortRead);
+}
+
 TEST(BlockReader, ReadsOnFromWherePieceEnded) {
   testkit::MemoryFileSystem fs;
   const std::vector<uint8_t> bytes = counting(300);

@@ -14,6 +14,10 @@
 
 namespace codec {
 
+// What the chain walk's first read ahead takes: the head of a block and a chain that
+// ends behind it, as a rule.
+inline constexpr int64_t kFirstChainWindow = 8 * 1024;
+
 class HeaderChainWalk {
  public:
   // Starts at the first header of the block at `blockStart`; each header read goes into
@@ -23,7 +27,10 @@ class HeaderChainWalk {
   // The same, reading ahead: `window` (at least a header's size) takes as much of the
   // file from a header on as it holds, up to `fileSize`, and the headers that lie in it
   // are taken from there, so a chain of short links costs one read per window, not one
-  // per header. A header that reaches past `fileSize` is still read by itself.
+  // per header. The first read takes kFirstChainWindow bytes, each further one twice as
+  // many as the one before, up to the window's size: a chain that ends near the block's
+  // head costs one small read. A header that reaches past `fileSize` is still read by
+  // itself.
   HeaderChainWalk(io::File& file, int64_t blockStart, std::span<uint8_t, kChainHeaderSize> header,
                   std::span<uint8_t> window, int64_t fileSize)
       : HeaderChainWalk(file, blockStart, header) {
@@ -59,6 +66,7 @@ class HeaderChainWalk {
   int64_t fileSize_ = 0;
   int64_t windowStart_ = 0;   // file position of window_[0]
   int64_t windowLength_ = 0;  // bytes of window_ that hold the file; 0: nothing read yet
+  int64_t nextRead_ = kFirstChainWindow;  // how much the next window read takes, at most
 };
 
 }  // namespace codec

@@ -1,6 +1,8 @@
 #include "codec/load.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "codec/block_format.h"
@@ -40,6 +42,7 @@ Status seekTo(BlockReader& file, int64_t position, const char* what, const std::
 // 1. Font headers: each font's run count and name.
 Status readFontHeaders(BlockReader& file, int64_t start, const std::string& name,
                        fontstore::FontTable& fonts, RunCounts& runCounts) {
+  file.expect(start + kFontHeadersOffset, start + kRunRecordsOffset);
   FB_RETURN_IF_ERROR(seekTo(file, start + kFontHeadersOffset, "The first font header", name,
                             "loadFonts: seek font headers"),
                      "");
@@ -83,6 +86,11 @@ Status expandRun(const RunRecord& run, int font, const std::string& name,
 // 2. Runs, expanded into one location list per font.
 Status readRuns(BlockReader& file, int64_t start, const std::string& name,
                 const RunCounts& runCounts, LocationLists& lists) {
+  // The run records, the trailer and the width records, read on one after the other.
+  const int runTotal = runCounts[0] + runCounts[1] + runCounts[2] + runCounts[3];
+  file.expect(start + kRunRecordsOffset, start + kRunRecordsOffset +
+                                             int64_t{kRunRecordSize} * runTotal + kTrailerSize +
+                                             kWidthRecordsSize);
   FB_RETURN_IF_ERROR(seekTo(file, start + kRunRecordsOffset, "The first run record", name,
                             "loadFonts: seek run records"),
                      "");
@@ -116,8 +124,15 @@ Status readSections(BlockReader& file, int64_t start, const std::string& name,
   return Status();
 }
 
-// Reads the bitmap of the glyph at `loc` into `g`: the 8-row group its first row lies in
-// and the two after it, enough for 13 rows starting anywhere in a group.
+// File position of the bitmap bytes of the glyph at `loc`: the 8-row group its first row
+// lies in, then the two after it (3 × width bytes), enough for 13 rows starting anywhere
+// in a group.
+int64_t bitmapPosition(const GlyphLocation& loc, const SectionPositions& sections) {
+  return sections[static_cast<size_t>(loc.width - kMinWidth)] +
+         static_cast<int64_t>(sectionByte(loc.width, loc.row, 0));
+}
+
+// Reads the bitmap of the glyph at `loc` into `g`.
 Status readBitmap(BlockReader& file, const std::string& name, const GlyphLocation& loc,
                   const SectionPositions& sections, fontstore::Glyph& g) {
   g.code = loc.code;
@@ -125,10 +140,8 @@ Status readBitmap(BlockReader& file, const std::string& name, const GlyphLocatio
   g.heightCode = loc.heightCode;
   const int w = loc.width;
   uint8_t groups[3 * kMaxWidth];
-  FB_RETURN_IF_ERROR(seekTo(file,
-                            sections[static_cast<size_t>(w - kMinWidth)] +
-                                static_cast<int64_t>(sectionByte(w, loc.row, 0)),
-                            "A glyph's bitmap", name, "loadFonts: seek bitmap"),
+  FB_RETURN_IF_ERROR(seekTo(file, bitmapPosition(loc, sections), "A glyph's bitmap", name,
+                            "loadFonts: seek bitmap"),
                      "");
   FB_RETURN_IF_ERROR(file.read(std::span<uint8_t>(groups, static_cast<size_t>(3 * w))),
                      "loadFonts: read bitmap");
@@ -148,6 +161,16 @@ Status readBitmap(BlockReader& file, const std::string& name, const GlyphLocatio
 // 5. Bitmaps, font by font in list order; then the glyph counts.
 Status readBitmaps(BlockReader& file, const std::string& name, const LocationLists& lists,
                    const SectionPositions& sections, fontstore::FontTable& fonts) {
+  // The bitmaps lie, in no order, between the first glyph's bytes and the last one's.
+  int64_t from = INT64_MAX, to = 0;
+  for (const std::vector<GlyphLocation>& list : lists) {
+    for (const GlyphLocation& loc : list) {
+      const int64_t at = bitmapPosition(loc, sections);
+      from = std::min(from, at);
+      to = std::max(to, at + 3 * loc.width);
+    }
+  }
+  file.expect(from, to);
   for (size_t f = 0; f < fontstore::kFontCount; ++f) {
     const std::vector<GlyphLocation>& list = lists[static_cast<size_t>(f)];
     for (size_t k = 0; k < list.size(); ++k) {

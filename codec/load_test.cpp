@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "testkit/memory_file_system.h"
 #include "testkit/target_fixture.h"
@@ -63,6 +64,30 @@ TEST(Load, DecodesTypicalFixture) {
   EXPECT_EQ(l.fonts[1].glyphs[5].code, 0xFFFE);
   EXPECT_EQ(l.fonts[1].glyphs[7].code, 0x0000);
   EXPECT_EQ(l.fonts[3].glyphCount, 1);
+}
+
+// In a file that goes on far behind the block, the load reads the block's parts alone:
+// the head's font headers, the run and width records, then the bitmaps, one read each.
+TEST(Load, ReadsOnlyTheBlocksBytes) {
+  TargetFixture t = TargetFixture::typical();
+  t.tailLength = 1 << 20;
+  testkit::MemoryFileSystem fs;
+  fs.put("T.DAT", t.build());
+  FontTable fonts;
+  fontstore::allocateGlyphArrays(fonts);
+  fontstore::RunTableTrailer trailer{};
+  fs.clearLog();
+  ASSERT_TRUE(loadFonts(fs, "T.DAT", static_cast<int32_t>(t.blockStart()), fonts, trailer).ok());
+  expectSameStore(fonts, t.expectedFonts());
+  int64_t bytesRead = 0;
+  int reads = 0;
+  for (const std::string& entry : fs.log()) {
+    if (entry.rfind("read ", 0) != 0) continue;
+    ++reads;
+    bytesRead += std::stoll(entry.substr(5));
+  }
+  EXPECT_EQ(reads, 3);
+  EXPECT_LE(bytesRead, static_cast<int64_t>(t.blockLength()));
 }
 
 TEST(Load, LayoutVariantsDecodeTheSame) {

@@ -139,6 +139,9 @@ int64_t scanSignatureChunk(int& state, const uint8_t* data, size_t n) {
 
 namespace {
 
+// What the tail scan's first pass reads: the 0xFF run behind a chain is short, as a rule.
+constexpr size_t kFirstTailRead = 8 * 1024;
+
 // Index of the first byte that is not 0xFF, or -1.
 int64_t firstNonFF(const uint8_t* data, size_t n) {
   size_t i = 0;
@@ -161,7 +164,8 @@ Result<int32_t> findSignature(io::File& file, const std::string& name, int64_t f
   const int threads = file.concurrentReads() ? searchThreads(fileSize - from) : 1;
   // Half pieces with more threads keep the command within its memory.
   const int64_t piece = threads > 1 ? kSearchPiece / 2 : kSearchPiece;
-  FB_ASSIGN_OR_RETURN(const int64_t end, findSignatureEnd(file, fileSize, from, threads, piece),
+  FB_ASSIGN_OR_RETURN(const int64_t end,
+                      findSignatureEnd(file, fileSize, from, threads, piece, kFirstSearchPiece),
                       "");
   if (end < 0) return Status::refused("No font block (signature PPM.V) in " + name);
   const int64_t blockStart = end - 4;
@@ -204,6 +208,9 @@ Result<int32_t> walkToChainEnd(io::File& file, const std::string& name, int32_t 
 // 3. Tail scan: the first byte after chainEnd that is not 0xFF, moved on to the next
 // 16-byte boundary from blockStart. Returns tailStart. A run that goes on past the
 // furthest position the format can address is not followed further.
+// Passes of kChunkSize bytes (fewer at the end of the file); the first one's read is
+// split, its first kFirstTailRead bytes read and scanned on their own, so that a short
+// run costs one small read.
 Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockStart,
                          int32_t chainEnd, std::span<uint8_t> chunk) {
   FB_RETURN_IF_ERROR(file.seek(chainEnd), "locateFontBlock: seek tail");
@@ -215,8 +222,14 @@ Result<int32_t> findTail(io::File& file, const std::string& name, int32_t blockS
                                         q, name),
                        "");
     size_t n = static_cast<size_t>(std::min<int64_t>(size - q, static_cast<int64_t>(chunk.size())));
-    FB_RETURN_IF_ERROR(file.read(chunk.first(n)), "locateFontBlock: read tail");
-    int64_t k = firstNonFF(chunk.data(), n);
+    int64_t k = -1;
+    for (size_t done = 0; done < n && k < 0;) {
+      const size_t part = q == chainEnd && done == 0 ? std::min(n, kFirstTailRead) : n - done;
+      FB_RETURN_IF_ERROR(file.read(chunk.subspan(done, part)), "locateFontBlock: read tail");
+      k = firstNonFF(chunk.data() + done, part);
+      if (k >= 0) k += static_cast<int64_t>(done);
+      done += part;
+    }
     if (k >= 0) {
       int64_t tail = q + k;
       int64_t misalign = (tail - blockStart) % kTailAlignment;

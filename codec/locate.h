@@ -26,6 +26,9 @@ inline constexpr size_t kChunkSize = 60000;
 // its threads: large aligned reads are what keeps the search as fast as the disk on a
 // large file.
 inline constexpr int64_t kSearchPiece = int64_t{1} << 20;
+// The search's first read, on its own: a block near the start of the file (or where the
+// rebuild's check expects it) is found by reading this much, not a piece per thread.
+inline constexpr int64_t kFirstSearchPiece = int64_t{64} << 10;
 
 // What the chain walk does with a header that lies wholly or partly past the end of the
 // file: read it and fail with the short-read code, as start-up does, or refuse without

@@ -142,19 +142,49 @@ TEST(Locate, FirstOfTwoSignaturesAndSearchStopsAtIt) {
   auto r = locate(f);
   ASSERT_TRUE(r.result.ok());
   EXPECT_EQ(r.result->blockStart, 10);
-  // Only the first piece was read by the search.
-  EXPECT_EQ(r.log[0], "size");
-  EXPECT_EQ(r.log[1], "read " + std::to_string(kSearchPiece));
-  EXPECT_EQ(r.log[2], "seek 602");
+  // Only the small first piece was read by the search; the chain and the 0xFF run
+  // behind it, short, cost one small read each.
+  EXPECT_EQ(r.log, (std::vector<std::string>{"size", "read " + std::to_string(kFirstSearchPiece),
+                                             "seek 602", "read 8192", "seek 618", "size",
+                                             "read 8192", "close"}));
 }
 
-TEST(Locate, ReadsTwoFullPiecesWithoutAnEmptyRead) {
+// The first piece, then whole pieces to the end, the last one what is left.
+TEST(Locate, ReadsFirstPieceThenWholePiecesWithoutAnEmptyRead) {
   auto r = locate(std::vector<uint8_t>(2 * kSearchPiece, 'x'));
   ASSERT_FALSE(r.result.ok());
   EXPECT_TRUE(r.result.status().isRefused());
   EXPECT_NE(r.result.status().text().find("T.DAT"), std::string::npos);
-  const std::string piece = "read " + std::to_string(kSearchPiece);
-  EXPECT_EQ(r.log, (std::vector<std::string>{"size", piece, piece, "close"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{
+                       "size", "read " + std::to_string(kFirstSearchPiece),
+                       "read " + std::to_string(kSearchPiece),
+                       "read " + std::to_string(kSearchPiece - kFirstSearchPiece), "close"}));
+}
+
+// The chain's read ahead starts small and doubles up to the chunk's size; the tail scan
+// reads its first pass in two, a small read and the rest of the pass, and goes on in
+// whole passes.
+TEST(Locate, ChainAndTailReadsGrowFromASmallFirstRead) {
+  constexpr size_t kSize = 200000;
+  std::vector<uint8_t> f(kSize, 0x00);
+  const uint8_t sig[5] = {'P', 'P', 'M', 0, 'V'};
+  std::copy(sig, sig + 5, f.begin());
+  putBe24(f, 592 + 21, 40000);  // the second header, 40000 bytes on, ends the chain
+  putBe24(f, 40592 + 21, 0xFFFFFF);
+  std::fill(f.begin() + 40608, f.begin() + 40608 + 70000, 0xFF);
+  auto r = locate(f);
+  ASSERT_TRUE(r.result.ok()) << r.result.status().report();
+  EXPECT_EQ(r.result->chainEnd, 40608);
+  EXPECT_EQ(r.result->tailStart, 40608 + 70000);
+  const std::vector<std::string> expected = {
+      "size",       "read " + std::to_string(kFirstSearchPiece),
+      "seek 592",   "read 8192",
+      "seek 40592", "read 16384",
+      "seek 40608", "size",
+      "read 8192",  "read 51808",
+      "size",       "read 60000",
+      "close"};
+  EXPECT_EQ(r.log, expected);
 }
 
 // From a given position the search reads on from there and finds a signature there; one

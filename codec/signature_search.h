@@ -27,7 +27,10 @@ int searchThreads(int64_t bytes);
 // way a failed read is reported (at "locateFontBlock: read") only when no signature is
 // completed before its piece, and then the first one in file order: what the sequential
 // search would report.
+// `firstPiece` > 0 reads that many bytes from `from` first, on their own and in turn
+// (a seek and a read), before the pieces of `pieceBytes`: a signature near `from` is then
+// found without reading a whole piece, nor starting the threads.
 io::Result<int64_t> findSignatureEnd(io::File& file, int64_t fileSize, int64_t from, int threads,
-                                     int64_t pieceBytes = kSearchPiece);
+                                     int64_t pieceBytes = kSearchPiece, int64_t firstPiece = 0);
 
 }  // namespace codec

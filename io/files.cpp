@@ -47,10 +47,11 @@ constexpr int64_t kCopyAlignment = 64 * 1024;
 constexpr int64_t kWriteBehind = 32 * 1024 * 1024;
 // A copy this long writes its aligned middle with O_DIRECT, in pieces of kDirectPiece
 // bytes that start and end on kDirectAlignment boundaries (the device's block size, at
-// most, on the file systems in use).
+// most, on the file systems in use). Two writers of 1 MiB pieces keep the device busier
+// than four of 512 KiB in the same memory: it takes larger writes faster.
 constexpr int64_t kDirectCopyFrom = 4 * 1024 * 1024;
-constexpr int64_t kDirectPiece = 512 * 1024;
-constexpr int kDirectWriters = 4;
+constexpr int64_t kDirectPiece = 1024 * 1024;
+constexpr int kDirectWriters = 2;
 constexpr int64_t kDirectAlignment = 4096;
 
 }  // namespace
