@@ -9,14 +9,14 @@
 #                               again only when the versions, Emscripten or this
 #                               script change: a second run costs nothing
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cache=$(realpath -m "${1:-build-web-deps}")
+self=$(realpath "$0")
+cache=$(realpath -m "${1:-$(dirname "$self")/../build-web-deps}")
 say() { echo "web deps: $*" >&2; }
 
 # Source package and version of each, as the native build links them (its -dev packages).
 wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}\n' zlib1g-dev libpng-dev libfreetype-dev) ||
   { say "zlib1g-dev, libpng-dev and libfreetype-dev are needed (scripts/setup.sh)"; exit 1; }
-key=$( (echo "$wanted"; emcc --version | head -1; cat "$0") | sha256sum | cut -c1-16)
+key=$( (echo "$wanted"; emcc --version | head -1; cat "$self") | sha256sum | cut -c1-16)
 prefix=$cache/prefix
 mkdir -p "$cache"
 exec 9>"$cache/lock"
@@ -101,7 +101,7 @@ build_zlib() {
 }
 
 # CMake finds the libraries already built in the prefix, as the project's build does.
-cmake_opts=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+cmake_opts=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
 build_libpng() {
   unpack libpng1.6
