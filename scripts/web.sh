@@ -5,7 +5,7 @@
 # (build/, made by scripts/build.sh when it is missing), whose converters run on this
 # machine.
 #   scripts/web.sh [DIR]            the page
-#   scripts/web.sh --tests [DIR]    the core's unit tests built for the web, in
+#   scripts/web.sh --tests [DIR]    the unit tests of the libraries in the web build, in
 #                                   build-web-tests/ (unoptimised, which builds in
 #                                   half the time), and run under node
 set -euo pipefail
