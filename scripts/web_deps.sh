@@ -45,7 +45,9 @@ apt_opts=(-q -o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourcePar
 # As root apt downloads as its user _apt, which must be able to write the folder.
 [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1 && chown _apt "$work/src"
 say "fetching Debian's sources of $(echo "$wanted" | tr '\n' ' ')"
-apt-get "${apt_opts[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
+# --error-on=any: a list that could not be fetched fails here, not as a missing package.
+apt-get "${apt_opts[@]}" update --error-on=any >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; say "Debian's source lists could not be fetched"; exit 1; }
 
 # Each package at the installed version or, where the archive no longer has it (a newer
 # update replaced it), at the archive's newest.
