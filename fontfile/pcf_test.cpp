@@ -342,7 +342,8 @@ TEST(PcfRead, RefusesMalformedFilesInOneLine) {
   longProps.stringProps = {{std::string(20000, 'p'), "v"}};
   longProps.intProps.assign(999, {"i", 1});
   std::string tails = writePcf(longProps);
-  const size_t props = static_cast<uint8_t>(tails[20]) | static_cast<uint8_t>(tails[21]) << 8;
+  const auto props =
+      size_t{static_cast<uint8_t>(tails[20])} | size_t{static_cast<uint8_t>(tails[21])} << 8;
   for (uint32_t i = 0; i < 1000; ++i) poke(tails, props + 8 + 9 * i, i);
   struct Case {
     const char* name;

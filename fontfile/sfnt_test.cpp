@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "fontfile/font_format.h"
+#include "testkit/png_chunks.h"
 
 namespace fontfile {
 namespace {
@@ -17,6 +19,43 @@ constexpr char kDejaVuMono[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.
 std::string fileBytes(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putU32(std::string& out, size_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+}
+
+// `ttf` as a WOFF file: each table zlib-compressed where that makes it smaller, at a
+// 4-byte boundary, in the font's directory order (by tag).
+std::string woffOf(const std::string& ttf) {
+  const auto u16 = [&](size_t at) {
+    return size_t{static_cast<uint8_t>(ttf[at])} << 8 | static_cast<uint8_t>(ttf[at + 1]);
+  };
+  const auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  const size_t tables = u16(4);
+  const size_t dataAt = 44 + 20 * tables;
+  std::string directory, data;
+  size_t sfntSize = 12 + 16 * tables;
+  for (size_t t = 0; t < tables; ++t) {
+    const size_t entry = 12 + 16 * t;
+    const std::string table = ttf.substr(u32(entry + 8), u32(entry + 12));
+    std::string packed = testkit::deflated(table);
+    if (packed.size() >= table.size()) packed = table;
+    directory += ttf.substr(entry, 4);  // the tag
+    putU32(directory, dataAt + data.size());
+    putU32(directory, packed.size());
+    putU32(directory, table.size());
+    putU32(directory, u32(entry + 4));  // the checksum
+    data += packed;
+    data.resize((data.size() + 3) / 4 * 4, '\0');
+    sfntSize += (table.size() + 3) / 4 * 4;
+  }
+  std::string woff = "wOFF" + ttf.substr(0, 4);
+  putU32(woff, dataAt + data.size());
+  woff += {static_cast<char>(tables >> 8), static_cast<char>(tables), '\0', '\0'};
+  putU32(woff, sfntSize);
+  woff += std::string(24, '\0');  // version 0.0, no metadata, no private data
+  return woff + directory + data;
 }
 
 TEST(Sfnt, IsToldByItsFirstBytesBeforeFnt) {
@@ -101,6 +140,28 @@ TEST(Sfnt, WithFitRendersTheLowestCodesOnOneBaseline) {
   EXPECT_EQ(l.name, "l");
   EXPECT_EQ(l.bbxY, 0);
   EXPECT_LE(l.bbxY + l.bbxHeight, *font.fontAscent);
+}
+
+TEST(Sfnt, ReadsAWoffAsTheFontItCompresses) {
+  const std::string ttf = fileBytes(kDejaVuMono);
+  if (ttf.empty()) GTEST_SKIP() << kDejaVuMono << " is missing (fonts-dejavu-core)";
+  const SfntChoice choice{std::nullopt, 12, true};
+  const std::string packed = woffOf(ttf);
+  ASSERT_LT(packed.size(), ttf.size() * 3 / 4) << "tables compressed";
+  auto plain = parseSfnt(ttf, "m", choice);
+  auto woff = parseSfnt(packed, "m", choice);
+  ASSERT_TRUE(plain.ok()) << plain.status().report();
+  ASSERT_TRUE(woff.ok()) << woff.status().report();
+  EXPECT_EQ(woff->changes, plain->changes);
+  const std::vector<RasterGlyph>& glyphs = woff->font.glyphs;
+  ASSERT_EQ(glyphs.size(), plain->font.glyphs.size());
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const RasterGlyph& want = plain->font.glyphs[i];
+    EXPECT_EQ(glyphs[i].name, want.name);
+    EXPECT_EQ(glyphs[i].encoding, want.encoding) << want.name;
+    EXPECT_EQ(glyphs[i].bits, want.bits) << want.name;
+    EXPECT_EQ(glyphs[i].rowEnds, want.rowEnds) << want.name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace studio {
@@ -15,19 +16,23 @@ class ByteFile : public io::File {
   io::Result<int64_t> size() override { return static_cast<int64_t>(data_->size()); }
   io::Status seek(int64_t offset) override {
     if (offset < 0) return io::Status::fileError(EINVAL, "");
-    pos_ = static_cast<size_t>(offset);
+    pos_ = static_cast<uint64_t>(offset);
     return io::Status();
   }
   io::Status read(std::span<uint8_t> buffer) override {
-    const size_t n = pos_ < data_->size() ? std::min(buffer.size(), data_->size() - pos_) : 0;
-    if (n > 0) std::memcpy(buffer.data(), data_->data() + pos_, n);
+    const size_t n = pos_ < data_->size()
+                         ? std::min(buffer.size(), data_->size() - static_cast<size_t>(pos_))
+                         : 0;
+    if (n > 0) std::memcpy(buffer.data(), data_->data() + static_cast<size_t>(pos_), n);
     pos_ += n;
     if (n < buffer.size()) return io::Status::fileError(io::kShortRead, "");
     return io::Status();
   }
   io::Status write(std::span<const uint8_t> data) override {
-    if (pos_ + data.size() > data_->size()) data_->resize(pos_ + data.size());
-    if (!data.empty()) std::memcpy(data_->data() + pos_, data.data(), data.size());
+    if (pos_ + data.size() > data_->max_size()) return io::Status::fileError(EFBIG, "");
+    const auto at = static_cast<size_t>(pos_);
+    if (at + data.size() > data_->size()) data_->resize(at + data.size());
+    if (!data.empty()) std::memcpy(data_->data() + at, data.data(), data.size());
     pos_ += data.size();
     return io::Status();
   }
@@ -36,7 +41,7 @@ class ByteFile : public io::File {
 
  private:
   std::shared_ptr<Bytes> data_;
-  size_t pos_ = 0;
+  uint64_t pos_ = 0;  // not a size_t, which on the web would wrap an offset past 4 GiB
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace studio {
 namespace {
@@ -25,6 +26,22 @@ TEST(ByteFiles, ReadsSharedBytesAndRefusesWhatIsNotThere) {
   EXPECT_EQ(files.rename("b", "c").code(), ENOENT);
   EXPECT_TRUE(files.sameFile("a", "a"));
   EXPECT_FALSE(files.sameFile("a", "b"));
+}
+
+TEST(ByteFiles, AnOffsetPastWhatMemoryHoldsReadsNothingAndWritesNothing) {
+  ByteFiles files;
+  auto bytes = std::make_shared<Bytes>(Bytes{1, 2, 3, 4});
+  files.put("a", bytes);
+  auto f = files.openExisting("a");
+  ASSERT_TRUE(f.ok());
+  // Past 4 GiB, which a 32-bit offset would take for the file's start.
+  ASSERT_TRUE((*f)->seek((int64_t{1} << 32) + 1).ok());
+  uint8_t one[1] = {0xEE};
+  EXPECT_EQ((*f)->read(one).code(), io::kShortRead);
+  EXPECT_EQ(one[0], 0xEE);
+  ASSERT_TRUE((*f)->seek(INT64_MAX).ok());
+  EXPECT_EQ((*f)->write(one).code(), EFBIG);
+  EXPECT_EQ(*bytes, (Bytes{1, 2, 3, 4}));
 }
 
 TEST(ByteFiles, TemporaryWrittenThenRenamedReplacesTheFile) {

@@ -4,7 +4,8 @@
 # files (PosixFiles, ReplacingFiles, Signals) are left out when they run (ctest -E in
 # scripts/web.sh): they test the POSIX calls of the native build, with Linux's error
 # numbers, signals and a real directory, none of which a page has (the page's files
-# are hosts/web's own, tested in both builds).
+# are hosts/web's own, tested in both builds); the few other tests left out there say
+# why beside the list.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -16,7 +17,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/node --no-experimental-fetch)
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 
 # After the folders: what the web's C library lacks, for the test programs that link
-# the native file code.
-function(fb_web_tests_link_stubs)
+# the native file code, and the machine's disk for the SFNT tests, which read a face of
+# fonts-dejavu-core (node's own files in place of Emscripten's in-memory ones).
+function(fb_web_tests_after_folders)
   target_sources(io_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/web/posix_stubs.cpp)
+  target_link_options(fontfile_tests PRIVATE -sNODERAWFS=1)
 endfunction()
