@@ -50,8 +50,10 @@ constexpr int64_t kWriteBehind = 32 * 1024 * 1024;
 // most, on the file systems in use). Two writers of 1 MiB pieces keep the device busier
 // than four of 512 KiB in the same memory: it takes larger writes faster.
 constexpr int64_t kDirectCopyFrom = 4 * 1024 * 1024;
+#if defined(__linux__) && defined(O_DIRECT)
 constexpr int64_t kDirectPiece = 1024 * 1024;
 constexpr int kDirectWriters = 2;
+#endif
 constexpr int64_t kDirectAlignment = 4096;
 
 }  // namespace
