@@ -9,10 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" --test
 "$root/scripts/build.sh"
 "$root/scripts/lint.sh" -j"$(nproc)" "$root/build"
-# The page in build-web/, which the browser test (WebPage) of both suites serves.
+# The pages in build-web/, which the browser tests (WebPage, StudioPage) of both suites serve.
 "$root/scripts/web.sh"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
-# The core's unit tests built for the web, under node (the page's C++ library is older).
+# The unit tests of the pages' libraries built for the web, under node.
 "$root/scripts/web.sh" --tests
 
 # Debug keeps the sanitized build quick to compile; the suite is small enough to run
