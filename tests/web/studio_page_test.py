@@ -256,6 +256,14 @@ def test_opening():
     check(said.endswith(status()), 'a file that is no target: the page says "%s", the tool "%s"'
           % (status(), said))
 
+    # A file dropped on the page opens as one chosen.
+    js('''const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+          const drop = new DataTransfer();
+          drop.items.add(new File([bytes], 'DROPPED.DAT'));
+          document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: drop, bubbles: true}));''',
+       base64.b64encode(read(SAMPLE)).decode())
+    check(eventually(lambda: status() == 'Opened DROPPED.DAT'), 'a dropped file: "%s"' % status())
+
     open_file(SAMPLE)
     tabs = js('''return [...document.querySelectorAll('#font-tabs [role=tab]')].map(
         (t) => t.textContent);''')
@@ -363,6 +371,15 @@ def test_strokes_copy_paste_and_changes():
     check(now[0xE9] == original[0x65], 'é after Paste is %s, e is %s' % (now[0xE9], original[0x65]))
     changes = js('''return [...document.querySelectorAll('#changes .go')].map((b) => b.textContent);''')
     check(changes == ['Font 0 0x0041 changed', 'Font 0 0x00E9 added'], 'the changes: %s' % changes)
+    # Across fonts: e of font 0 onto A of font 3, then taken back.
+    tab(3)
+    cell(3, 0x41).click()
+    keys((Keys.CONTROL, 'v'))
+    wide = bdf_glyphs(saved('Export', 'font3.bdf'))
+    check(wide[0x41] == original[0x65], 'font 3\'s A after Paste is %s, e is %s'
+          % (wide[0x41], original[0x65]))
+    press('Undo')
+    tab(0)
     screenshot('studio-strokes.png')
 
     press('Revert glyph 0x0041')
