@@ -17,10 +17,10 @@ struct EventRecord {
 };
 // A part of a file offered, as page_library.js reads it.
 struct PartRecord {
-  double from;      // a chosen file's stretch: its offset in the file
-  double length;    // the part's length
-  uint32_t bytes;   // held bytes: their address
-  int32_t chosen;   // the chosen file, or -1 for held bytes
+  double from;     // a chosen file's stretch: its offset in the file
+  double length;   // the part's length
+  uint32_t bytes;  // held bytes: their address
+  int32_t chosen;  // the chosen file, or -1 for held bytes
 };
 static_assert(sizeof(PartRecord) == 24 && offsetof(PartRecord, bytes) == 16,
               "page_library.js reads this layout");

@@ -25,8 +25,8 @@ Status fileError(int code) { return Status::fileError(code, ""); }
 struct Extent {
   int64_t start = 0;  // where it lies in the file
   int64_t length = 0;
-  int chosen = -1;    // the chosen file, or -1: `bytes` (length of them)
-  int64_t from = 0;   // where it starts in the chosen file
+  int chosen = -1;   // the chosen file, or -1: `bytes` (length of them)
+  int64_t from = 0;  // where it starts in the chosen file
   std::vector<uint8_t> bytes;
 };
 

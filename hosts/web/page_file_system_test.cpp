@@ -182,8 +182,8 @@ TEST_F(PageFiles, WritesOverStretchesAgreeWithAPlainFile) {
   std::vector<uint8_t> buffer(700);
   struct Step {
     const char* name;
-    bool copy;      // copy `count` bytes of T.DAT from `from`; else write `count` bytes `value`
-    int64_t at;     // OUT's position
+    bool copy;   // copy `count` bytes of T.DAT from `from`; else write `count` bytes `value`
+    int64_t at;  // OUT's position
     int64_t from;
     int64_t count;
     uint8_t value;

@@ -204,9 +204,9 @@ TEST_F(PageHostRun, ATargetThatTurnsUnreadableGivesFileErrorNotices) {
     if (e.key == "F2") chosen_.unreadable.insert(0);
   };
   const PageEvent space = key(" ", "Space");
-  ASSERT_EQ(run({key("F2", "F2"), kPause, space, kPause, key("F3", "F3"), kPause, space, kPause,
-                 kEsc}),
-            0);
+  ASSERT_EQ(
+      run({key("F2", "F2"), kPause, space, kPause, key("F3", "F3"), kPause, space, kPause, kEsc}),
+      0);
   EXPECT_EQ(page_.offers.count("SAMPLE.new"), 0u);
   // The menu, F2's notice, the menu, F3's notice, the menu, the text screen.
   ASSERT_EQ(page_.shown.size(), 6u);
