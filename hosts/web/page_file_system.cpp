@@ -128,6 +128,53 @@ namespace {
 using Contents = PageFileSystem::Contents;
 using Reader = std::shared_ptr<const PageFileSystem::ChosenReader>;
 
+// The reads of chosen files through one open file. The browser reads a few large
+// slices much faster than many small ones, so a run of reads that each start where the
+// last one ended (the signature search's, the tail scan's) is read ahead in slices that
+// double, up to kMostAhead. What is read ahead lives as long as the open file: a file
+// opened anew reads the chosen file again, and so finds out if it changed.
+class ReadAhead {
+ public:
+  static constexpr int64_t kMostAhead = int64_t{16} << 20;
+
+  // Fills `into` from chosen file `chosen` at `from`, reading ahead no further than
+  // `limit`. Requires: from + into.size() <= limit.
+  bool read(const PageFileSystem::ChosenReader& reader, int chosen, int64_t from,
+            std::span<uint8_t> into, int64_t limit) {
+    const auto n = static_cast<int64_t>(into.size());
+    const bool held = chosen == chosen_ && from >= from_ &&
+                      from + n <= from_ + static_cast<int64_t>(bytes_.size());
+    if (!held) {
+      const bool sequential = chosen == chosen_ && from == next_;
+      span_ = sequential ? std::min(std::max(2 * span_, n), kMostAhead) : n;
+      chosen_ = chosen;
+      from_ = from;
+      bytes_.clear();
+      const int64_t ask = std::min(std::max(span_, n), limit - from);
+      if (ask <= n) {
+        next_ = from + n;
+        return reader(chosen, from, into);
+      }
+      bytes_.resize(static_cast<size_t>(ask));
+      if (!reader(chosen, from, bytes_)) {
+        bytes_.clear();
+        chosen_ = -1;
+        return false;
+      }
+    }
+    std::memcpy(into.data(), bytes_.data() + (from - from_), into.size());
+    next_ = from + n;
+    return true;
+  }
+
+ private:
+  int chosen_ = -1;
+  int64_t from_ = 0;  // where bytes_ start in it
+  std::vector<uint8_t> bytes_;
+  int64_t next_ = -1;  // where the last read ended
+  int64_t span_ = 0;   // the last slice asked for
+};
+
 class PageFile : public io::File {
  public:
   PageFile(std::shared_ptr<Contents> data, Reader reader)
@@ -165,6 +212,7 @@ class PageFile : public io::File {
 
   std::shared_ptr<Contents> data_;
   Reader reader_;
+  ReadAhead ahead_;
   int64_t pos_ = 0;
 };
 
@@ -180,7 +228,8 @@ Status PageFile::read(std::span<uint8_t> buffer) {
         buffer.subspan(static_cast<size_t>(done), static_cast<size_t>(count));
     if (e.chosen < 0) {
       std::memcpy(into.data(), e.bytes.data() + offset, into.size());
-    } else if (!*reader_ || !(*reader_)(e.chosen, e.from + offset, into)) {
+    } else if (!*reader_ ||
+               !ahead_.read(*reader_, e.chosen, e.from + offset, into, e.from + e.length)) {
       return fileError(kIoError);
     }
     done += count;

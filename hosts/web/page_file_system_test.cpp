@@ -130,6 +130,36 @@ TEST_F(PageFiles, ChosenFilesAreReadOnlyWhereTheProgramReads) {
   EXPECT_EQ(chosen_.reads.back(), (TestChosenFiles::Read{0, size - 50, 50}));
 }
 
+// A run of reads that each start where the last ended is read ahead in slices that
+// double, up to 16 MiB and the end of the file; other reads read what they ask for; a
+// file opened anew reads again.
+TEST_F(PageFiles, SequentialReadsAreReadAhead) {
+  const int64_t size = 40 * kPiece + 100;
+  fs_.choose("T.DAT", chosen_.add(size, patternAt), size);
+  auto file = open("T.DAT");
+  std::vector<uint8_t> piece(static_cast<size_t>(kPiece));
+  for (int64_t at = 0; at < size; at += kPiece) {
+    piece.resize(static_cast<size_t>(std::min(kPiece, size - at)));
+    ASSERT_TRUE(file->read(piece).ok()) << at;
+    ASSERT_EQ(piece, pattern(piece.size(), at)) << at;
+  }
+  using Read = TestChosenFiles::Read;
+  EXPECT_EQ(chosen_.reads, (std::vector<Read>{{0, 0, kPiece},
+                                              {0, kPiece, 2 * kPiece},
+                                              {0, 3 * kPiece, 4 * kPiece},
+                                              {0, 7 * kPiece, 8 * kPiece},
+                                              {0, 15 * kPiece, 16 * kPiece},
+                                              {0, 31 * kPiece, 9 * kPiece + 100}}));
+  chosen_.reads.clear();
+  EXPECT_EQ(readAt(*file, 5, 10), pattern(10, 5));
+  EXPECT_EQ(readAt(*file, 20 * kPiece, 10), pattern(10, 20 * kPiece));
+  EXPECT_EQ(chosen_.reads, (std::vector<Read>{{0, 5, 10}, {0, 20 * kPiece, 10}}));
+  chosen_.reads.clear();
+  chosen_.unreadable.insert(0);
+  std::vector<uint8_t> one(1);
+  EXPECT_EQ(open("T.DAT")->read(one).code(), 5) << "a file opened anew reads again";
+}
+
 // The rebuild's copy: the front, new bytes, the rest to the end; into another file of
 // the folder the chosen file's stretches are copied as stretches, reading nothing.
 TEST_F(PageFiles, ACopyKeepsTheChosenFilesStretches) {
