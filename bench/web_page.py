@@ -5,7 +5,8 @@ First a table (figure, measured, goal) of large targets: the time from choosing 
 target to the menu drawn (open) and from F2 to the rebuilt file offered (rebuild), the
 median of RUNS, for 200 MB with the font block at the start and at the end (which the
 signature search reads whole), and for a sparse 3 GiB target with the block at the
-start; and what one way of reading a chosen file costs against the other: 200 MB in
+start; the time to the refusal of a 3 GiB target whose block lies past 2^31 - 1, which
+the search reads up to there; and what one way of reading a chosen file costs against the other: 200 MB in
 1 MiB slices read with await in the page, and with FileReaderSync in a worker.
 
 Then, on the sample target, for each screen (main menu, text preview, glyph picker,
@@ -154,20 +155,21 @@ def latency(name, key, count):
 
 
 # --- Large targets.
-def make_target(path, size, block_at_end):
-    """A sparse target of `size` bytes: the sample at the start or at the end, zeros
-    elsewhere."""
+def make_target(path, size, sample_at):
+    """A sparse target of `size` bytes: the sample at offset `sample_at` (negative: at
+    the end), zeros elsewhere."""
     with open(path, 'wb') as f:
-        f.seek(size - len(SAMPLE) if block_at_end else 0)
+        f.seek(size - len(SAMPLE) if sample_at < 0 else sample_at)
         f.write(SAMPLE)
         f.truncate(size)
 
 
 with open(os.path.join(work, 'SAMPLE.DAT'), 'rb') as sample_file:
     SAMPLE = sample_file.read()
-LARGE = [('200 MB, block at the start', 'START.DAT', 200 * 1000 * 1000, False, 200),
-         ('200 MB, block at the end', 'END.DAT', 200 * 1000 * 1000, True, None),
-         ('3 GiB, block at the start', 'HUGE.DAT', 3 << 30, False, None)]
+LARGE = [('200 MB, block at the start', 'START.DAT', 200 * 1000 * 1000, 0, 200),
+         ('200 MB, block at the end', 'END.DAT', 200 * 1000 * 1000, -1, None),
+         ('3 GiB, block at the start', 'HUGE.DAT', 3 << 30, 0, None)]
+FAR = 'FAR.DAT', 3 << 30, (1 << 31) + 4096  # the block past 2^31 - 1
 rows = []
 
 
@@ -227,9 +229,9 @@ LARGE_HOOKS = '''
 
 def large_targets():
     driver.execute_script(LARGE_HOOKS)
-    for figure, name, size, at_end, goal in LARGE:
+    for figure, name, size, sample_at, goal in LARGE:
         path = os.path.join(work, name)
-        make_target(path, size, at_end)
+        make_target(path, size, sample_at)
         opened, rebuilt = [], []
         failed = None
         for _ in range(RUNS):
@@ -247,7 +249,28 @@ def large_targets():
             median = sorted(samples)[len(samples) // 2]
             row('%s: %s' % (figure, what), '%.0f ms' % median,
                 '< %d ms' % goal if goal else 'works')
+    refusal()
     reading_ways()
+
+
+def refusal():
+    """The start-up's refusal of a block past 2^31 - 1: its time, once, and whether the
+    page shows the codec's message with exit status 1."""
+    name, size, sample_at = FAR
+    path = os.path.join(work, name)
+    make_target(path, size, sample_at)
+    start = time.monotonic()
+    driver.find_element(By.ID, 'target').send_keys(path)
+    ended = until(lambda: page_state()[0] == 'ended', 120)
+    seconds = time.monotonic() - start
+    os.remove(path)
+    said = driver.execute_script(
+        "return document.getElementById('messages').textContent"
+        ".includes('the furthest the font block format can address') &&"
+        " document.getElementById('status').dataset.exitStatus === '1';")
+    outcome = '' if ended and said else ', without the refusal: ' + page_state()[1]
+    row('3 GiB, block past 2^31 - 1: refused', '%.1f s%s' % (seconds, outcome),
+        "the codec's refusal")
 
 
 READING_WAYS = '''const done = arguments[arguments.length - 1];

@@ -221,6 +221,18 @@ def make_huge(path):
         f.truncate(HUGE_BYTES)
 
 
+# And one whose block lies past 2^31 - 1, which the start-up refuses as everywhere.
+FAR_AT = (1 << 31) + 4096
+
+
+def make_far(path):
+    with open(path, 'wb') as f:
+        f.seek(FAR_AT)
+        f.write(SAMPLE)
+        f.truncate(HUGE_BYTES)
+
+
+FAR = play('far', 'snap far.png\nexpect-exit 1\n', {'FAR.DAT': make_far}, status=1)
 with open(os.path.join(LARGE, 'LARGE.new'), 'rb') as large_new:
     HUGE_NEW_START = large_new.read(len(SAMPLE) + 4096)
 
@@ -228,7 +240,7 @@ FILES = os.path.join(WORK, 'chosen')
 os.mkdir(FILES)
 put(FILES, {'SAMPLE.DAT': SAMPLE, 'OTHER.DAT': SAMPLE, 'ZERO.DAT': bytes(1000),
             'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B, 'LARGE.DAT': make_large,
-            'HUGE.DAT': make_huge, 'CHANGED.DAT': SAMPLE})
+            'HUGE.DAT': make_huge, 'FAR.DAT': make_far, 'CHANGED.DAT': SAMPLE})
 
 
 def crc32_of_file(path):
@@ -603,6 +615,13 @@ def session():
         check(g == w, 'HUGE.new differs from the target\'s rebuild at %d..%d' % (at, at + length))
     keys(Keys.ESCAPE)
     expect_ended(0, 'Escape on the 3 GiB target')
+    # The search reads 2 GiB through the page to find the block past 2^31 - 1.
+    choose('target', 'FAR.DAT')
+    check(eventually(lambda: status()[0] == 'ended', 60), 'FAR.DAT was not refused: ' + status()[2])
+    expect_canvas(png_file(os.path.join(FAR, 'far.png')), "play's refusal of a block past 2^31 - 1")
+    expect_ended(1, 'a block past 2^31 - 1')
+    check('the furthest the font block format can address' in messages(),
+          'the refusal is not on the page: ' + messages())
 
     # A target changed on the disk after it was chosen: the browser no longer reads it,
     # and F2 is a file failure, shown as a notice; one key returns to the menu.
