@@ -202,6 +202,20 @@ def make_large(path):
 
 
 LARGE = play('large', 'key F2\nkey Esc\nexpect-exit 0\n', {'LARGE.DAT': make_large})
+# A target with 80 MiB more of 0xFF filler behind its header chain, which its rebuilt
+# file writes anew: a file holding that many new bytes is stored before it is offered.
+CHAIN_END = 8980  # the sample's (fontblock-tool info)
+check(SAMPLE[CHAIN_END:CHAIN_END + 16] == b'\xff' * 16, 'the sample has no filler at %d' % CHAIN_END)
+
+
+def make_filler(path):
+    with open(path, 'wb') as f:
+        f.write(SAMPLE[:CHAIN_END])
+        f.write(b'\xff' * (80 << 20))
+        f.write(SAMPLE[CHAIN_END:])
+
+
+FILLER = play('filler', 'key F2\nkey Esc\nexpect-exit 0\n', {'FILLER.DAT': make_filler})
 ZERO = play('zero', 'snap zero.png\nexpect-exit 1\n', {'ZERO.DAT': bytes(1000)}, status=1)
 
 # A 3 GiB target, sparse: the sample, zeros, and marks past 1, 2 and 4 GiB and at the
@@ -240,7 +254,8 @@ FILES = os.path.join(WORK, 'chosen')
 os.mkdir(FILES)
 put(FILES, {'SAMPLE.DAT': SAMPLE, 'OTHER.DAT': SAMPLE, 'ZERO.DAT': bytes(1000),
             'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B, 'LARGE.DAT': make_large,
-            'HUGE.DAT': make_huge, 'FAR.DAT': make_far, 'CHANGED.DAT': SAMPLE})
+            'HUGE.DAT': make_huge, 'FAR.DAT': make_far, 'FILLER.DAT': make_filler,
+            'CHANGED.DAT': SAMPLE})
 
 
 def crc32_of_file(path):
@@ -593,6 +608,18 @@ def session():
     check(got == want, 'the large download (size, CRC-32) is %s, play wrote %s' % (got, want))
     keys(Keys.ESCAPE)
     expect_ended(0, 'Escape on the large target')
+
+    # The rebuild of the target with 80 MiB of filler, stored before it is offered.
+    choose('target', 'FILLER.DAT')
+    expect_canvas(menu, 'the menu of the target with much filler')
+    keys(Keys.F2)
+    check(eventually(lambda: offer_number('FILLER.new') > 0, 60), 'F2 offered no FILLER.new')
+    want = [os.path.getsize(os.path.join(FILLER, 'FILLER.new')),
+            crc32_of_file(os.path.join(FILLER, 'FILLER.new'))]
+    got = download_crc32('FILLER.new')
+    check(got == want, 'FILLER.new (size, CRC-32) is %s, play wrote %s' % (got, want))
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape on the target with much filler')
 
     # A 3 GiB target opens and rebuilds: its rebuilt file is the sample's followed by
     # the rest of the target, its marks where they were.
