@@ -1,5 +1,6 @@
 #include "hosts/web/browser_page.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace hosts {
@@ -14,6 +15,16 @@ struct EventRecord {
   char key[32];  // UTF-8, NUL-terminated, cut to fit
   char code[32];
 };
+// A part of a file offered, as page_library.js reads it.
+struct PartRecord {
+  double from;     // a chosen file's stretch: its offset in the file
+  double length;   // the part's length
+  uint32_t bytes;  // held bytes: their address
+  int32_t chosen;  // the chosen file, or -1 for held bytes
+};
+static_assert(sizeof(PartRecord) == 24 && offsetof(PartRecord, bytes) == 16,
+              "page_library.js reads this layout");
+
 static_assert(offsetof(EventRecord, key) == 28 && offsetof(EventRecord, code) == 60 &&
                   sizeof(EventRecord) == 92,
               "page_library.js writes this layout");
@@ -32,8 +43,10 @@ void fb_page_wait(int timeoutMs);
 int fb_page_take(void* record);
 void fb_page_show(const uint8_t* rgba, int width, int height);
 void fb_page_write(const char* text, int length);
-// `pieces`: `count` pairs of address and length.
-void fb_page_offer(const char* name, const uint32_t* pieces, int count);
+void fb_page_offer(const char* name, const void* parts, int count);
+// Sleeps while the page reads `length` bytes of chosen file `chosen` from offset `from`
+// into `into`; returns 0 when it could not.
+int fb_page_read(int chosen, double from, uint8_t* into, int length);
 void fb_page_screenshot(const char* name, const uint8_t* rgba, int width, int height);
 void fb_page_toggle_aspect();
 void fb_page_toggle_fullscreen();
@@ -84,13 +97,28 @@ void BrowserPage::write(std::string_view text) {
   fb_page_write(text.data(), static_cast<int>(text.size()));
 }
 
-void BrowserPage::offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) {
-  std::vector<uint32_t> table;
-  for (const std::span<uint8_t>& piece : pieces) {
-    table.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(piece.data())));
-    table.push_back(static_cast<uint32_t>(piece.size()));
+void BrowserPage::offerFile(const std::string& name, std::span<const FilePart> parts) {
+  std::vector<PartRecord> table;
+  for (const FilePart& part : parts) {
+    table.push_back({static_cast<double>(part.from), static_cast<double>(part.length),
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(part.bytes.data())),
+                     part.chosen});
   }
-  fb_page_offer(name.c_str(), table.data(), static_cast<int>(pieces.size()));
+  fb_page_offer(name.c_str(), table.data(), static_cast<int>(table.size()));
+}
+
+bool BrowserPage::readChosen(int chosen, int64_t from, std::span<uint8_t> into) {
+  // Slices of at most 1 GiB each, which an int counts.
+  constexpr size_t kMostBytes = size_t{1} << 30;
+  while (!into.empty()) {
+    const std::span<uint8_t> slice = into.first(std::min(into.size(), kMostBytes));
+    if (fb_page_read(chosen, static_cast<double>(from), slice.data(),
+                     static_cast<int>(slice.size())) == 0)
+      return false;
+    from += static_cast<int64_t>(slice.size());
+    into = into.subspan(slice.size());
+  }
+  return true;
 }
 
 void BrowserPage::offerScreenshot(const std::string& name, std::span<const uint32_t> pixels,

@@ -23,11 +23,16 @@ class BrowserPage : public Page {
   std::optional<PageEvent> nextEvent(int waitMs) override;
   void show(std::span<const uint32_t> pixels, int width, int height) override;
   void write(std::string_view text) override;
-  void offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) override;
+  void offerFile(const std::string& name, std::span<const FilePart> parts) override;
   void offerScreenshot(const std::string& name, std::span<const uint32_t> pixels, int width,
                        int height) override;
   void toggleAspect() override;
   void toggleFullscreen() override;
+
+  // Fills `into` with the bytes of the page's chosen file `chosen` from offset `from`
+  // (PageFileSystem's reader); false when the browser could not read them. Sleeps
+  // while the browser reads.
+  static bool readChosen(int chosen, int64_t from, std::span<uint8_t> into);
 
  private:
   // The pixels in the canvas's byte order: red, green, blue, alpha.

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/web/page_file_system.h"
+
 namespace hosts {
 
 // The facts of one event of the page, as its script reports them.
@@ -49,9 +51,9 @@ class Page {
   virtual void show(std::span<const uint32_t> pixels, int width, int height) = 0;
   // Adds the program's text (standard output or the console's) to the page's messages.
   virtual void write(std::string_view text) = 0;
-  // Offers file `name`, of `pieces` in order, as a download, in place of an earlier
-  // offer of that name.
-  virtual void offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) = 0;
+  // Offers file `name`, of `parts` in order (held bytes, which the page copies, and
+  // stretches of chosen files), as a download, in place of an earlier offer of that name.
+  virtual void offerFile(const std::string& name, std::span<const FilePart> parts) = 0;
   // Offers `pixels` (as show takes them) as a PNG picture named `name` to download, in
   // place of an earlier offer of that name.
   virtual void offerScreenshot(const std::string& name, std::span<const uint32_t> pixels, int width,

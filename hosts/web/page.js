@@ -1,7 +1,8 @@
-// The page around the program: loads fontblock.js, puts the chosen target and dump
-// files into the program's folder, runs the program and shows its canvas, passes the
-// canvas's keys and pointer to it, and offers the files it writes as downloads. The
-// program reaches this script through Module.page (page_library.js).
+// The page around the program: loads fontblock.js, names the chosen target and dump
+// files in the program's folder and reads them for the program where it asks, runs the
+// program and shows its canvas, passes the canvas's keys and pointer to it, and offers
+// the files it writes as downloads, made of what it wrote and of stretches of the chosen
+// files. The program reaches this script through Module.page (page_library.js).
 'use strict';
 
 (function () {
@@ -27,10 +28,15 @@
   const offers = new Map();  // file name -> its entry in the list of files written
   const storing = new Map();  // file name -> the storing of its latest large offer
   let offersMade = 0;
-  // Files up to this size are offered from memory. The browser keeps such memory to a
-  // few hundred MB (Chromium refuses blobs past about 500 MB), so a larger file goes to
-  // the page's own disk space first, the origin's private file system, and is offered
-  // from there.
+  // The files chosen on the page, by the number the program knows them by. They stay in
+  // the browser: the program reads the stretches it needs, and a file offered refers
+  // to the stretches it copied.
+  const chosenFiles = [];
+  // Files holding up to this many bytes of the program's memory are offered from
+  // memory (stretches of chosen files hold none). The browser keeps such memory to a
+  // few hundred MB (Chromium refuses blobs past about 500 MB), so a file holding more
+  // goes to the page's own disk space first, the origin's private file system, and is
+  // offered from there.
   const largeOfferBytes = 64 * 1024 * 1024;
 
   function setStatus(text, state, failed) {
@@ -41,10 +47,6 @@
 
   function report(text) {
     messages.textContent += text;
-  }
-
-  function megabytes(bytes) {
-    return (bytes / (1024 * 1024)).toFixed(1) + ' MB';
   }
 
   // --- Events for the program: the wait ends at the first one.
@@ -192,14 +194,24 @@
       context.putImageData(image, 0, 0);
     },
     write: report,
+    // Resolves to the `length` bytes of chosen file `chosen` from offset `from`.
+    readChosen(chosen, from, length) {
+      return chosenFiles[chosen].slice(from, from + length).arrayBuffer()
+          .then((buffer) => new Uint8Array(buffer));
+    },
+    // `parts`: views of the program's memory and stretches {chosen, from, length}.
     offer(name, parts) {
+      const held = (part) => part instanceof Uint8Array;
       const size = parts.reduce((sum, part) => sum + part.length, 0);
-      if (size <= largeOfferBytes || !navigator.storage || !navigator.storage.getDirectory) {
-        offer(name, new Blob(parts, {type: 'application/octet-stream'}));
+      const heldBytes = parts.reduce((sum, part) => sum + (held(part) ? part.length : 0), 0);
+      const pieces = parts.map((part) => held(part) ? part :
+          chosenFiles[part.chosen].slice(part.from, part.from + part.length));
+      if (heldBytes <= largeOfferBytes || !navigator.storage || !navigator.storage.getDirectory) {
+        offer(name, new Blob(pieces, {type: 'application/octet-stream'}));
         return;
       }
       // The program's memory may change before the file is stored: it is copied first.
-      const copies = parts.map((part) => part.slice());
+      const copies = pieces.map((part) => held(part) ? part.slice() : part);
       const entry = entryFor(name);
       entry.size.textContent = ' ' + size + ' bytes (being stored for download)';
       const before = storing.get(name) || Promise.resolve();
@@ -234,29 +246,12 @@
     }
   }
 
-  // Puts `file` into the program's folder; returns the name it is stored under, or null
-  // after saying why it could not be.
-  async function put(file, asDump) {
-    const most = program._fb_max_file_bytes();
-    if (file.size > most) {
-      setStatus(file.name + ' is ' + megabytes(file.size) + ': the page takes files of up to ' +
-                megabytes(most) + ' (the program\'s memory holds at most 4 GB, for the target,' +
-                ' the rebuilt file and its replacement).', running ? 'running' : 'idle', true);
-      return null;
-    }
-    // Read whole before any of it is stored: the program may run meanwhile.
-    const pieceBytes = program._fb_piece_bytes();
-    const pieces = [];
-    for (let at = 0; at < file.size; at += pieceBytes) {
-      pieces.push(new Uint8Array(await file.slice(at, at + pieceBytes).arrayBuffer()));
-    }
-    if (!withString(file.name, (name) => program._fb_upload_begin(name, file.size, asDump ? 1 : 0))) {
-      setStatus('There is not enough memory for ' + file.name + ' (' + megabytes(file.size) + ').',
-                running ? 'running' : 'idle', true);
-      return null;
-    }
-    pieces.forEach((bytes, i) => program.HEAPU8.set(bytes, program._fb_upload_piece(i) >>> 0));
-    return program.UTF8ToString(program._fb_upload_name());
+  // Names `file` in the program's folder; returns the name it is stored under.
+  function put(file, asDump) {
+    chosenFiles.push(file);
+    const chosen = chosenFiles.length - 1;
+    return program.UTF8ToString(withString(file.name, (name) =>
+        program._fb_choose(name, chosen, file.size, asDump ? 1 : 0)) >>> 0);
   }
 
   let target = null;
@@ -264,16 +259,15 @@
   // under the dump name of the target it starts on.
   let pendingDump = null;
 
-  async function putDump(file) {
-    const name = await put(file, true);
-    if (name !== null) report('Dump file ' + file.name + ' given as ' + name + '\n');
+  function putDump(file) {
+    report('Dump file ' + file.name + ' given as ' + put(file, true) + '\n');
   }
 
   async function run() {
     if (pendingDump) {
       const file = pendingDump;
       pendingDump = null;
-      await putDump(file);
+      putDump(file);
     }
     running = true;
     events.length = 0;
@@ -298,24 +292,22 @@
     restartButton.hidden = false;
   }
 
-  targetInput.addEventListener('change', async () => {
+  targetInput.addEventListener('change', () => {
     const file = targetInput.files[0];
     if (!file) return;
     // The same file chosen again (changed meanwhile) starts the program again.
     targetInput.value = '';
-    const name = await put(file, false);
-    if (name === null) return;
-    target = name;
-    report('Target ' + name + ', ' + file.size + ' bytes\n');
+    target = put(file, false);
+    report('Target ' + target + ', ' + file.size + ' bytes\n');
     run();
   });
 
-  dumpInput.addEventListener('change', async () => {
+  dumpInput.addEventListener('change', () => {
     const file = dumpInput.files[0];
     if (!file) return;
     dumpInput.value = '';
     if (running) {
-      await putDump(file);
+      putDump(file);
     } else {
       pendingDump = file;
       report('Dump file ' + file.name + ' kept for the program\'s next start: Shift+F3 loads it then\n');

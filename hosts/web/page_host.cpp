@@ -28,8 +28,7 @@ int PageHost::run(const std::vector<std::string>& args) {
 
 void PageHost::update() {
   for (const std::string& name : files_.takeWritten()) {
-    const std::vector<std::span<uint8_t>> pieces = files_.pieces(name);
-    page_.offerFile(name, pieces);
+    page_.offerFile(name, files_.parts(name));
     page_.write("fontblock: wrote " + name + " (" + std::to_string(files_.size(name)) +
                 " bytes)\n");
   }

@@ -7,19 +7,24 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 
 #include "hosts/script/script_host.h"
+#include "hosts/web/test_chosen_files.h"
 #include "sample/sample_file.h"
 
 namespace hosts {
 namespace {
 
 // Holds the events a test queues, available at once up to the next pause (an empty
-// entry: a wait in which nothing comes), and keeps what the host did. Throws RanOut
-// when the program waits after the last event.
+// entry: a wait in which nothing comes), and keeps what the host did, the files offered
+// as their bytes (`chosen`: the files their stretches come from). Throws RanOut when the
+// program waits after the last event.
 class TestPage : public Page {
  public:
+  explicit TestPage(const TestChosenFiles& chosenFiles) : chosen(&chosenFiles) {}
+
   struct RanOut {};
   struct Picture {
     int width = 0, height = 0;
@@ -39,16 +44,16 @@ class TestPage : public Page {
     }
     PageEvent e = *events.front();
     events.pop_front();
+    if (onEvent) onEvent(e);
     return e;
   }
   void show(std::span<const uint32_t> pixels, int width, int height) override {
     shown.push_back({width, height, {pixels.begin(), pixels.end()}});
   }
   void write(std::string_view s) override { text += s; }
-  void offerFile(const std::string& name, std::span<const std::span<uint8_t>> pieces) override {
-    std::vector<uint8_t>& bytes = offered[name];
-    bytes.clear();
-    for (std::span<uint8_t> piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  void offerFile(const std::string& name, std::span<const FilePart> parts) override {
+    offered[name] = chosen->bytesOf({parts.begin(), parts.end()});
+    offeredParts[name].assign(parts.begin(), parts.end());
     ++offers[name];
   }
   void offerScreenshot(const std::string& name, std::span<const uint32_t> pixels, int width,
@@ -59,11 +64,15 @@ class TestPage : public Page {
   void toggleAspect() override { ++aspectToggles; }
   void toggleFullscreen() override { ++fullscreenToggles; }
 
+  const TestChosenFiles* chosen;
   std::deque<std::optional<PageEvent>> events;
+  // Called with each event as the host takes it.
+  std::function<void(const PageEvent&)> onEvent;
   std::vector<int> waits;
   std::vector<Picture> shown;
   std::string text;
   std::map<std::string, std::vector<uint8_t>> offered;
+  std::map<std::string, std::vector<FilePart>> offeredParts;
   std::map<std::string, int> offers;
   std::vector<Picture> screenshots;
   std::vector<std::string> screenshotNames;
@@ -97,29 +106,21 @@ PageEvent pointer(int x, int y, uint16_t buttons) {
   return e;
 }
 
-void put(PageFileSystem& fs, const std::string& name, const std::vector<uint8_t>& bytes) {
-  ASSERT_TRUE(fs.allocate(name, static_cast<int64_t>(bytes.size())));
-  size_t at = 0;
-  for (std::span<uint8_t> piece : fs.pieces(name)) {
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), piece.size(), piece.begin());
-    at += piece.size();
-  }
-}
-
-std::vector<uint8_t> bytesOf(PageFileSystem& fs, const std::string& name) {
-  std::vector<uint8_t> out;
-  for (std::span<uint8_t> piece : fs.pieces(name))
-    out.insert(out.end(), piece.begin(), piece.end());
-  return out;
-}
-
 class PageHostRun : public ::testing::Test {
  protected:
   void SetUp() override {
     auto sample = sample::makeSampleTarget(sample::makeSampleFonts());
     ASSERT_TRUE(sample.ok());
     sample_ = *sample;
-    put(files_, "SAMPLE.DAT", sample_);
+    put("SAMPLE.DAT", sample_);
+  }
+
+  // Chooses `bytes` on the page as `name`; returns the chosen file's number.
+  int put(const std::string& name, std::vector<uint8_t> bytes) {
+    const auto size = static_cast<int64_t>(bytes.size());
+    const int chosen = chosen_.add(std::move(bytes));
+    files_.choose(name, chosen, size);
+    return chosen;
   }
 
   // Runs the program on the page with `events`; returns its exit status, or -1 when it
@@ -136,19 +137,20 @@ class PageHostRun : public ::testing::Test {
 
   // What the script host writes to `name` when it plays `script` on the sample.
   std::vector<uint8_t> played(const std::string& script, const std::string& name) {
-    PageFileSystem fs;
-    put(fs, "SAMPLE.DAT", sample_);
+    PageFileSystem fs(chosen_.reader());
+    fs.choose("SAMPLE.DAT", 0, static_cast<int64_t>(sample_.size()));
     auto events = parseScript(script);
     EXPECT_TRUE(events.ok());
     ScriptHost host(
         fs, *events, [](std::string_view) {}, [](std::string_view) {});
     EXPECT_EQ(host.run({"fontblock", "SAMPLE.DAT"}), 0) << script;
-    return bytesOf(fs, name);
+    return chosen_.bytesOf(fs.parts(name));
   }
 
   std::vector<uint8_t> sample_;
-  PageFileSystem files_;
-  TestPage page_;
+  TestChosenFiles chosen_;
+  PageFileSystem files_{chosen_.reader()};
+  TestPage page_{chosen_};
   int screenshots_ = 0;
 };
 
@@ -183,12 +185,36 @@ TEST_F(PageHostRun, OffersEachWrittenFileOnceWithTheBytesPlayWrites) {
   const std::string script = "key F2\nkey Shift+F2\nkey Esc\nexpect-exit 0\n";
   EXPECT_EQ(page_.offered["SAMPLE.new"], played(script, "SAMPLE.new"));
   EXPECT_EQ(page_.offered["SAMPLE.ppm"], played(script, "SAMPLE.ppm"));
-  EXPECT_EQ(bytesOf(files_, "SAMPLE.DAT"), sample_) << "the target is only read";
+  EXPECT_EQ(chosen_.bytesOf(files_.parts("SAMPLE.DAT")), sample_) << "the target is only read";
+  const std::vector<FilePart>& parts = page_.offeredParts["SAMPLE.new"];
+  EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const FilePart& p) {
+    return p.chosen == 0 && p.length > 0;
+  })) << "the target's bytes outside the block are offered as its stretches";
   for (const std::string name : {"SAMPLE.new", "SAMPLE.ppm"}) {
     const std::string line = "fontblock: wrote " + name + " (" +
                              std::to_string(page_.offered[name].size()) + " bytes)\n";
     EXPECT_NE(page_.text.find(line), std::string::npos) << page_.text;
   }
+}
+
+// The browser fails the reads of a target changed since it was chosen: F2 and F3 are
+// then file failures, shown as notices, and the menu goes on.
+TEST_F(PageHostRun, ATargetThatTurnsUnreadableGivesFileErrorNotices) {
+  page_.onEvent = [&](const PageEvent& e) {
+    if (e.key == "F2") chosen_.unreadable.insert(0);
+  };
+  const PageEvent space = key(" ", "Space");
+  ASSERT_EQ(
+      run({key("F2", "F2"), kPause, space, kPause, key("F3", "F3"), kPause, space, kPause, kEsc}),
+      0);
+  EXPECT_EQ(page_.offers.count("SAMPLE.new"), 0u);
+  // The menu, F2's notice, the menu, F3's notice, the menu, the text screen.
+  ASSERT_EQ(page_.shown.size(), 6u);
+  const std::vector<uint32_t>& menu = page_.shown[0].pixels;
+  EXPECT_NE(page_.shown[1].pixels, menu);
+  EXPECT_EQ(page_.shown[2].pixels, menu);
+  EXPECT_NE(page_.shown[3].pixels, menu);
+  EXPECT_EQ(page_.shown[4].pixels, menu);
 }
 
 TEST_F(PageHostRun, ShiftF3WithoutADumpSaysHowToGiveOne) {
@@ -264,7 +290,7 @@ TEST_F(PageHostRun, PageKeysStayWithThePage) {
   // The screenshots are numbered on across the page's runs.
   EXPECT_EQ(page_.screenshotNames, std::vector<std::string>{"fontblock-000.png"});
   EXPECT_NE(page_.text.find("fontblock: screenshot fontblock-000.png\n"), std::string::npos);
-  page_ = TestPage();
+  page_ = TestPage(chosen_);
   ASSERT_EQ(run({ctrlF5, ctrlF5, kEsc}), 0);
   EXPECT_EQ(page_.screenshotNames,
             (std::vector<std::string>{"fontblock-001.png", "fontblock-002.png"}));
@@ -272,12 +298,13 @@ TEST_F(PageHostRun, PageKeysStayWithThePage) {
 }
 
 TEST_F(PageHostRun, EndsWithTheStatusAndMessageOfTheProgram) {
-  put(files_, "ZERO.DAT", std::vector<uint8_t>(1000, 0));
+  put("ZERO.DAT", std::vector<uint8_t>(1000, 0));
+  chosen_.unreadable.insert(put("GONE.DAT", sample_));
   // The sample cut inside its block's font headers: a short read while starting.
   const uint8_t signature[] = {'P', 'P', 'M', 0, 'V'};
   const auto block =
       std::search(sample_.begin(), sample_.end(), std::begin(signature), std::end(signature));
-  put(files_, "CUT.DAT", std::vector<uint8_t>(sample_.begin(), block + 1100));
+  put("CUT.DAT", std::vector<uint8_t>(sample_.begin(), block + 1100));
   struct Case {
     const char* name;
     std::vector<std::optional<PageEvent>> events;
@@ -291,9 +318,10 @@ TEST_F(PageHostRun, EndsWithTheStatusAndMessageOfTheProgram) {
       {"a target cut short", {}, "CUT.DAT", "File error 100 at ", 100, 640},
       {"a target that is missing", {}, "NONE.DAT", "File doesn't exist:NONE.DAT", 1, 640},
       {"a target without a block", {}, "ZERO.DAT", "No font block", 1, 640},
+      {"a target the browser no longer reads", {}, "GONE.DAT", "File error 5 at ", 5, 640},
   };
   for (const Case& c : cases) {
-    page_ = TestPage();
+    page_ = TestPage(chosen_);
     EXPECT_EQ(run(c.events, c.target), c.status) << c.name;
     EXPECT_NE(page_.text.find(c.text), std::string::npos) << c.name << ": " << page_.text;
     ASSERT_FALSE(page_.shown.empty()) << c.name;

@@ -10,6 +10,22 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The page reads the stretch of the File (page.js, readChosen) while the program
+  // sleeps; the memory may have grown meanwhile, so HEAPU8 is taken after the read.
+  fb_page_read__deps: ['$Asyncify'],
+  fb_page_read: function (chosen, from, into, length) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].readChosen(chosen, from, length).then(function (bytes) {
+        if (bytes.length !== length) {
+          wakeUp(0);
+          return;
+        }
+        HEAPU8.set(bytes, into >>> 0);
+        wakeUp(1);
+      }, function () { wakeUp(0); });
+    });
+  },
+
   // The record's layout is EventRecord's in browser_page.cpp.
   fb_page_take: function (record) {
     var e = Module['page'].takeEvent();
@@ -39,15 +55,24 @@ mergeInto(LibraryManager.library, {
     Module['page'].write(UTF8ToString(text >>> 0, length));
   },
 
-  fb_page_offer: function (name, pieces, count) {
-    pieces >>>= 0;
+  // The records' layout is PartRecord's in browser_page.cpp: held bytes are handed over
+  // as a view of the memory, a chosen file's stretch as {chosen, from, length}.
+  fb_page_offer: function (name, records, count) {
+    records >>>= 0;
     var parts = [];
     for (var i = 0; i < count; i++) {
-      var at = HEAPU32[(pieces >>> 2) + 2 * i];
-      var length = HEAPU32[(pieces >>> 2) + 2 * i + 1];
-      parts.push(HEAPU8.subarray(at, at + length));
+      var at = records + 24 * i;
+      var from = HEAPF64[at >>> 3];
+      var length = HEAPF64[(at + 8) >>> 3];
+      var chosen = HEAP32[(at + 20) >>> 2];
+      if (chosen < 0) {
+        var bytes = HEAPU32[(at + 16) >>> 2];
+        parts.push(HEAPU8.subarray(bytes, bytes + length));
+      } else {
+        parts.push({chosen: chosen, from: from, length: length});
+      }
     }
-    // The page copies the parts before it returns.
+    // The page copies the held parts before it returns.
     Module['page'].offer(UTF8ToString(name >>> 0), parts);
   },
 

@@ -246,6 +246,14 @@ CONTRAST_CHECK = '''
 
 
 def test_opening():
+    # Each page links to the other.
+    driver.get(BASE + 'index.html')
+    driver.find_element(By.ID, 'studio-link').click()
+    check(eventually(lambda: driver.current_url.endswith('/studio.html')),
+          'the classic page\'s link leads to %s' % driver.current_url)
+    driver.find_element(By.ID, 'classic-link').click()
+    check(eventually(lambda: driver.current_url.endswith('/index.html')),
+          'the studio\'s link leads to %s' % driver.current_url)
     ready()
     junk = os.path.join(WORK, 'junk.bin')
     write(junk, bytes(range(256)) * 2)

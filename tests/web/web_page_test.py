@@ -3,8 +3,9 @@ Chromium, driven with real key presses and pointer moves through chromedriver, a
 checked against fontblock-tool play: the canvas's picture pixel for pixel against
 play's snaps of the same events (a fast stroke's every cell too), the downloads byte
 for byte against the files play writes, the exit statuses and messages, the browser's
-shortcuts kept from the browser, the 4:3 toggle, a restart, and a file too large for
-the page.
+shortcuts kept from the browser, the 4:3 toggle, a restart, large targets (200 MB, and
+3 GiB, past what the program's memory could hold) and a target changed on the disk after
+it was chosen.
 
 Usage: PYTHONPATH=tools tests/web/web_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
 (tests/web/web_page_test.sh runs it so; tools/ holds the fontcheck module)
@@ -33,7 +34,6 @@ import fontcheck
 
 WEB, TOOL = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix='web_page_test.')
-PAGE_MOST_BYTES = 1 << 30  # web_main.cpp's kMaxFileBytes
 
 
 class Failure(Exception):
@@ -202,19 +202,60 @@ def make_large(path):
 
 
 LARGE = play('large', 'key F2\nkey Esc\nexpect-exit 0\n', {'LARGE.DAT': make_large})
+# A target with 80 MiB more of 0xFF filler behind its header chain, which its rebuilt
+# file writes anew: a file holding that many new bytes is stored before it is offered.
+CHAIN_END = 8980  # the sample's (fontblock-tool info)
+check(SAMPLE[CHAIN_END:CHAIN_END + 16] == b'\xff' * 16, 'the sample has no filler at %d' % CHAIN_END)
+
+
+def make_filler(path):
+    with open(path, 'wb') as f:
+        f.write(SAMPLE[:CHAIN_END])
+        f.write(b'\xff' * (80 << 20))
+        f.write(SAMPLE[CHAIN_END:])
+
+
+FILLER = play('filler', 'key F2\nkey Esc\nexpect-exit 0\n', {'FILLER.DAT': make_filler})
 ZERO = play('zero', 'snap zero.png\nexpect-exit 1\n', {'ZERO.DAT': bytes(1000)}, status=1)
+
+# A 3 GiB target, sparse: the sample, zeros, and marks past 1, 2 and 4 GiB and at the
+# end, which its rebuilt file must keep where they are. Rebuilt, it is the sample's
+# rebuilt file (the start of play's LARGE.new) followed by the rest of the target.
+HUGE_BYTES = 3 << 30
+HUGE_MARKS = {(1 << 30) + 3: b'one GiB', (1 << 31) + 5: b'two GiB', (1 << 31) + (1 << 30): b'1.5',
+              HUGE_BYTES - 8: b'the end!'}
+
+
+def make_huge(path):
+    with open(path, 'wb') as f:
+        f.write(SAMPLE)
+        for at, mark in HUGE_MARKS.items():
+            f.seek(at)
+            f.write(mark)
+        f.truncate(HUGE_BYTES)
+
+
+# And one whose block lies past 2^31 - 1, which the start-up refuses as everywhere.
+FAR_AT = (1 << 31) + 4096
+
+
+def make_far(path):
+    with open(path, 'wb') as f:
+        f.seek(FAR_AT)
+        f.write(SAMPLE)
+        f.truncate(HUGE_BYTES)
+
+
+FAR = play('far', 'snap far.png\nexpect-exit 1\n', {'FAR.DAT': make_far}, status=1)
+with open(os.path.join(LARGE, 'LARGE.new'), 'rb') as large_new:
+    HUGE_NEW_START = large_new.read(len(SAMPLE) + 4096)
 
 FILES = os.path.join(WORK, 'chosen')
 os.mkdir(FILES)
-
-def make_too_big(path):
-    with open(path, 'wb') as f:
-        f.truncate(PAGE_MOST_BYTES + 1)  # sparse: nothing is written
-
-
 put(FILES, {'SAMPLE.DAT': SAMPLE, 'OTHER.DAT': SAMPLE, 'ZERO.DAT': bytes(1000),
-            'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B, 'BIG.DAT': make_too_big,
-            'LARGE.DAT': make_large})
+            'BAD.ppm': BAD_DUMP, 'EDITED.ppm': DUMP_B, 'LARGE.DAT': make_large,
+            'HUGE.DAT': make_huge, 'FAR.DAT': make_far, 'FILLER.DAT': make_filler,
+            'CHANGED.DAT': SAMPLE})
 
 
 def crc32_of_file(path):
@@ -320,6 +361,25 @@ def download_crc32(name):
           }
           done([blob.size, (crc ^ 0xFFFFFFFF) >>> 0]);
         })().catch((e) => done(String(e)));''', name)
+
+
+def download_pieces(name, pieces):
+    """The size of a download and its bytes at `pieces` (offset, length), read in the
+    page: a large one is not handed over whole."""
+    got = driver.execute_async_script('''const done = arguments[arguments.length - 1];
+        const a = document.querySelector('#downloads a[download="' + arguments[0] + '"]');
+        (async () => {
+          const blob = await (await fetch(a.href)).blob();
+          const out = [blob.size];
+          for (const [at, length] of arguments[1]) {
+            const d = new Uint8Array(await blob.slice(at, at + length).arrayBuffer());
+            let s = '';
+            for (let i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
+            out.push(btoa(s));
+          }
+          done(out);
+        })().catch((e) => done([String(e)]));''', name, pieces)
+    return got[0], [base64.b64decode(b) for b in got[1:]]
 
 
 def expect_download(name, before, data, what):
@@ -537,14 +597,7 @@ def session():
     expect_ended(1, 'a target without a block')
     check('No font block' in messages(), 'the start-up message is not on the page')
 
-    # A file too large for the page is refused with the reason.
-    choose('target', 'BIG.DAT')
-    check(eventually(lambda: 'the page takes files of up to 1024.0 MB' in status()[2]),
-          'no clear refusal of a file too large: ' + status()[2])
-    check(status()[0] != 'running', 'the program started on a file too large')
-
-    # A 200 MB target opens and rebuilds; its rebuilt file is offered from the page's
-    # own disk space.
+    # A 200 MB target opens and rebuilds.
     choose('target', 'LARGE.DAT')
     expect_canvas(menu, 'the menu of the large target')
     keys(Keys.F2)
@@ -555,6 +608,62 @@ def session():
     check(got == want, 'the large download (size, CRC-32) is %s, play wrote %s' % (got, want))
     keys(Keys.ESCAPE)
     expect_ended(0, 'Escape on the large target')
+
+    # The rebuild of the target with 80 MiB of filler, stored before it is offered.
+    choose('target', 'FILLER.DAT')
+    expect_canvas(menu, 'the menu of the target with much filler')
+    keys(Keys.F2)
+    check(eventually(lambda: offer_number('FILLER.new') > 0, 60), 'F2 offered no FILLER.new')
+    want = [os.path.getsize(os.path.join(FILLER, 'FILLER.new')),
+            crc32_of_file(os.path.join(FILLER, 'FILLER.new'))]
+    got = download_crc32('FILLER.new')
+    check(got == want, 'FILLER.new (size, CRC-32) is %s, play wrote %s' % (got, want))
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape on the target with much filler')
+
+    # A 3 GiB target opens and rebuilds: its rebuilt file is the sample's followed by
+    # the rest of the target, its marks where they were.
+    choose('target', 'HUGE.DAT')
+    expect_canvas(menu, 'the menu of the 3 GiB target')
+    keys(Keys.F2)
+    check(eventually(lambda: offer_number('HUGE.new') > 0, 60), 'F2 offered no HUGE.new')
+    check('fontblock: wrote HUGE.new (%d bytes)' % HUGE_BYTES in messages(),
+          'F2 did not name the 3 GiB file under Messages: ' + messages())
+    pieces = [(0, len(HUGE_NEW_START))] + [(at - 16, 32) for at in HUGE_MARKS]
+    pieces[-1] = (HUGE_BYTES - 32, 32)
+    size, got = download_pieces('HUGE.new', pieces)
+    check(size == HUGE_BYTES, 'HUGE.new is %s bytes, expected %d' % (size, HUGE_BYTES))
+    with open(os.path.join(FILES, 'HUGE.DAT'), 'rb') as huge:
+        want = [HUGE_NEW_START]
+        for at, length in pieces[1:]:
+            huge.seek(at)
+            want.append(huge.read(length))
+    for (at, length), g, w in zip(pieces, got, want):
+        check(g == w, 'HUGE.new differs from the target\'s rebuild at %d..%d' % (at, at + length))
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape on the 3 GiB target')
+    # The search reads 2 GiB through the page to find the block past 2^31 - 1.
+    choose('target', 'FAR.DAT')
+    check(eventually(lambda: status()[0] == 'ended', 60), 'FAR.DAT was not refused: ' + status()[2])
+    expect_canvas(png_file(os.path.join(FAR, 'far.png')), "play's refusal of a block past 2^31 - 1")
+    expect_ended(1, 'a block past 2^31 - 1')
+    check('the furthest the font block format can address' in messages(),
+          'the refusal is not on the page: ' + messages())
+
+    # A target changed on the disk after it was chosen: the browser no longer reads it,
+    # and F2 is a file failure, shown as a notice; one key returns to the menu.
+    choose('target', 'CHANGED.DAT')
+    expect_canvas(menu, 'the menu of the target about to change')
+    with open(os.path.join(FILES, 'CHANGED.DAT'), 'r+b') as changed:
+        changed.truncate(len(SAMPLE) // 2)
+    keys(Keys.F2)
+    check(eventually(lambda: differences(canvas(), menu)), 'F2 on the changed target showed nothing')
+    check(status()[0] == 'running', 'the program ended at the changed target: ' + status()[2])
+    check(offer_number('CHANGED.new') == 0, 'F2 offered a rebuild of the changed target')
+    keys(Keys.SPACE)
+    expect_canvas(menu, 'the menu after the file failure')
+    keys(Keys.ESCAPE)
+    expect_ended(0, 'Escape after the file failure')
 
 
 try:
