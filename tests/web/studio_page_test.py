@@ -12,6 +12,7 @@ Usage: tests/web/studio_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
 import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,9 @@ from browser import Failure, check, chromium, download, eventually, serve
 
 WEB, TOOL = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix='studio_page_test.')
+# The screenshots, to look at: beside the test's build (ctest runs it in build/tests/web).
+SHOTS = os.path.join(os.getcwd(), 'studio-screenshots')
+os.makedirs(SHOTS, exist_ok=True)
 SAMPLE = os.path.join(WORK, 'SAMPLE.DAT')
 
 
@@ -174,7 +178,7 @@ def ready():
 
 
 def screenshot(name):
-    path = os.path.join(WORK, name)
+    path = os.path.join(SHOTS, name)
     driver.save_screenshot(path)
     return path
 
@@ -509,10 +513,12 @@ try:
                  test_import, test_preview, test_restore_and_layout]:
         test()
         print('studio_page_test: %s passed' % test.__name__)
-    print('studio_page_test: passed; screenshots in %s' % WORK)
+    print('studio_page_test: passed; screenshots in %s' % SHOTS)
+    shutil.rmtree(WORK, ignore_errors=True)
 except Failure as e:
     screenshot('failure.png')
-    print('studio_page_test: FAIL: %s (screenshot in %s)' % (e, WORK), file=sys.stderr)
+    print('studio_page_test: FAIL: %s (screenshot in %s, files in %s)' % (e, SHOTS, WORK),
+          file=sys.stderr)
     sys.exit(1)
 finally:
     driver.quit()

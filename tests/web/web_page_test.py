@@ -12,19 +12,15 @@ Usage: PYTHONPATH=tools tests/web/web_page_test.py WEB_BUILD_DIR FONTBLOCK_TOOL
 """
 
 import base64
-import functools
-import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import zlib
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import browser
+from browser import Failure, check, chromium, eventually, serve
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
@@ -34,25 +30,6 @@ import fontcheck
 
 WEB, TOOL = sys.argv[1], sys.argv[2]
 WORK = tempfile.mkdtemp(prefix='web_page_test.')
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def eventually(what, seconds=10):
-    """Calls what() every 0.1 s until it gives something true, which it returns."""
-    end = time.monotonic() + seconds
-    while True:
-        got = what()
-        if got or time.monotonic() > end:
-            return got
-        time.sleep(0.1)
 
 
 # --- PNG files (8-bit RGB or RGBA, not interlaced), as play and the browser write them,
@@ -267,26 +244,8 @@ def crc32_of_file(path):
 
 
 # --- The page.
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=WEB))
-threading.Thread(target=server.serve_forever, daemon=True).start()
-
-options = webdriver.ChromeOptions()
-options.binary_location = shutil.which('chromium')
-for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update',
-                 '--disable-sync', '--user-data-dir=' + os.path.join(WORK, 'profile'),
-                 '--window-size=1280,1000', '--force-color-profile=srgb',
-                 '--force-device-scale-factor=1']:
-    options.add_argument(argument)
-if os.geteuid() == 0:
-    options.add_argument('--no-sandbox')
-driver = webdriver.Chrome(service=Service(shutil.which('chromedriver')), options=options)
-driver.set_script_timeout(60)
+BASE = serve(WEB)
+driver = chromium(os.path.join(WORK, 'profile'), 1280, 1000)
 
 
 def js(script, *args):
@@ -330,15 +289,7 @@ def offer_number(name):
 
 
 def download(name):
-    b64 = driver.execute_async_script('''const done = arguments[arguments.length - 1];
-        const a = document.querySelector('#downloads a[download="' + arguments[0] + '"]');
-        fetch(a.href).then((r) => r.arrayBuffer()).then((b) => {
-          const d = new Uint8Array(b);
-          let s = '';
-          for (let i = 0; i < d.length; i++) s += String.fromCharCode(d[i]);
-          done(btoa(s));
-        });''', name)
-    return base64.b64decode(b64)
+    return browser.download(driver, '#downloads a[download="%s"]' % name)
 
 
 def download_crc32(name):
@@ -458,7 +409,7 @@ def displayed_at_scale(picture, scale):
 
 
 def session():
-    driver.get('http://127.0.0.1:%d/index.html' % server.server_address[1])
+    driver.get(BASE + 'index.html')
     check(eventually(lambda: status()[0] == 'idle'), 'the page did not load: ' + status()[2])
     # Whether the page kept each key from the browser, seen after the canvas's handler.
     js('''window.notReloaded = true;
@@ -674,5 +625,4 @@ except Failure as failure:
     sys.exit(1)
 finally:
     driver.quit()
-    server.shutdown()
     shutil.rmtree(WORK, ignore_errors=True)
