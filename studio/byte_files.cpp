@@ -54,6 +54,7 @@ io::Result<std::unique_ptr<io::File>> ByteFiles::openExisting(const std::string&
 
 io::Result<std::unique_ptr<io::File>> ByteFiles::create(const std::string& name) {
   auto bytes = std::make_shared<Bytes>();
+  bytes->reserve(reserve_);
   files_[name] = bytes;
   return std::unique_ptr<io::File>(std::make_unique<ByteFile>(bytes));
 }
@@ -88,6 +89,14 @@ io::Status ByteFiles::remove(const std::string& name) {
 
 void ByteFiles::put(const std::string& name, std::shared_ptr<Bytes> bytes) {
   files_[name] = std::move(bytes);
+}
+
+std::shared_ptr<Bytes> ByteFiles::take(const std::string& name) {
+  auto it = files_.find(name);
+  if (it == files_.end()) return nullptr;
+  std::shared_ptr<Bytes> bytes = std::move(it->second);
+  files_.erase(it);
+  return bytes;
 }
 
 std::shared_ptr<const Bytes> ByteFiles::bytes(const std::string& name) const {

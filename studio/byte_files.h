@@ -30,10 +30,17 @@ class ByteFiles : public io::FileSystem {
   void put(const std::string& name, std::shared_ptr<Bytes> bytes);
   // The bytes of `name`, null when there is no such file.
   std::shared_ptr<const Bytes> bytes(const std::string& name) const;
+  // The bytes of `name`, no longer a file here (null when there is no such file): the
+  // caller may take them over without a copy.
+  std::shared_ptr<Bytes> take(const std::string& name);
+  // Files created from now on start with room for `bytes` (a rebuilt file is as long as
+  // its target), so that writing them never holds an old and a new buffer at once.
+  void reserveEach(size_t bytes) { reserve_ = bytes; }
 
  private:
   std::map<std::string, std::shared_ptr<Bytes>> files_;
   int temporaries_ = 0;
+  size_t reserve_ = 0;
 };
 
 }  // namespace studio

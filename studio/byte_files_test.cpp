@@ -61,5 +61,22 @@ TEST(ByteFiles, TemporaryWrittenThenRenamedReplacesTheFile) {
   EXPECT_EQ(files.bytes("out"), nullptr);
 }
 
+TEST(ByteFiles, AReservedFileGrowsInPlaceAndIsTakenOverWhole) {
+  ByteFiles files;
+  files.reserveEach(1000);
+  auto f = files.create("big");
+  ASSERT_TRUE(f.ok());
+  const uint8_t* start = files.bytes("big")->data();
+  const Bytes piece(250, 7);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE((*f)->write(piece).ok());
+  EXPECT_EQ(files.bytes("big")->data(), start);  // never moved while written
+  std::shared_ptr<Bytes> taken = files.take("big");
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->size(), 1000u);
+  EXPECT_EQ(taken->data(), start);
+  EXPECT_EQ(files.bytes("big"), nullptr);
+  EXPECT_EQ(files.take("big"), nullptr);
+}
+
 }  // namespace
 }  // namespace studio

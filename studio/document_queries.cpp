@@ -73,12 +73,14 @@ io::Result<Bytes> Document::rebuiltFile(const std::string& outName) const {
   }
   ByteFiles files;
   files.put(name_, fileBytes_);
+  files.reserveEach(fileBytes_->size());
   storefile::LoadedStore store = current_;
   std::vector<uint8_t> frame(64000);
   io::Status s = codec::writeRebuiltFile(files, name_, outName, store.positions, store.fonts,
                                          store.trailer, frame);
   if (!s.ok()) return s;
-  return *files.bytes(outName);
+  // The only holder of the rebuilt bytes now: taken over, not copied.
+  return std::move(*files.take(outName));
 }
 
 Bytes Document::dumpBytes() const { return dumpfile::encodeDump(current_.fonts, current_.trailer); }

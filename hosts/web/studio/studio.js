@@ -34,8 +34,14 @@ function setStatus(text, failed = false) {
   $('status').classList.toggle('failed', failed);
 }
 
+// A request to the session; a failure of the page itself (its memory full) is a reply
+// with an error too, so that it is shown like any other.
 function call(request, bytes) {
-  return view.session.call(request, bytes);
+  try {
+    return view.session.call(request, bytes);
+  } catch (error) {
+    return {ok: false, error: 'The page could not do it: ' + error.message};
+  }
 }
 
 // --- The document
@@ -102,7 +108,12 @@ function opened(reply, how, fileBytes, token = crypto.randomUUID(), kept = false
 async function openFile(file) {
   if (!file) return;
   setStatus('Reading ' + file.name + '…');
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    return setStatus('Could not read ' + file.name + ': ' + error.message, true);
+  }
   opened(call({op: 'open', name: file.name}, bytes), 'Opened', bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -598,6 +599,9 @@ Reply StudioSession::call(const std::string& requestJson, std::span<const uint8_
     return Call(document_, clipboard_, request, bytes).run(request["op"].get<std::string>());
   } catch (const BadRequest& bad) {
     return {text(failed(bad.line)), {}};
+  } catch (const std::bad_alloc&) {
+    // A file too large for the page's memory, or a rebuild of one: the session stays.
+    return {text(failed(io::outOfMemoryText())), {}};
   } catch (const json::exception& bad) {
     return {text(failed(std::string("the request is not as the studio sends it: ") + bad.what())),
             {}};
