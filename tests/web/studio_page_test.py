@@ -321,6 +321,13 @@ def test_transforms_undo_and_saves():
     keys((Keys.CONTROL, Keys.SHIFT, 'z'))
     keys((Keys.CONTROL, 'y'))
     check([undone for _, undone in history()] == [False] * 4, 'after two redos: %s' % history())
+    # A click on a step undoes back to it, another redoes up to the last.
+    steps = driver.find_elements(By.CSS_SELECTOR, '#history .step')
+    steps[1].click()
+    check([undone for _, undone in history()] == [False, False, True, True],
+          'after a click on step 2: %s' % history())
+    driver.find_elements(By.CSS_SELECTOR, '#history .step')[3].click()
+    check([undone for _, undone in history()] == [False] * 4, 'after a click on step 4: %s' % history())
 
     steps = [['glyph', '{}', '--font', '0', 'transform', '0x%X' % c, 'flip-h'] for c in (0x41, 0x42, 0x43)]
     steps += [['glyph', '{}', '--font', '0', 'transform', '0x%X' % c, 'bold', 'shift-down', 'invert']
@@ -444,6 +451,20 @@ def test_import():
           % history())
     expect_same(saved('Save rebuilt file', 'SAMPLE.new'), read(os.path.join(folder, 'imported.new')),
                 'the rebuilt file after the import')
+
+    # A TrueType font rendered at a size, onto font 0, after the first import.
+    ttf = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf'
+    tab(0)
+    driver.find_element(By.ID, 'import-file').send_keys(ttf)
+    eventually(lambda: js('return window.fontblockStudio.view.importName === "DejaVuSansMono.ttf";'))
+    driver.find_element(By.ID, 'import-size').send_keys('12')
+    press('Import onto this font')
+    check([name for name, _ in history()][-1] == 'Import DejaVuSansMono.ttf onto font 0',
+          'the history after the TrueType import: %s (the page says "%s")' % (history(), status()))
+    tool('import', 'imported.new', ttf, '--font', '0', '--fit', '--only', '0x41-0x5A', '--size',
+         '12', '--out', 'twice.new', cwd=folder)
+    expect_same(saved('Save rebuilt file', 'SAMPLE.new'), read(os.path.join(folder, 'twice.new')),
+                'the rebuilt file after the TrueType import')
 
 
 def test_preview():

@@ -444,6 +444,20 @@ function selection() { return {font: view.font, codes: view.selected}; }
 function edit(name) { changed(call({op: 'edit', edit: name, ...selection()})); }
 
 function undo() { changed(call({op: 'undo'})); }
+
+// Undoes or redoes step by step until `position` steps are done.
+function goTo(position) {
+  const fonts = new Set();
+  let at = view.doc.history.position;
+  while (at !== position) {
+    const back = at > position;
+    const reply = call({op: back ? 'undo' : 'redo'});
+    if (!reply.ok) return changed(reply);
+    reply.fonts.forEach((f) => fonts.add(f));
+    at += back ? -1 : 1;
+  }
+  changed({ok: true, fonts: [...fonts]});
+}
 function redo() { changed(call({op: 'redo'})); }
 
 function copy() {
@@ -480,7 +494,13 @@ function drawHistory() {
   const {steps, position} = view.doc.history;
   list.replaceChildren(...steps.map((name, i) => {
     const item = document.createElement('li');
-    item.textContent = name;
+    const step = document.createElement('button');
+    step.type = 'button';
+    step.className = 'step';
+    step.textContent = name;
+    step.title = i < position ? 'Undo back to this step' : 'Redo up to this step';
+    step.addEventListener('click', () => goTo(i + 1));
+    item.append(step);
     item.classList.toggle('undone', i >= position);
     item.classList.toggle('here', i === position - 1);
     return item;
