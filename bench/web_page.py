@@ -20,19 +20,15 @@ most 10 a second in the glyph editor's polling.
 Usage: web_page.py WEB_BUILD_DIR FONTBLOCK_TOOL IDLE_SECONDS RUNS
 """
 
-import functools
 import glob
-import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from browser import chromium, serve
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -43,23 +39,9 @@ subprocess.run([TOOL, 'sample', os.path.join(work, 'SAMPLE.DAT')], check=True,
                stdout=subprocess.DEVNULL)
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=WEB))
-threading.Thread(target=server.serve_forever, daemon=True).start()
+BASE = serve(WEB)
 profile = os.path.join(work, 'profile')
-options = webdriver.ChromeOptions()
-options.binary_location = shutil.which('chromium')
-for argument in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update',
-                 '--disable-sync', '--user-data-dir=' + profile, '--window-size=1280,1000']:
-    options.add_argument(argument)
-if os.geteuid() == 0:
-    options.add_argument('--no-sandbox')
-driver = webdriver.Chrome(service=Service(shutil.which('chromedriver')), options=options)
+driver = chromium(profile, 1280, 1000)
 hz = os.sysconf('SC_CLK_TCK')
 
 
@@ -326,7 +308,7 @@ def print_rows():
 
 
 try:
-    driver.get('http://127.0.0.1:%d/index.html' % server.server_address[1])
+    driver.get(BASE + 'index.html')
     for _ in range(100):
         if driver.execute_script("return document.getElementById('status').dataset.state") == 'idle':
             break
@@ -371,6 +353,5 @@ try:
     latency('editor: PgDn', Keys.PAGE_DOWN, 10)
 finally:
     driver.quit()
-    server.shutdown()
     shutil.rmtree(work, ignore_errors=True)
 sys.exit(status)

@@ -10,5 +10,6 @@
 # only the large targets).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-exec /usr/bin/python3 "$root/bench/web_page.py" "${WEB:-$root/build-web}" \
+# The browser tests' module (tests/web/browser.py) serves the page and drives Chromium.
+PYTHONPATH=$root/tests/web${PYTHONPATH:+:$PYTHONPATH} exec /usr/bin/python3 "$root/bench/web_page.py" "${WEB:-$root/build-web}" \
   "${TOOL:-$root/build/tools/fontblock-tool}" "${IDLE_SECONDS:-30}" "${RUNS:-5}"
