@@ -26,18 +26,7 @@ row() { rows+=("$(printf '| %s | %s | %s |' "$1" "$2" "$3")"); }
 "$tool" sample T.DAT > /dev/null
 at=$(($("$tool" info T.DAT | sed -n 's/^Block start: *//p') + $("$tool" info T.DAT | sed -n 's/^Chain end: *//p')))
 { head -c "$at" T.DAT; head -c 65536 /dev/zero | tr '\0' '\377'; tail -c +$((at + 1)) T.DAT; } > R.DAT
-/usr/bin/python3 - << 'PY'
-n = 800
-lines = ["STARTFONT 2.1", "FONT bench", "SIZE 13 75 75", "FONTBOUNDINGBOX 8 13 0 -2",
-         "STARTPROPERTIES 2", "FONT_ASCENT 11", "FONT_DESCENT 2", "ENDPROPERTIES", "CHARS %d" % n]
-for i in range(n):
-    lines += ["STARTCHAR g%d" % i, "ENCODING %d" % (0x20 + i), "SWIDTH 500 0", "DWIDTH 8 0",
-              "BBX 8 13 0 -2", "BITMAP"]
-    lines += ["%02X" % ((i * 37 + r * 11) & 0xFF) for r in range(13)]
-    lines.append("ENDCHAR")
-lines.append("ENDFONT")
-open("big.bdf", "w").write("\n".join(lines) + "\n")
-PY
+/usr/bin/python3 "$root/tools/synthetic_bdf.py" 800 big.bdf bench
 "$tool" import R.DAT --font 1 big.bdf --out B.DAT > /dev/null
 text='The quick brown fox jumps over the lazy dog. 0123456789\nPACK MY BOX WITH FIVE DOZEN LIQUOR JUGS!'
 

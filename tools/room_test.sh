@@ -4,25 +4,12 @@
 # keeps just those. Judged against a target with room to spare and against imports of
 # exactly that many glyphs.
 set -euo pipefail
-. "$(dirname "$0")/test_lib.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/test_lib.sh"
 enter_work
 
 # bdf N OUT: a BDF font of N glyphs 8 x 13, codes 0x20 on, each with its own ink.
-bdf() {
-  /usr/bin/python3 - "$1" "$2" << 'PY'
-import sys
-n, out = int(sys.argv[1]), sys.argv[2]
-lines = ["STARTFONT 2.1", "FONT room", "SIZE 13 75 75", "FONTBOUNDINGBOX 8 13 0 -2",
-         "STARTPROPERTIES 2", "FONT_ASCENT 11", "FONT_DESCENT 2", "ENDPROPERTIES", "CHARS %d" % n]
-for i in range(n):
-    lines += ["STARTCHAR g%d" % i, "ENCODING %d" % (0x20 + i), "SWIDTH 500 0", "DWIDTH 8 0",
-              "BBX 8 13 0 -2", "BITMAP"]
-    lines += ["%02X" % ((i * 37 + r * 11) & 0xFF) for r in range(13)]
-    lines.append("ENDCHAR")
-lines.append("ENDFONT")
-open(out, "w").write("\n".join(lines) + "\n")
-PY
-}
+bdf() { /usr/bin/python3 "$here/synthetic_bdf.py" "$1" "$2" room; }
 field() { /usr/bin/python3 -c 'import json, sys; j = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$@"; }
 
 "$tool" sample S.DAT
