@@ -74,12 +74,12 @@ function changed(reply, keep = true) {
   const steps = view.doc.history.steps;
   const at = view.doc.history.position;
   setStatus(at > 0 ? steps[at - 1] : 'Nothing left to undo');
-  if (keep) keep_();
+  if (keep) keepDocument();
   return true;
 }
 
 // Schedules a save of the document: its state, and its file the first time.
-function keep_() {
+function keepDocument() {
   keeper.schedule(() => {
     const document = {token: view.token, fileName: view.doc.file,
       fileBytes: view.fileKept ? null : view.fileBytes, stateBytes: call({op: 'save'}).bytes};
@@ -88,7 +88,13 @@ function keep_() {
   });
 }
 
-function opened(reply, how, fileBytes, token = crypto.randomUUID(), kept = false) {
+// A name for a new document in the storage (crypto.randomUUID needs a secure context,
+// which a page served over plain http from another machine is not).
+function newToken() {
+  return Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+}
+
+function opened(reply, how, fileBytes, token = newToken(), kept = false) {
   if (!reply.ok) {
     setStatus(reply.error, true);
     return;
@@ -464,7 +470,7 @@ function copy() {
   const reply = call({op: 'copy', ...selection()});
   if (!reply.ok) return setStatus(reply.error, true);
   setStatus('Copied ' + view.selected.map(hex4).join(', '));
-  keep_();
+  keepDocument();
 }
 
 function paste() { changed(call({op: 'paste', ...selection()})); }
