@@ -548,29 +548,21 @@ def session():
     expect_ended(1, 'a target without a block')
     check('No font block' in messages(), 'the start-up message is not on the page')
 
-    # A 200 MB target opens and rebuilds.
-    choose('target', 'LARGE.DAT')
-    expect_canvas(menu, 'the menu of the large target')
-    keys(Keys.F2)
-    check(eventually(lambda: offer_number('LARGE.new') > 0, 60), 'F2 offered no LARGE.new')
-    want = [os.path.getsize(os.path.join(LARGE, 'LARGE.new')),
-            crc32_of_file(os.path.join(LARGE, 'LARGE.new'))]
-    got = download_crc32('LARGE.new')
-    check(got == want, 'the large download (size, CRC-32) is %s, play wrote %s' % (got, want))
-    keys(Keys.ESCAPE)
-    expect_ended(0, 'Escape on the large target')
-
-    # The rebuild of the target with 80 MiB of filler, stored before it is offered.
-    choose('target', 'FILLER.DAT')
-    expect_canvas(menu, 'the menu of the target with much filler')
-    keys(Keys.F2)
-    check(eventually(lambda: offer_number('FILLER.new') > 0, 60), 'F2 offered no FILLER.new')
-    want = [os.path.getsize(os.path.join(FILLER, 'FILLER.new')),
-            crc32_of_file(os.path.join(FILLER, 'FILLER.new'))]
-    got = download_crc32('FILLER.new')
-    check(got == want, 'FILLER.new (size, CRC-32) is %s, play wrote %s' % (got, want))
-    keys(Keys.ESCAPE)
-    expect_ended(0, 'Escape on the target with much filler')
+    # A 200 MB target opens and rebuilds; so does the target with 80 MiB of filler,
+    # whose rebuild is stored before it is offered.
+    for name, folder, what in [('LARGE', LARGE, 'the large target'),
+                               ('FILLER', FILLER, 'the target with much filler')]:
+        choose('target', name + '.DAT')
+        expect_canvas(menu, 'the menu of ' + what)
+        keys(Keys.F2)
+        rebuilt = name + '.new'
+        check(eventually(lambda: offer_number(rebuilt) > 0, 60), 'F2 offered no ' + rebuilt)
+        want = [os.path.getsize(os.path.join(folder, rebuilt)),
+                crc32_of_file(os.path.join(folder, rebuilt))]
+        got = download_crc32(rebuilt)
+        check(got == want, '%s (size, CRC-32) is %s, play wrote %s' % (rebuilt, got, want))
+        keys(Keys.ESCAPE)
+        expect_ended(0, 'Escape on ' + what)
 
     # A 3 GiB target opens and rebuilds: its rebuilt file is the sample's followed by
     # the rest of the target, its marks where they were.
