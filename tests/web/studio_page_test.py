@@ -458,6 +458,8 @@ def test_import():
     driver.find_element(By.ID, 'import-file').send_keys(ttf)
     eventually(lambda: js('return window.fontblockStudio.view.importName === "DejaVuSansMono.ttf";'))
     driver.find_element(By.ID, 'import-size').send_keys('12')
+    inner = js('return [window.innerWidth, document.documentElement.scrollWidth];')
+    check(inner[1] <= inner[0], 'with a long font file name the page scrolls sideways: %s' % inner)
     press('Import onto this font')
     check([name for name, _ in history()][-1] == 'Import DejaVuSansMono.ttf onto font 0',
           'the history after the TrueType import: %s (the page says "%s")' % (history(), status()))

@@ -51,6 +51,36 @@ struct BadRequest {
 
 json failed(const std::string& line) { return {{"ok", false}, {"error", line}}; }
 
+// The words of a refusal's remedy, as the page's controls name it (where the page has
+// no such control, as the tool's option names it).
+std::string remedyText(const io::Status& failure) {
+  const std::string& words = failure.remedyWords();
+  auto control = [&words](const char* name) {
+    return std::string(" (") + name + (words.empty() ? "" : " " + words) + ")";
+  };
+  switch (failure.remedy()) {
+    case io::Remedy::kNone:
+      return "";
+    case io::Remedy::kFit:
+      return control("Fit");
+    case io::Remedy::kIndexCodes:
+      return control("fontblock-tool import --codes index");
+    case io::Remedy::kOneWidth:
+      return control("PSF width");
+    case io::Remedy::kCropTop:
+      return control("fontblock-tool import --crop-top");
+    case io::Remedy::kFace:
+      return "; choose with Face";
+    case io::Remedy::kFaceOrSize:
+      return "; choose one with Face or Size";
+    case io::Remedy::kSheetExport:
+      return " written by Export as a PNG sheet";
+  }
+  return "";
+}
+
+json failed(const io::Status& failure) { return failed(failure.report() + remedyText(failure)); }
+
 // A reply's text; bytes that are not UTF-8 (a file's name, a font's) become U+FFFD.
 std::string text(const json& reply) {
   return reply.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -282,7 +312,7 @@ class Call {
 Reply Call::open() {
   const std::string name = textField(request_, "name");
   auto opened = Document::open(name, studio::Bytes(bytes_.begin(), bytes_.end()));
-  if (!opened.ok()) return {text(failed(opened.status().report())), {}};
+  if (!opened.ok()) return {text(failed(opened.status())), {}};
   document_.emplace(std::move(*opened));
   return {text(stateJson(*document_)), {}};
 }
@@ -296,7 +326,7 @@ Reply Call::restore() {
   const studio::Bytes file(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(split));
   studio::Clipboard clipboard = clipboard_;
   auto restored = Document::restore(bytes_.subspan(split), clipboard, {}, &file);
-  if (!restored.ok()) return {text(failed(restored.status().report())), {}};
+  if (!restored.ok()) return {text(failed(restored.status())), {}};
   document_.emplace(std::move(*restored));
   clipboard_ = std::move(clipboard);
   return {text(stateJson(*document_)), {}};
@@ -306,7 +336,7 @@ Reply Call::changing(const std::function<io::Status(Document&)>& change) {
   Document& d = document();
   const fontstore::FontTable before = d.current().fonts;
   io::Status s = change(d);
-  if (!s.ok()) return {text(failed(s.report())), {}};
+  if (!s.ok()) return {text(failed(s)), {}};
   return {text(json{{"ok", true}, {"fonts", fontsChanged(before, d.current().fonts)}}), {}};
 }
 
@@ -365,7 +395,7 @@ Reply Call::importFile() {
   const fontstore::FontTable before = d.current().fonts;
   auto preview = request_.value("apply", false) ? d.import(std::move(data), file, r, font)
                                                 : d.previewImport(std::move(data), file, r, font);
-  if (!preview.ok()) return {text(failed(preview.status().report())), {}};
+  if (!preview.ok()) return {text(failed(preview.status())), {}};
   return {json{{"ok", true},
                {"report", importReport(*preview, request_)},
                {"fonts", fontsChanged(before, d.current().fonts)}}
@@ -397,7 +427,7 @@ Reply Call::render() {
   r.fonts = {0, 1, 2, 3};
   r.labels = true;
   auto picture = render::renderText(d.current().fonts, r);
-  if (!picture.ok()) return {text(failed(picture.status().report())), {}};
+  if (!picture.ok()) return {text(failed(picture.status())), {}};
   Reply reply;
   const auto width = static_cast<size_t>(picture->width());
   reply.bytes.resize(width * static_cast<size_t>(picture->height()));
@@ -416,7 +446,7 @@ Reply Call::render() {
 }
 
 Reply Call::fileReply(io::Result<studio::Bytes> bytes, const std::string& name) {
-  if (!bytes.ok()) return {text(failed(bytes.status().report())), {}};
+  if (!bytes.ok()) return {text(failed(bytes.status())), {}};
   return {text(json{{"ok", true}, {"name", name}}), std::move(*bytes)};
 }
 
@@ -447,7 +477,7 @@ Reply Call::exportFont() {
   std::string path;
   io::Status s = convert::exportFonts(files, d.current().fonts, r,
                                       [&](const std::string& written) { path = written; });
-  if (!s.ok()) return {text(failed(s.report())), {}};
+  if (!s.ok()) return {text(failed(s)), {}};
   auto bytes = files.bytes(path);
   if (!bytes) return {text(failed("export wrote no file")), {}};
   return fileReply(studio::Bytes(*bytes), convert::exportFileName(r.format, *r.font, std::nullopt));

@@ -215,6 +215,12 @@ TEST(StudioSession, ImportsAFileOnlyWhenAskedToApplyIt) {
   EXPECT_EQ(ask(session, {{"op", "state"}}).reply["history"]["steps"],
             json::array({"Import font0.bdf onto font 1"}));
 
+  // A refusal's remedy is worded as the page's control: here, a proportional font's PSF.
+  json psf = ask(session, {{"op", "export"}, {"font", 0}, {"format", "psf"}}).reply;
+  EXPECT_EQ(psf["ok"], false);
+  const std::string psfError = psf["error"];
+  EXPECT_NE(psfError.find("(PSF width"), std::string::npos) << psfError;
+
   json badMap = request;
   badMap["map"] = "klingon";
   EXPECT_EQ(ask(session, badMap, bdf.bytes).reply["ok"], false);
