@@ -144,7 +144,7 @@ io::Result<Font*> Document::checkedFont(int font) {
 void Document::recordIfChanged(uint8_t font, Font before, const std::string& name) {
   const Font& after = current_.fonts[font];
   if (sameFont(before, after)) return;
-  history_.record(Step{name, {FontChange{font, std::move(before), after}}});
+  history_.record(Step{name, {FontChange::between(font, before, after)}});
 }
 
 template <class Change>
@@ -301,7 +301,7 @@ bool Document::undo() {
   endStroke();
   const Step* step = history_.undo();
   if (step == nullptr) return false;
-  for (const FontChange& c : step->changes) current_.fonts[c.font] = c.before;
+  for (const FontChange& c : step->changes) c.undo(current_.fonts[c.font]);
   return true;
 }
 
@@ -309,7 +309,7 @@ bool Document::redo() {
   endStroke();
   const Step* step = history_.redo();
   if (step == nullptr) return false;
-  for (const FontChange& c : step->changes) current_.fonts[c.font] = c.after;
+  for (const FontChange& c : step->changes) c.redo(current_.fonts[c.font]);
   return true;
 }
 

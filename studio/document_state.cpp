@@ -7,9 +7,13 @@
 //   again) or, for a file kept apart, their 64-bit FNV-1a(8)
 //   step count(4) position(4)
 //   per step: name length(4) name, change count(1),
-//             per change: font(1) before(25619) after(25619), each a font of the dump file
+//             per change: font(1), name before(17) and after(17) as the dump file lays a
+//             name out, glyph count before(2) and after(2), records in the array
+//             before(2) and after(2), record count(4), per record: index(2), the glyph
+//             before(32) and after(32) as the dump file lays a glyph out
 //   clipboard: a font of the dump file (25619) holding the copied glyphs
 //   checksum(8): 64-bit FNV-1a of every byte before it
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -21,7 +25,7 @@ namespace studio {
 namespace {
 
 constexpr char kMagic[8] = {'F', 'B', 'S', 'T', 'U', 'D', 'I', 'O'};
-constexpr uint8_t kVersion = 2;
+constexpr uint8_t kVersion = 3;
 constexpr uint8_t kFileHere = 0;
 constexpr uint8_t kFileApart = 1;
 constexpr size_t kChecksumSize = 8;
@@ -44,6 +48,32 @@ void putFont(Bytes& out, const fontstore::Font& font) {
   table[0].glyphs.resize(fontstore::kMaxGlyphs);
   const Bytes dump = dumpfile::encodeDump(table, {});
   out.insert(out.end(), dump.begin(), dump.begin() + dumpfile::kFontDumpSize);
+}
+
+void putName(Bytes& out, const fontstore::FontName& name) {
+  out.push_back(name.length);
+  out.insert(out.end(), name.chars.begin(), name.chars.end());
+}
+
+void putGlyph(Bytes& out, const fontstore::Glyph& g) {
+  putLe(out, g.code, 2);
+  putLe(out, g.rowOffset, 2);
+  out.push_back(g.width);
+  out.push_back(g.heightCode);
+  for (uint16_t row : g.rows) putLe(out, row, 2);
+}
+
+void putChange(Bytes& out, const FontChange& c) {
+  out.push_back(c.font);
+  putName(out, c.nameBefore);
+  putName(out, c.nameAfter);
+  for (uint16_t v : {c.countBefore, c.countAfter, c.sizeBefore, c.sizeAfter}) putLe(out, v, 2);
+  putLe(out, c.records.size(), 4);
+  for (const FontChange::Record& r : c.records) {
+    putLe(out, r.index, 2);
+    putGlyph(out, r.before);
+    putGlyph(out, r.after);
+  }
 }
 
 // Reads what putLe and putFont wrote, within the bytes; fails once past their end.
@@ -81,6 +111,44 @@ class Reader {
     if (!dumpfile::decodeDump(dump, "", table, trailer).ok()) ok_ = false;
     return std::move(table[0]);
   }
+  fontstore::FontName name() {
+    fontstore::FontName n;
+    n.length = static_cast<uint8_t>(le(1));
+    std::span<const uint8_t> chars = take(n.chars.size());
+    if (ok_) std::copy(chars.begin(), chars.end(), n.chars.begin());
+    return n;
+  }
+  fontstore::Glyph glyph() {
+    fontstore::Glyph g{};
+    g.code = static_cast<uint16_t>(le(2));
+    g.rowOffset = static_cast<uint16_t>(le(2));
+    g.width = static_cast<uint8_t>(le(1));
+    g.heightCode = static_cast<uint8_t>(le(1));
+    for (uint16_t& row : g.rows) row = static_cast<uint16_t>(le(2));
+    return g;
+  }
+  // A change as putChange wrote it; fails on a font past the fourth and on records that
+  // are not in rising index order within the larger array.
+  FontChange change() {
+    FontChange c;
+    c.font = static_cast<uint8_t>(le(1));
+    c.nameBefore = name();
+    c.nameAfter = name();
+    for (uint16_t* v : {&c.countBefore, &c.countAfter, &c.sizeBefore, &c.sizeAfter})
+      *v = static_cast<uint16_t>(le(2));
+    const uint64_t count = le(4);
+    const size_t size = std::max(c.sizeBefore, c.sizeAfter);
+    if (c.font >= fontstore::kFontCount || count > size) ok_ = false;
+    for (uint64_t i = 0; ok_ && i < count; ++i) {
+      FontChange::Record r;
+      r.index = static_cast<uint16_t>(le(2));
+      r.before = glyph();
+      r.after = glyph();
+      if (r.index >= size || (!c.records.empty() && r.index <= c.records.back().index)) ok_ = false;
+      c.records.push_back(r);
+    }
+    return c;
+  }
   bool atEnd() const { return at_ == bytes_.size(); }
 
  private:
@@ -98,14 +166,7 @@ std::deque<Step> readSteps(Reader& in, size_t count) {
   for (size_t i = 0; in.ok() && i < count; ++i) {
     Step step{in.text(), {}};
     const uint64_t changes = in.le(1);
-    for (uint64_t c = 0; in.ok() && c < changes; ++c) {
-      FontChange change;
-      change.font = static_cast<uint8_t>(in.le(1));
-      change.before = in.font();
-      change.after = in.font();
-      if (change.font >= fontstore::kFontCount) return {};
-      step.changes.push_back(std::move(change));
-    }
+    for (uint64_t c = 0; in.ok() && c < changes; ++c) step.changes.push_back(in.change());
     steps.push_back(std::move(step));
   }
   return steps;
@@ -131,11 +192,7 @@ Bytes Document::serialize(const Clipboard& clipboard, FileBytes file) const {
     putLe(out, step.name.size(), 4);
     out.insert(out.end(), step.name.begin(), step.name.end());
     putLe(out, step.changes.size(), 1);
-    for (const FontChange& c : step.changes) {
-      out.push_back(c.font);
-      putFont(out, c.before);
-      putFont(out, c.after);
-    }
+    for (const FontChange& c : step.changes) putChange(out, c);
   }
   fontstore::Font copied;
   copied.glyphs = clipboard.glyphs;
@@ -184,7 +241,7 @@ io::Result<Document> Document::restore(std::span<const uint8_t> bytes, Clipboard
   doc->history_.assign(std::move(steps), position);
   for (size_t i = 0; i < position; ++i) {
     for (const FontChange& c : doc->history_.steps()[i].changes)
-      doc->current_.fonts[c.font] = c.after;
+      c.redo(doc->current_.fonts[c.font]);
   }
   auto glyphs = fontstore::glyphsInUse(copied);
   clipboard.glyphs.assign(glyphs.begin(), glyphs.end());

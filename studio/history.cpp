@@ -1,14 +1,53 @@
 #include "studio/history.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace studio {
 
+FontChange FontChange::between(uint8_t font, const fontstore::Font& before,
+                               const fontstore::Font& after) {
+  FontChange c;
+  c.font = font;
+  c.nameBefore = before.name;
+  c.nameAfter = after.name;
+  c.countBefore = before.glyphCount;
+  c.countAfter = after.glyphCount;
+  c.sizeBefore = static_cast<uint16_t>(before.glyphs.size());
+  c.sizeAfter = static_cast<uint16_t>(after.glyphs.size());
+  const size_t size = std::max(before.glyphs.size(), after.glyphs.size());
+  for (size_t i = 0; i < size; ++i) {
+    Record r{static_cast<uint16_t>(i), {}, {}};
+    if (i < before.glyphs.size()) r.before = before.glyphs[i];
+    if (i < after.glyphs.size()) r.after = after.glyphs[i];
+    if (std::memcmp(&r.before, &r.after, sizeof r.before) != 0) c.records.push_back(r);
+  }
+  return c;
+}
+
+void FontChange::undo(fontstore::Font& f) const {
+  f.name = nameBefore;
+  f.glyphCount = countBefore;
+  f.glyphs.resize(sizeBefore);
+  for (const Record& r : records) {
+    if (r.index < sizeBefore) f.glyphs[r.index] = r.before;
+  }
+}
+
+void FontChange::redo(fontstore::Font& f) const {
+  f.name = nameAfter;
+  f.glyphCount = countAfter;
+  f.glyphs.resize(sizeAfter);
+  for (const Record& r : records) {
+    if (r.index < sizeAfter) f.glyphs[r.index] = r.after;
+  }
+}
+
 size_t History::stepBytes(const Step& step) {
   size_t bytes = sizeof(Step) + step.name.size();
   for (const FontChange& c : step.changes) {
-    bytes += sizeof(FontChange) +
-             (c.before.glyphs.size() + c.after.glyphs.size()) * sizeof(fontstore::Glyph);
+    bytes += sizeof(FontChange) + c.records.size() * sizeof(FontChange::Record);
   }
   return bytes;
 }

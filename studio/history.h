@@ -1,7 +1,9 @@
-// The studio's undo history: each step the fonts it changed, as they were before and
-// after it, and its name for the history list ("Stroke on 0x0041"). Undo and redo move
-// a position along the steps; a step recorded after an undo drops the steps ahead of it.
-// The oldest steps go once the history holds more steps or bytes than its limits.
+// The studio's undo history: each step what it changed in each font it changed (the
+// glyph records that differ, before and after, and the name and glyph count), and its
+// name for the history list ("Stroke on 0x0041"). A stroke keeps one record, not the
+// font: a long session's history stays small, in memory and in the browser's storage. Undo and redo
+// move a position along the steps; a step recorded after an undo drops the steps ahead of it. The
+// oldest steps go once the history holds more steps or bytes than its limits.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +16,25 @@
 
 namespace studio {
 
+// What a step did to one font.
 struct FontChange {
+  // A glyph record that differs, at `index` of the font's array.
+  struct Record {
+    uint16_t index = 0;
+    fontstore::Glyph before{}, after{};
+  };
   uint8_t font = 0;
-  fontstore::Font before, after;
+  fontstore::FontName nameBefore, nameAfter;
+  uint16_t countBefore = 0, countAfter = 0;  // glyphCount
+  uint16_t sizeBefore = 0, sizeAfter = 0;    // records in the array
+  std::vector<Record> records;               // in index order
+
+  // The change from `before` to `after` of font `font` (arrays of at most 65,535 records).
+  static FontChange between(uint8_t font, const fontstore::Font& before,
+                            const fontstore::Font& after);
+  // `font` as it was before the change (from as it is after), and after it.
+  void undo(fontstore::Font& font) const;
+  void redo(fontstore::Font& font) const;
 };
 
 struct Step {
@@ -26,7 +44,7 @@ struct Step {
 
 struct HistoryLimits {
   size_t maxSteps = 10000;
-  // A one-font step keeps two fonts of 800 records (51,200 bytes): some 1,300 of them.
+  // A stroke keeps one record (about 100 bytes); an import of a whole font 800 (52 KB).
   size_t maxBytes = size_t{64} << 20;
 };
 
