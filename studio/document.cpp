@@ -141,7 +141,7 @@ io::Result<Font*> Document::checkedFont(int font) {
   return &current_.fonts[static_cast<size_t>(font)];
 }
 
-void Document::recordIfChanged(uint8_t font, Font before, const std::string& name) {
+void Document::recordIfChanged(uint8_t font, const Font& before, const std::string& name) {
   const Font& after = current_.fonts[font];
   if (sameFont(before, after)) return;
   history_.record(Step{name, {FontChange::between(font, before, after)}});
@@ -155,8 +155,8 @@ io::Status Document::change(int font, const std::string& name, Change&& change) 
   Font edited = **target;
   io::Status s = change(edited);
   if (!s.ok()) return s.at(fontText(font));
-  Font before = std::exchange(**target, std::move(edited));
-  recordIfChanged(static_cast<uint8_t>(font), std::move(before), name);
+  const Font before = std::exchange(**target, std::move(edited));
+  recordIfChanged(static_cast<uint8_t>(font), before, name);
   return io::Status();
 }
 
@@ -185,7 +185,7 @@ void Document::endStroke() {
   if (!stroke_) return;
   Stroke s = std::move(*stroke_);
   stroke_.reset();
-  recordIfChanged(s.font, std::move(s.before), "Stroke on " + fontstore::codeText(s.code));
+  recordIfChanged(s.font, s.before, "Stroke on " + fontstore::codeText(s.code));
 }
 
 io::Status Document::apply(Edit edit, const Selection& selection) {

@@ -165,7 +165,7 @@ class Document {
   // the copy current and records the step `name`.
   template <class Change>
   io::Status change(int font, const std::string& name, Change&& change);
-  void recordIfChanged(uint8_t font, fontstore::Font before, const std::string& name);
+  void recordIfChanged(uint8_t font, const fontstore::Font& before, const std::string& name);
   io::Result<fontstore::Font*> checkedFont(int font);
 
   std::string name_;
