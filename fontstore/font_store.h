@@ -93,6 +93,10 @@ inline constexpr std::array<int, 3> kGlyphHeights = {13, 8, 6};
 inline constexpr bool isGlyphWidth(int width) {
   return width >= kMinGlyphWidth && width <= kMaxGlyphWidth;
 }
+// The glyph editor's width keys (and the studio's Wider and Narrower) stay within 1..15,
+// a wider range than the block holds: the rebuild refuses the widths outside 2..13.
+inline constexpr int kMinEditWidth = 1;
+inline constexpr int kMaxEditWidth = 15;
 inline constexpr bool isGlyphHeight(int height) {
   return height == kGlyphHeights[0] || height == kGlyphHeights[1] || height == kGlyphHeights[2];
 }

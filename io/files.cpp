@@ -34,6 +34,14 @@ Result<bool> File::cloneTo(File&) { return false; }
 
 Status File::readAt(int64_t, std::span<uint8_t>) { return Status::fileError(ENOTSUP, ""); }
 
+std::string inMemoryTemporaryName(const std::string& finalName,
+                                  const std::function<bool(const std::string&)>& taken) {
+  for (int n = 1;; ++n) {
+    std::string name = finalName + ".~fb" + std::to_string(n);
+    if (!taken(name)) return name;
+  }
+}
+
 bool cloneRefused(int code) {
   return code == EOPNOTSUPP || code == ENOTSUP || code == EXDEV || code == EINVAL ||
          code == ENOTTY || code == ENOSYS;
@@ -73,10 +81,15 @@ Status PosixFile::seek(int64_t offset) {
   return Status();
 }
 
-Status PosixFile::read(std::span<uint8_t> buffer) {
+namespace {
+
+// Fills `buffer` by calls of `readSome(at, n)` (`n` bytes into buffer[at..]), again after
+// EINTR and until the buffer is full; the end of the file first is a short read.
+template <class ReadSome>
+Status readFully(std::span<uint8_t> buffer, ReadSome readSome) {
   size_t done = 0;
   while (done < buffer.size()) {
-    ssize_t n = ::read(fd_, buffer.data() + done, buffer.size() - done);
+    const ssize_t n = readSome(done, buffer.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errnoStatus();
@@ -87,19 +100,16 @@ Status PosixFile::read(std::span<uint8_t> buffer) {
   return Status();
 }
 
+}  // namespace
+
+Status PosixFile::read(std::span<uint8_t> buffer) {
+  return readFully(buffer, [&](size_t at, size_t n) { return ::read(fd_, buffer.data() + at, n); });
+}
+
 Status PosixFile::readAt(int64_t offset, std::span<uint8_t> buffer) {
-  size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                        static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errnoStatus();
-    }
-    if (n == 0) return Status::fileError(kShortRead, "");
-    done += static_cast<size_t>(n);
-  }
-  return Status();
+  return readFully(buffer, [&](size_t at, size_t n) {
+    return ::pread(fd_, buffer.data() + at, n, static_cast<off_t>(offset) + static_cast<off_t>(at));
+  });
 }
 
 Status PosixFile::write(std::span<const uint8_t> data) {

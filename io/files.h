@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -90,6 +91,11 @@ class FileSystem {
   virtual Status rename(const std::string& from, const std::string& to) = 0;
   virtual Status remove(const std::string& name) = 0;
 };
+
+// "<finalName>.~fb<n>" with the first n from 1 for which `taken` is false: the
+// temporary's name in a file system held in memory, where no other process can take it.
+std::string inMemoryTemporaryName(const std::string& finalName,
+                                  const std::function<bool(const std::string&)>& taken);
 
 // Forwards every call to the file system it wraps, so that a decorator overrides only
 // what it changes (the window host's reporting of written files, for one). `base`

@@ -27,10 +27,8 @@ constexpr int kCellsLeft = 20;
 constexpr int kCellsTop = 80;
 constexpr int kCellSize = 8;
 constexpr int kRightmostColumn = display::kFrameWidth - 1;
-// The width keys stay within 1..15, a wider range than the 2..13 a font block holds
-// (fontstore::isGlyphWidth); the rebuild refuses the widths outside it.
-constexpr uint8_t kMinEditWidth = 1;
-constexpr uint8_t kMaxEditWidth = 15;
+using fontstore::kMaxEditWidth;
+using fontstore::kMinEditWidth;
 
 // Two digits at least: 7 -> "07", 13 -> "13".
 std::string twoDigits(int value) {

@@ -64,10 +64,8 @@ bool ByteFiles::sameFile(const std::string& a, const std::string& b) {
 }
 
 io::Result<io::FileSystem::Temporary> ByteFiles::createTemporary(const std::string& finalName) {
-  std::string name;
-  do {
-    name = finalName + ".~fb" + std::to_string(++temporaries_);
-  } while (files_.contains(name));
+  const std::string name = io::inMemoryTemporaryName(
+      finalName, [this](const std::string& n) { return files_.contains(n); });
   auto file = create(name);
   if (!file.ok()) return file.status();
   return Temporary{name, std::move(*file)};

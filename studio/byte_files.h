@@ -21,7 +21,7 @@ class ByteFiles : public io::FileSystem {
   io::Result<std::unique_ptr<io::File>> openExisting(const std::string& name) override;
   io::Result<std::unique_ptr<io::File>> create(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
-  // Names "<finalName>.~fb<n>", n counting up from 1.
+  // Names "<finalName>.~fb<n>", the first n from 1 that no file has.
   io::Result<Temporary> createTemporary(const std::string& finalName) override;
   io::Status rename(const std::string& from, const std::string& to) override;
   io::Status remove(const std::string& name) override;
@@ -39,7 +39,6 @@ class ByteFiles : public io::FileSystem {
 
  private:
   std::map<std::string, std::shared_ptr<Bytes>> files_;
-  int temporaries_ = 0;
   size_t reserve_ = 0;
 };
 

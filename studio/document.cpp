@@ -16,11 +16,6 @@ namespace {
 using fontstore::Font;
 using fontstore::Glyph;
 
-// The glyph editor's width keys go from 1 to 15 columns, wider than the block holds;
-// the rebuild refuses the widths outside 2..13 (rebuildCheck names them).
-constexpr int kMinEditWidth = 1;
-constexpr int kMaxEditWidth = 15;
-
 bool sameFont(const Font& a, const Font& b) {
   return a.name.length == b.name.length && a.name.chars == b.name.chars &&
          a.glyphCount == b.glyphCount && a.glyphs.size() == b.glyphs.size() &&
@@ -56,7 +51,8 @@ io::Status checkSelection(const Font& font, const std::vector<uint16_t>& codes) 
 
 io::Status widen(Font& font, uint16_t code, int by) {
   Glyph& g = *fontstore::findGlyph(font, code);
-  g.width = static_cast<uint8_t>(std::clamp(g.width + by, kMinEditWidth, kMaxEditWidth));
+  g.width = static_cast<uint8_t>(
+      std::clamp(g.width + by, fontstore::kMinEditWidth, fontstore::kMaxEditWidth));
   return io::Status();
 }
 

@@ -26,23 +26,23 @@ FontChange FontChange::between(uint8_t font, const fontstore::Font& before,
   return c;
 }
 
-void FontChange::undo(fontstore::Font& f) const {
-  f.name = nameBefore;
-  f.glyphCount = countBefore;
-  f.glyphs.resize(sizeBefore);
-  for (const Record& r : records) {
-    if (r.index < sizeBefore) f.glyphs[r.index] = r.before;
+namespace {
+
+// `f` as one side of `c`: its name, count and size, and each changed record's `side`.
+void putSide(const FontChange& c, fontstore::Font& f, bool after) {
+  f.name = after ? c.nameAfter : c.nameBefore;
+  f.glyphCount = after ? c.countAfter : c.countBefore;
+  f.glyphs.resize(after ? c.sizeAfter : c.sizeBefore);
+  for (const FontChange::Record& r : c.records) {
+    if (r.index < f.glyphs.size()) f.glyphs[r.index] = after ? r.after : r.before;
   }
 }
 
-void FontChange::redo(fontstore::Font& f) const {
-  f.name = nameAfter;
-  f.glyphCount = countAfter;
-  f.glyphs.resize(sizeAfter);
-  for (const Record& r : records) {
-    if (r.index < sizeAfter) f.glyphs[r.index] = r.after;
-  }
-}
+}  // namespace
+
+void FontChange::undo(fontstore::Font& f) const { putSide(*this, f, false); }
+
+void FontChange::redo(fontstore::Font& f) const { putSide(*this, f, true); }
 
 size_t History::stepBytes(const Step& step) {
   size_t bytes = sizeof(Step) + step.name.size();

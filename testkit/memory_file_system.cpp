@@ -155,9 +155,8 @@ Result<std::unique_ptr<File>> MemoryFileSystem::create(const std::string& name) 
 }
 
 Result<FileSystem::Temporary> MemoryFileSystem::createTemporary(const std::string& finalName) {
-  int n = 1;
-  while (exists(finalName + ".~fb" + std::to_string(n))) ++n;
-  const std::string name = finalName + ".~fb" + std::to_string(n);
+  const std::string name =
+      io::inMemoryTemporaryName(finalName, [this](const std::string& n) { return exists(n); });
   if (record("createTemporary " + name) != Fault::kNone) return faultStatus();
   auto it = files_.find(key(finalName));
   if (it != files_.end() && it->second.readOnly) return Status::fileError(EACCES, "");

@@ -322,13 +322,11 @@ bool PageFileSystem::sameFile(const std::string& a, const std::string& b) {
 
 Result<io::FileSystem::Temporary> PageFileSystem::createTemporary(const std::string& finalName) {
   if (finalName.empty()) return fileError(kNoSuchFile);
-  for (int n = 1;; ++n) {
-    std::string name = finalName + ".~fb" + std::to_string(n);
-    if (exists(name)) continue;
-    auto file = create(name);
-    if (!file.ok()) return file.status();
-    return Temporary{std::move(name), std::move(*file)};
-  }
+  std::string name =
+      io::inMemoryTemporaryName(finalName, [this](const std::string& n) { return exists(n); });
+  auto file = create(name);
+  if (!file.ok()) return file.status();
+  return Temporary{std::move(name), std::move(*file)};
 }
 
 Status PageFileSystem::rename(const std::string& from, const std::string& to) {

@@ -82,7 +82,7 @@ std::string remedyText(const io::Status& failure) {
 json failed(const io::Status& failure) { return failed(failure.report() + remedyText(failure)); }
 
 // A reply's text; bytes that are not UTF-8 (a file's name, a font's) become U+FFFD.
-std::string text(const json& reply) {
+std::string textOf(const json& reply) {
   return reply.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -267,41 +267,50 @@ json importReport(const studio::ImportPreview& preview, const json& request) {
   return lines;
 }
 
+// A reply as the handlers make it, with the bytes of a file when one was asked for. Made
+// from its JSON implicitly, so that a handler returns its JSON as it is.
+struct Answer {
+  Answer(const json& reply, studio::Bytes fileBytes = {})
+      : text(textOf(reply)), bytes(std::move(fileBytes)) {}
+  std::string text;
+  studio::Bytes bytes;
+};
+
 class Call {
  public:
   Call(std::optional<Document>& document, studio::Clipboard& clipboard, const json& request,
        std::span<const uint8_t> bytes)
       : document_(document), clipboard_(clipboard), request_(request), bytes_(bytes) {}
 
-  Reply run(const std::string& op);
+  Answer run(const std::string& op);
 
  private:
-  Reply glyphs();
-  Reply strokeBegin();
-  Reply strokeEnd();
-  Reply edit();
-  Reply add();
-  Reply onSelection(io::Status (Call::*action)(Document&, const studio::Selection&));
+  Answer glyphs();
+  Answer strokeBegin();
+  Answer strokeEnd();
+  Answer edit();
+  Answer add();
+  Answer onSelection(io::Status (Call::*action)(Document&, const studio::Selection&));
   io::Status removeGlyphs(Document& d, const studio::Selection& s);
   io::Status copy(Document& d, const studio::Selection& s);
   io::Status paste(Document& d, const studio::Selection& s);
   io::Status revert(Document& d, const studio::Selection& s);
-  Reply move(bool back);
-  Reply rebuilt();
-  Reply dump();
-  Reply save();
+  Answer move(bool back);
+  Answer rebuilt();
+  Answer dump();
+  Answer save();
   Document& document() {
     if (!document_) throw BadRequest{"no file is open"};
     return *document_;
   }
-  Reply open();
-  Reply restore();
-  Reply changing(const std::function<io::Status(Document&)>& change);
-  Reply paint();
-  Reply importFile();
-  Reply render();
-  Reply exportFont();
-  Reply fileReply(io::Result<studio::Bytes> bytes, const std::string& name);
+  Answer open();
+  Answer restore();
+  json changing(const std::function<io::Status(Document&)>& change);
+  Answer paint();
+  Answer importFile();
+  Answer render();
+  Answer exportFont();
+  Answer fileAnswer(io::Result<studio::Bytes> bytes, const std::string& name);
 
   std::optional<Document>& document_;
   studio::Clipboard& clipboard_;
@@ -309,16 +318,16 @@ class Call {
   std::span<const uint8_t> bytes_;
 };
 
-Reply Call::open() {
+Answer Call::open() {
   const std::string name = textField(request_, "name");
   auto opened = Document::open(name, studio::Bytes(bytes_.begin(), bytes_.end()));
-  if (!opened.ok()) return {text(failed(opened.status())), {}};
+  if (!opened.ok()) return {failed(opened.status()), {}};
   document_.emplace(std::move(*opened));
-  return {text(stateJson(*document_)), {}};
+  return {stateJson(*document_), {}};
 }
 
 // The bytes are the opened file's ({fileBytes} of them) followed by the saved document.
-Reply Call::restore() {
+Answer Call::restore() {
   const int64_t fileBytes = request_.value("fileBytes", int64_t{0});
   if (fileBytes < 0 || static_cast<uint64_t>(fileBytes) > bytes_.size())
     throw BadRequest{"fileBytes is more than the bytes given"};
@@ -326,23 +335,24 @@ Reply Call::restore() {
   const studio::Bytes file(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(split));
   studio::Clipboard clipboard = clipboard_;
   auto restored = Document::restore(bytes_.subspan(split), clipboard, {}, &file);
-  if (!restored.ok()) return {text(failed(restored.status())), {}};
+  if (!restored.ok()) return {failed(restored.status()), {}};
   document_.emplace(std::move(*restored));
   clipboard_ = std::move(clipboard);
-  return {text(stateJson(*document_)), {}};
+  return {stateJson(*document_), {}};
 }
 
-Reply Call::changing(const std::function<io::Status(Document&)>& change) {
+// Runs `change`: its refusal, or the fonts whose glyphs it changed.
+json Call::changing(const std::function<io::Status(Document&)>& change) {
   Document& d = document();
   const fontstore::FontTable before = d.current().fonts;
   io::Status s = change(d);
-  if (!s.ok()) return {text(failed(s)), {}};
-  return {text(json{{"ok", true}, {"fonts", fontsChanged(before, d.current().fonts)}}), {}};
+  if (!s.ok()) return failed(s);
+  return {{"ok", true}, {"fonts", fontsChanged(before, d.current().fonts)}};
 }
 
 // A pixel of the stroke's glyph (font and code as strokeBegin gave them), with the glyph
 // as it is after it when the pixel changed.
-Reply Call::paint() {
+Answer Call::paint() {
   Document& d = document();
   if (!d.inStroke()) throw BadRequest{"paint comes between strokeBegin and strokeEnd"};
   const bool changed =
@@ -354,7 +364,7 @@ Reply Call::paint() {
                                                      codeOf(intField(request_, "code")));
     if (g) reply["glyph"] = glyphJson(*g);
   }
-  return {text(reply), {}};
+  return {reply, {}};
 }
 
 convert::ImportRequest importRequestOf(const json& request, std::optional<codemap::CodeMap>& map) {
@@ -385,7 +395,7 @@ convert::ImportRequest importRequestOf(const json& request, std::optional<codema
   return r;
 }
 
-Reply Call::importFile() {
+Answer Call::importFile() {
   Document& d = document();
   std::optional<codemap::CodeMap> map;
   const convert::ImportRequest r = importRequestOf(request_, map);
@@ -395,17 +405,16 @@ Reply Call::importFile() {
   const fontstore::FontTable before = d.current().fonts;
   auto preview = request_.value("apply", false) ? d.import(std::move(data), file, r, font)
                                                 : d.previewImport(std::move(data), file, r, font);
-  if (!preview.ok()) return {text(failed(preview.status())), {}};
+  if (!preview.ok()) return {failed(preview.status()), {}};
   return {json{{"ok", true},
                {"report", importReport(*preview, request_)},
-               {"fonts", fontsChanged(before, d.current().fonts)}}
-              .dump(),
+               {"fonts", fontsChanged(before, d.current().fonts)}},
           {}};
 }
 
 // The text in the four fonts, each under its label, as the tool's render draws it: one
 // byte a pixel (0 paper, 1 ink, 2 labels), and the colours of the three as 0xRRGGBB.
-Reply Call::render() {
+Answer Call::render() {
   Document& d = document();
   const std::string typed = textField(request_, "text");
   const std::string mapName = optionalText(request_, "map").value_or("cp437");
@@ -427,27 +436,26 @@ Reply Call::render() {
   r.fonts = {0, 1, 2, 3};
   r.labels = true;
   auto picture = render::renderText(d.current().fonts, r);
-  if (!picture.ok()) return {text(failed(picture.status())), {}};
-  Reply reply;
+  if (!picture.ok()) return {failed(picture.status()), {}};
   const auto width = static_cast<size_t>(picture->width());
-  reply.bytes.resize(width * static_cast<size_t>(picture->height()));
+  studio::Bytes pixels(width * static_cast<size_t>(picture->height()));
   for (int y = 0; y < picture->height(); ++y)
-    picture->drawRow(y, std::span(reply.bytes).subspan(static_cast<size_t>(y) * width, width));
+    picture->drawRow(y, std::span(pixels).subspan(static_cast<size_t>(y) * width, width));
   // The program's own colours, as the text preview and the tool's render use them.
   json colours = json::array();
   for (const pc::PaletteEntry& dac : {display::kBackgroundDac, display::kInkDac, display::kTextDac})
     colours.push_back(image::rgb32FromDac(dac[0], dac[1], dac[2]) & 0xFFFFFFu);
-  reply.json = text(json{{"ok", true},
-                         {"width", picture->width()},
-                         {"height", picture->height()},
-                         {"colours", colours},
-                         {"lacking", lacking}});
-  return reply;
+  return {json{{"ok", true},
+               {"width", picture->width()},
+               {"height", picture->height()},
+               {"colours", colours},
+               {"lacking", lacking}},
+          std::move(pixels)};
 }
 
-Reply Call::fileReply(io::Result<studio::Bytes> bytes, const std::string& name) {
-  if (!bytes.ok()) return {text(failed(bytes.status())), {}};
-  return {text(json{{"ok", true}, {"name", name}}), std::move(*bytes)};
+Answer Call::fileAnswer(io::Result<studio::Bytes> bytes, const std::string& name) {
+  if (!bytes.ok()) return {failed(bytes.status()), {}};
+  return {json{{"ok", true}, {"name", name}}, std::move(*bytes)};
 }
 
 constexpr std::array<std::pair<const char*, convert::ExportFormat>, 4> kExportFormats{{
@@ -459,7 +467,7 @@ constexpr std::array<std::pair<const char*, convert::ExportFormat>, 4> kExportFo
 
 // One font's file as `fontblock-tool export --font N --format F [--width W]` writes it,
 // named so.
-Reply Call::exportFont() {
+Answer Call::exportFont() {
   Document& d = document();
   const std::string format = textField(request_, "format");
   convert::ExportRequest r;
@@ -477,36 +485,37 @@ Reply Call::exportFont() {
   std::string path;
   io::Status s = convert::exportFonts(files, d.current().fonts, r,
                                       [&](const std::string& written) { path = written; });
-  if (!s.ok()) return {text(failed(s)), {}};
+  if (!s.ok()) return {failed(s), {}};
   auto bytes = files.bytes(path);
-  if (!bytes) return {text(failed("export wrote no file")), {}};
-  return fileReply(studio::Bytes(*bytes), convert::exportFileName(r.format, *r.font, std::nullopt));
+  if (!bytes) return {failed("export wrote no file"), {}};
+  return fileAnswer(studio::Bytes(*bytes),
+                    convert::exportFileName(r.format, *r.font, std::nullopt));
 }
 
-Reply Call::glyphs() {
+Answer Call::glyphs() {
   const int font = intField(request_, "font");
   if (font < 0 || font >= fontstore::kFontCount) throw BadRequest{"a font is from 0 to 3"};
   json glyphs = json::array();
   for (const fontstore::Glyph& g :
        fontstore::glyphsInUse(document().current().fonts[static_cast<size_t>(font)]))
     glyphs.push_back(glyphJson(g));
-  return {text(json{{"ok", true}, {"glyphs", std::move(glyphs)}}), {}};
+  return {json{{"ok", true}, {"glyphs", std::move(glyphs)}}, {}};
 }
 
-Reply Call::strokeBegin() {
+Answer Call::strokeBegin() {
   const int font = intField(request_, "font");
   const uint16_t code = codeOf(intField(request_, "code"));
   return changing([&](Document& d) { return d.beginStroke(font, code); });
 }
 
-Reply Call::strokeEnd() {
+Answer Call::strokeEnd() {
   return changing([](Document& d) {
     d.endStroke();
     return io::Status();
   });
 }
 
-Reply Call::edit() {
+Answer Call::edit() {
   const std::string name = textField(request_, "edit");
   auto edit = editNamed(name);
   if (!edit) throw BadRequest{"no edit is called " + name};
@@ -526,18 +535,17 @@ uint16_t codeToAdd(const json& request) {
   return codeOf(intField(request, "code"));
 }
 
-Reply Call::add() {
+Answer Call::add() {
   const int font = intField(request_, "font");
   const uint16_t code = codeToAdd(request_);
   const int width = intField(request_, "width");
   const int height = intField(request_, "height");
-  Reply reply = changing([&](Document& d) { return d.addGlyph(font, code, width, height); });
-  json out = json::parse(reply.json);
-  if (out["ok"]) out["code"] = code;
-  return {text(out), {}};
+  json reply = changing([&](Document& d) { return d.addGlyph(font, code, width, height); });
+  if (reply["ok"]) reply["code"] = code;
+  return reply;
 }
 
-Reply Call::onSelection(io::Status (Call::*action)(Document&, const studio::Selection&)) {
+Answer Call::onSelection(io::Status (Call::*action)(Document&, const studio::Selection&)) {
   const studio::Selection selection = selectionOf(request_);
   return changing([&](Document& d) { return (this->*action)(d, selection); });
 }
@@ -547,38 +555,38 @@ io::Status Call::copy(Document& d, const studio::Selection& s) { return d.copy(s
 io::Status Call::paste(Document& d, const studio::Selection& s) { return d.paste(clipboard_, s); }
 io::Status Call::revert(Document& d, const studio::Selection& s) { return d.revert(s); }
 
-Reply Call::move(bool back) {
+Answer Call::move(bool back) {
   bool moved = false;
-  Reply reply = changing([&](Document& d) {
+  json reply = changing([&](Document& d) {
     moved = back ? d.undo() : d.redo();
     return io::Status();
   });
-  if (!moved) return {text(failed(back ? "Nothing to undo" : "Nothing to redo")), {}};
+  if (!moved) return {failed(back ? "Nothing to undo" : "Nothing to redo"), {}};
   return reply;
 }
 
-Reply Call::rebuilt() {
+Answer Call::rebuilt() {
   const std::string name = io::derivedName(document().fileName(), "new");
-  return fileReply(document().rebuiltFile(name), name);
+  return fileAnswer(document().rebuiltFile(name), name);
 }
 
-Reply Call::dump() {
-  return fileReply(document().dumpBytes(), io::derivedName(document().fileName(), "ppm"));
+Answer Call::dump() {
+  return fileAnswer(document().dumpBytes(), io::derivedName(document().fileName(), "ppm"));
 }
 
 // The document without the opened file's bytes, which the page keeps apart once.
-Reply Call::save() {
-  return {text(json{{"ok", true}}), document().serialize(clipboard_, Document::FileBytes::kApart)};
+Answer Call::save() {
+  return {json{{"ok", true}}, document().serialize(clipboard_, Document::FileBytes::kApart)};
 }
 
-Reply Call::run(const std::string& op) {
-  using Handler = std::function<Reply(Call&)>;
+Answer Call::run(const std::string& op) {
+  using Handler = std::function<Answer(Call&)>;
   static const std::map<std::string, Handler, std::less<>> kHandlers{
       {"open", &Call::open},
       {"restore", &Call::restore},
       {"state",
        [](Call& c) {
-         return Reply{text(stateJson(c.document())), {}};
+         return Answer{stateJson(c.document()), {}};
        }},
       {"glyphs", &Call::glyphs},
       {"strokeBegin", &Call::strokeBegin},
@@ -602,7 +610,7 @@ Reply Call::run(const std::string& op) {
        [](Call&) {
          json names = json::array();
          for (std::string_view name : codemap::mapNames()) names.push_back(std::string(name));
-         return Reply{text(json{{"ok", true}, {"maps", names}}), {}};
+         return Answer{json{{"ok", true}, {"maps", names}}, {}};
        }},
   };
   auto handler = kHandlers.find(op);
@@ -623,17 +631,19 @@ Reply StudioSession::call(const std::string& requestJson, std::span<const uint8_
   const json request = json::parse(requestJson, nullptr, false);
   if (request.is_discarded() || !request.is_object() || !request.contains("op") ||
       !request["op"].is_string()) {
-    return {text(failed("the request is not a JSON object with an \"op\"")), {}};
+    return {textOf(failed("the request is not a JSON object with an \"op\"")), {}};
   }
   try {
-    return Call(document_, clipboard_, request, bytes).run(request["op"].get<std::string>());
+    Answer answer =
+        Call(document_, clipboard_, request, bytes).run(request["op"].get<std::string>());
+    return {std::move(answer.text), std::move(answer.bytes)};
   } catch (const BadRequest& bad) {
-    return {text(failed(bad.line)), {}};
+    return {textOf(failed(bad.line)), {}};
   } catch (const std::bad_alloc&) {
     // A file too large for the page's memory, or a rebuild of one: the session stays.
-    return {text(failed(io::outOfMemoryText())), {}};
+    return {textOf(failed(io::outOfMemoryText())), {}};
   } catch (const json::exception& bad) {
-    return {text(failed(std::string("the request is not as the studio sends it: ") + bad.what())),
+    return {textOf(failed(std::string("the request is not as the studio sends it: ") + bad.what())),
             {}};
   }
 }
