@@ -19,8 +19,9 @@ async function transaction(mode, work) {
   try {
     return await new Promise((resolve, reject) => {
       const tx = db.transaction(kStore, mode);
-      const result = work(tx.objectStore(kStore));
-      tx.oncomplete = () => resolve(result.result);
+      const requests = work(tx.objectStore(kStore));
+      tx.oncomplete = () =>
+        resolve(Array.isArray(requests) ? requests.map((r) => r.result) : requests.result);
       tx.onerror = () => reject(tx.error);
       tx.onabort = () => reject(tx.error);
     });
@@ -31,10 +32,8 @@ async function transaction(mode, work) {
 
 // {file, state, token, fileName, savedAt} of the document saved last, or undefined.
 export async function loadSaved() {
-  const [file, state] = await transaction('readonly', (store) => {
-    const got = [store.get('file'), store.get('state')];
-    return {get result() { return got.map((request) => request.result); }};
-  });
+  const [file, state] = await transaction('readonly',
+    (store) => [store.get('file'), store.get('state')]);
   if (!file || !state || file.token !== state.token) return undefined;
   return {file: file.bytes, state: state.bytes, token: state.token, fileName: state.fileName,
     savedAt: state.savedAt};
@@ -50,7 +49,7 @@ export function save({token, fileName, fileBytes, stateBytes}) {
 }
 
 // Saves at most once per `delay` ms, the last document given; `saved` is called after
-// each save with its error or null.
+// each save with its error (or null) and what was saved.
 export function saver(delay, saved) {
   let timer = null;
   let pending = null;
@@ -58,7 +57,8 @@ export function saver(delay, saved) {
   const flush = () => {
     timer = null;
     const document = pending();
-    running = running.then(() => save(document)).then(() => saved(null), saved);
+    running = running.then(() => save(document))
+      .then(() => saved(null, document), (error) => saved(error, document));
   };
   return {
     // `take` gives what save takes when the save runs, so that the latest state is kept.

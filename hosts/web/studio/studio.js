@@ -25,8 +25,13 @@ const view = {
   fileKept: false,
 };
 
-const keeper = saver(300, (error) => {
-  if (error) setStatus('Could not keep the work in this browser: ' + error, true);
+const keeper = saver(300, (error, document) => {
+  if (error) return setStatus('Could not keep the work in this browser: ' + error, true);
+  // The file is stored once per document; the page need not hold its copy any longer.
+  if (document.fileBytes && document.token === view.token) {
+    view.fileKept = true;
+    view.fileBytes = null;
+  }
 });
 
 function setStatus(text, failed = false) {
@@ -83,7 +88,6 @@ function keepDocument() {
   keeper.schedule(() => {
     const document = {token: view.token, fileName: view.doc.file,
       fileBytes: view.fileKept ? null : view.fileBytes, stateBytes: call({op: 'save'}).bytes};
-    view.fileKept = true;
     return document;
   });
 }
